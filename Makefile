@@ -1,0 +1,51 @@
+# Two commands set up a fresh Debian machine: `make run` and `make test`.
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+BUILD_TYPE ?= RelWithDebInfo
+
+ifeq ($(SAN),1)
+BUILD := build-san
+CMAKE_EXTRA += -DKV_SANITIZE=ON -DKV_BENCH=OFF
+BUILD_TYPE := Debug
+endif
+
+FUZZ_BUILD ?= build-fuzz
+
+.PHONY: all deps configure build run test unit-test fuzz fuzz-long bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_EXTRA) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@cd $(BUILD)/bin && ./Kestrane.Viduzav $(ARGS)
+
+unit-test: build
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 600
+
+# Unit tests first, then each fuzz target for a bounded time.
+test: unit-test
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@scripts/run-fuzzers $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
+
+fuzz-long:
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=1800
+
+bench: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
+	@cd $(BUILD)/bin && for b in bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen ./$$b || exit 1; done
+
+clean:
+	rm -rf build build-san $(FUZZ_BUILD)

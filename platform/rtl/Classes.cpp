@@ -1,0 +1,314 @@
+#include "Classes.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+const char *const SReadError = "Stream read error";
+const char *const SWriteError = "Stream write error";
+} // namespace
+
+TStream::~TStream() = default;
+
+void TStream::ReadBuffer(void *buffer, qint64 count)
+{
+    if (count <= 0)
+        return;
+    if (Read(buffer, count) != count)
+        throw EReadError(QString::fromLatin1(SReadError));
+}
+
+void TStream::WriteBuffer(const void *buffer, qint64 count)
+{
+    if (count <= 0)
+        return;
+    if (Write(buffer, count) != count)
+        throw EWriteError(QString::fromLatin1(SWriteError));
+}
+
+qint64 TStream::Size()
+{
+    const qint64 pos = Seek(0, soCurrent);
+    const qint64 size = Seek(0, soEnd);
+    Seek(pos, soBeginning);
+    return size;
+}
+
+void TStream::SetSize(qint64)
+{
+    throw EStreamError(QStringLiteral("Stream size cannot be changed"));
+}
+
+qint64 TStream::CopyFrom(TStream *source, qint64 count)
+{
+    if (count == 0) {
+        source->SetPosition(0);
+        count = source->Size();
+    }
+    const qint64 total = count;
+    constexpr qint64 chunk = 1024 * 1024;
+    QByteArray buffer(int(std::min(count, chunk)), Qt::Uninitialized);
+    while (count > 0) {
+        const qint64 n = std::min(count, chunk);
+        source->ReadBuffer(buffer.data(), n);
+        WriteBuffer(buffer.constData(), n);
+        count -= n;
+    }
+    return total;
+}
+
+// ---------------------------------------------------------------------------
+
+TMemoryStream::TMemoryStream(const QByteArray &bytes)
+    : FData(bytes)
+{
+}
+
+qint64 TMemoryStream::Read(void *buffer, qint64 count)
+{
+    if (count <= 0 || FPosition >= FData.size())
+        return 0;
+    const qint64 n = std::min<qint64>(count, FData.size() - FPosition);
+    std::memcpy(buffer, FData.constData() + FPosition, size_t(n));
+    FPosition += n;
+    return n;
+}
+
+qint64 TMemoryStream::Write(const void *buffer, qint64 count)
+{
+    if (count <= 0)
+        return 0;
+    const qint64 end = FPosition + count;
+    if (end > FData.size())
+        FData.resize(end, '\0'); // a gap left by seeking past the end reads as zeros
+    std::memcpy(FData.data() + FPosition, buffer, size_t(count));
+    FPosition = end;
+    return count;
+}
+
+qint64 TMemoryStream::Seek(qint64 offset, TSeekOrigin origin)
+{
+    qint64 pos = offset;
+    if (origin == soCurrent)
+        pos = FPosition + offset;
+    else if (origin == soEnd)
+        pos = FData.size() + offset;
+    FPosition = std::max<qint64>(0, pos);
+    return FPosition;
+}
+
+void TMemoryStream::SetSize(qint64 size)
+{
+    FData.resize(std::max<qint64>(0, size), '\0');
+    FPosition = std::min<qint64>(FPosition, FData.size());
+}
+
+void TMemoryStream::Clear()
+{
+    FData.clear();
+    FPosition = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream *stream)
+{
+    stream->SetPosition(0);
+    const qint64 size = stream->Size();
+    FData.resize(size);
+    FPosition = 0;
+    stream->ReadBuffer(FData.data(), size);
+}
+
+void TMemoryStream::SaveToStream(TStream *stream)
+{
+    stream->WriteBuffer(FData.constData(), FData.size());
+}
+
+void TMemoryStream::LoadFromFile(const QString &fileName)
+{
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(&file);
+}
+
+void TMemoryStream::SaveToFile(const QString &fileName)
+{
+    TFileStream file(fileName, fmCreate);
+    SaveToStream(&file);
+}
+
+// ---------------------------------------------------------------------------
+
+TFileStream::TFileStream(const QString &fileName, quint16 mode)
+    : FFileName(fileName)
+    , FFile(fileName)
+{
+    if (mode == fmCreate || (mode & 0xFF00) == fmCreate) {
+        if (!FFile.open(QIODevice::ReadWrite | QIODevice::Truncate))
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
+                                    .arg(QFileInfo(fileName).absoluteFilePath(), FFile.errorString()));
+        return;
+    }
+    QIODevice::OpenMode open = QIODevice::ReadOnly;
+    if ((mode & 3) == fmOpenWrite)
+        open = QIODevice::WriteOnly | QIODevice::ExistingOnly;
+    else if ((mode & 3) == fmOpenReadWrite)
+        open = QIODevice::ReadWrite | QIODevice::ExistingOnly;
+    if (!FFile.open(open))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(QFileInfo(fileName).absoluteFilePath(), FFile.errorString()));
+}
+
+TFileStream::~TFileStream() = default;
+
+qint64 TFileStream::Read(void *buffer, qint64 count)
+{
+    if (count <= 0)
+        return 0;
+    const qint64 n = FFile.read(static_cast<char *>(buffer), count);
+    return n < 0 ? 0 : n;
+}
+
+qint64 TFileStream::Write(const void *buffer, qint64 count)
+{
+    if (count <= 0)
+        return 0;
+    const qint64 n = FFile.write(static_cast<const char *>(buffer), count);
+    return n < 0 ? 0 : n;
+}
+
+qint64 TFileStream::Seek(qint64 offset, TSeekOrigin origin)
+{
+    qint64 pos = offset;
+    if (origin == soCurrent)
+        pos = FFile.pos() + offset;
+    else if (origin == soEnd)
+        pos = FFile.size() + offset;
+    FFile.seek(std::max<qint64>(0, pos));
+    return FFile.pos();
+}
+
+qint64 TFileStream::Size()
+{
+    return FFile.size();
+}
+
+void TFileStream::SetSize(qint64 size)
+{
+    if (!FFile.resize(size))
+        throw EStreamError(FFile.errorString());
+}
+
+// ---------------------------------------------------------------------------
+
+TBufferedFileStream::TBufferedFileStream(const QString &fileName, quint16 mode, qint64 bufferSize)
+    : TFileStream(fileName, mode)
+    , FBufferSize(std::max<qint64>(bufferSize, 16))
+{
+    FBuffer.resize(FBufferSize);
+}
+
+TBufferedFileStream::~TBufferedFileStream()
+{
+    // A destructor cannot report a failed write; callers that need to know
+    // call FlushBuffer themselves before the stream goes away.
+    try {
+        FlushBuffer();
+    } catch (const EWriteError &) {
+    }
+}
+
+void TBufferedFileStream::FlushBuffer()
+{
+    if (!FModified)
+        return;
+    if (FFilePosition != FBufferStart)
+        TFileStream::Seek(FBufferStart, soBeginning);
+    const qint64 written = TFileStream::Write(FBuffer.constData(), FBufferLen);
+    FFilePosition = FBufferStart + std::max<qint64>(written, 0);
+    FModified = false;
+    if (written != FBufferLen)
+        throw EWriteError(QString::fromLatin1(SWriteError));
+}
+
+bool TBufferedFileStream::FillBuffer()
+{
+    FlushBuffer();
+    FBufferStart += FBufferPos;
+    FBufferPos = 0;
+    if (FFilePosition != FBufferStart)
+        TFileStream::Seek(FBufferStart, soBeginning);
+    FBufferLen = TFileStream::Read(FBuffer.data(), FBufferSize);
+    FFilePosition = FBufferStart + FBufferLen;
+    return FBufferLen > 0;
+}
+
+qint64 TBufferedFileStream::Read(void *buffer, qint64 count)
+{
+    char *out = static_cast<char *>(buffer);
+    qint64 done = 0;
+    while (done < count) {
+        if (FBufferPos >= FBufferLen && !FillBuffer())
+            break;
+        const qint64 n = std::min(count - done, FBufferLen - FBufferPos);
+        std::memcpy(out + done, FBuffer.constData() + FBufferPos, size_t(n));
+        FBufferPos += n;
+        done += n;
+    }
+    return done;
+}
+
+qint64 TBufferedFileStream::Write(const void *buffer, qint64 count)
+{
+    const char *in = static_cast<const char *>(buffer);
+    qint64 done = 0;
+    while (done < count) {
+        if (FBufferPos >= FBufferSize) {
+            FlushBuffer();
+            FBufferStart += FBufferPos;
+            FBufferPos = 0;
+            FBufferLen = 0;
+        }
+        const qint64 n = std::min(count - done, FBufferSize - FBufferPos);
+        std::memcpy(FBuffer.data() + FBufferPos, in + done, size_t(n));
+        FBufferPos += n;
+        FBufferLen = std::max(FBufferLen, FBufferPos);
+        FModified = true;
+        done += n;
+    }
+    return done;
+}
+
+qint64 TBufferedFileStream::Seek(qint64 offset, TSeekOrigin origin)
+{
+    const qint64 current = FBufferStart + FBufferPos;
+    qint64 target = offset;
+    if (origin == soCurrent)
+        target = current + offset;
+    else if (origin == soEnd)
+        target = Size() + offset;
+    target = std::max<qint64>(0, target);
+    if (target >= FBufferStart && target <= FBufferStart + FBufferLen) {
+        FBufferPos = target - FBufferStart;
+        return target;
+    }
+    FlushBuffer();
+    FBufferStart = target;
+    FBufferPos = 0;
+    FBufferLen = 0;
+    return target;
+}
+
+qint64 TBufferedFileStream::Size()
+{
+    return std::max(TFileStream::Size(), FBufferStart + FBufferLen);
+}
+
+void TBufferedFileStream::SetSize(qint64 size)
+{
+    FlushBuffer();
+    TFileStream::SetSize(size);
+    FBufferStart = std::min(FBufferStart + FBufferPos, size);
+    FBufferPos = 0;
+    FBufferLen = 0;
+}
