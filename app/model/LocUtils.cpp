@@ -1,0 +1,6 @@
+#include "LocUtils.h"
+
+QString Translate(const QString &text)
+{
+    return text;
+}
