@@ -1,0 +1,76 @@
+#include "KV.Utils.FileSystem.h"
+#include "KV.Utils.Files.h"
+#include "SysUtils.h"
+
+#include "DateUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QString WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+} // namespace
+
+TEST(FileSystem, NamesAndFileAges)
+{
+    EXPECT_EQ(FileSystemType("ntfs"), fstNTFS);
+    EXPECT_EQ(FileSystemType("FAT32"), fstFat32);
+    EXPECT_EQ(FileSystemType("ext4"), fstUnknown);
+
+    QTemporaryDir dir;
+    TDateTime t = 0;
+    EXPECT_FALSE(FileSystemFileAge(dir.path(), t)); // a folder has no age
+    EXPECT_FALSE(UTCFiles::FileAge(dir.filePath("missing"), t));
+    EXPECT_THROW(UTCFiles::FileAge(dir.filePath("missing")), EInOutError);
+
+    const QString file = WriteFile(dir.filePath("a.mnkt"), "12345");
+    const TDateTime stamp = EncodeDate(2023, 10, 5) + EncodeTime(14, 30, 27, 0);
+    ASSERT_EQ(UTCFiles::FileSetDate(file, stamp), 0);
+    ASSERT_TRUE(UTCFiles::FileAge(file, t));
+    // DOS time stamps have 2-second steps: 27 s is stored as 26 s.
+    EXPECT_NEAR(t, EncodeDate(2023, 10, 5) + EncodeTime(14, 30, 26, 0), 1e-9);
+    EXPECT_EQ(UTCFiles::FileHash(file), "5$" + QString::number(DateTimeToFileDate(stamp)));
+    EXPECT_NE(SetFileSystemDateTime(dir.filePath("missing"), stamp), 0);
+}
+
+TEST(FileSystem, DosTimeStampRoundTrip)
+{
+    const TDateTime v = EncodeDate(2107, 12, 31) + EncodeTime(23, 59, 58, 0);
+    EXPECT_DOUBLE_EQ(FileDateToDateTime(DateTimeToFileDate(v)), v);
+    EXPECT_EQ(DateTimeToFileDate(EncodeDate(1979, 12, 31)), 0u);
+}
+
+TEST(TKVTempFileList, DeletesFilesAndOnlyItsOwnFolders)
+{
+    QTemporaryDir dir;
+    TKVTempFileList list;
+    const QString own = list.MakeFolder(dir.path(), "kv");
+    ASSERT_FALSE(own.isEmpty());
+    WriteFile(own + "/inner.txt", "x");
+    const QString plain = WriteFile(dir.filePath("plain.txt"), "x");
+    QDir().mkpath(dir.filePath("users"));
+    const QString inUserFolder = WriteFile(dir.filePath("users/doc.txt"), "x");
+    WriteFile(dir.filePath("users/keep.txt"), "x");
+    QFile::setPermissions(plain, QFileDevice::ReadOwner); // read-only files go too
+
+    list.Add(plain);
+    list.Add("$" + inUserFolder);
+    list.AddFolder("$$" + dir.filePath("users"));
+    EXPECT_TRUE(list.Contains("$$" + dir.filePath("users")));
+    list.Clear(5); // nothing is five minutes old yet
+    EXPECT_TRUE(QFile::exists(plain));
+    list.Clear(-1);
+    EXPECT_FALSE(QFile::exists(plain));
+    EXPECT_FALSE(QFile::exists(inUserFolder));
+    EXPECT_FALSE(QDir(own).exists());
+    EXPECT_TRUE(QFile::exists(dir.filePath("users/keep.txt"))); // not ours: kept
+    EXPECT_EQ(list.Count(), 0);
+}
