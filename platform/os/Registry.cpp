@@ -1,0 +1,731 @@
+#include "Registry.h"
+
+#include "Classes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <cstring>
+
+namespace {
+
+QMutex &RootFolderLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+QString &RootFolderSlot(HKEY root)
+{
+    static QString user;
+    static QString machine;
+    return root == HKEY_LOCAL_MACHINE ? machine : user;
+}
+
+QString GetDataFailed(const QString &name)
+{
+    return QStringLiteral("Failed to get data for '%1'").arg(name);
+}
+
+QString SetDataFailed(const QString &name)
+{
+    return QStringLiteral("Failed to set data for '%1'").arg(name);
+}
+
+QString InvalidType(const QString &name)
+{
+    return QStringLiteral("Invalid data type for '%1'").arg(name);
+}
+
+QStringList SplitKey(const QString &key)
+{
+    return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
+
+// The entry of folder whose name equals name without regard to case, else
+// name itself: keys are found whatever letter case the caller uses.
+QString MatchEntry(const QString &folder, const QString &name)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return name;
+}
+
+QString TextOf(const QVariant &value)
+{
+    // A hand-edited value with an unquoted comma comes back as a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
+}
+
+bool ParseInteger(const QString &text, int &result)
+{
+    bool ok = false;
+    const QString t = text.trimmed();
+    if (t.startsWith(QLatin1Char('$')) || t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const qint64 v = t.mid(t.startsWith(QLatin1Char('$')) ? 1 : 2).toLongLong(&ok, 16);
+        if (ok && v >= 0 && v <= 0xFFFFFFFFLL) {
+            result = static_cast<int>(static_cast<quint32>(v));
+            return true;
+        }
+        return false;
+    }
+    result = t.toInt(&ok);
+    if (ok)
+        return true;
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        result = 1;
+        return true;
+    }
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        result = 0;
+        return true;
+    }
+    return false;
+}
+
+bool ParseFloat(const QVariant &value, double &result)
+{
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        if (bytes.size() != int(sizeof(double)))
+            return false;
+        std::memcpy(&result, bytes.constData(), sizeof(double));
+        return true;
+    }
+    bool ok = false;
+    result = TextOf(value).trimmed().toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+namespace RegistryStore {
+
+void SetRootFolder(HKEY root, const QString &folder)
+{
+    QMutexLocker locker(&RootFolderLock());
+    RootFolderSlot(root) = folder;
+}
+
+QString RootFolder(HKEY root)
+{
+    {
+        QMutexLocker locker(&RootFolderLock());
+        const QString folder = RootFolderSlot(root);
+        if (!folder.isEmpty())
+            return folder;
+    }
+    if (root == HKEY_LOCAL_MACHINE) {
+        const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+        return dirs.size() > 1 ? dirs.at(1) : QStringLiteral("/etc/xdg");
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString EscapeName(const QString &name)
+{
+    // QSettings takes "/" and "\" as group separators; "%" escapes those two
+    // and itself. A lone "%" stands for the unnamed value.
+    if (name.isEmpty())
+        return QStringLiteral("%");
+    QString result;
+    result.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == QLatin1Char('%'))
+            result += QLatin1String("%25");
+        else if (c == QLatin1Char('/'))
+            result += QLatin1String("%2F");
+        else if (c == QLatin1Char('\\'))
+            result += QLatin1String("%5C");
+        else
+            result += c;
+    }
+    return result;
+}
+
+QString UnescapeName(const QString &name)
+{
+    if (name == QLatin1String("%"))
+        return QString();
+    QString result;
+    result.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name.at(i) == QLatin1Char('%') && i + 2 < name.size()) {
+            const QString hex = name.mid(i + 1, 2).toUpper();
+            if (hex == QLatin1String("25")) { result += QLatin1Char('%'); i += 2; continue; }
+            if (hex == QLatin1String("2F")) { result += QLatin1Char('/'); i += 2; continue; }
+            if (hex == QLatin1String("5C")) { result += QLatin1Char('\\'); i += 2; continue; }
+        }
+        result += name.at(i);
+    }
+    return result;
+}
+
+} // namespace RegistryStore
+
+// One INI file behind a registry root and its first two key levels.
+class TRegistryFile
+{
+public:
+    explicit TRegistryFile(const QString &fileName)
+        : FFileName(fileName)
+        , FSettings(fileName, QSettings::IniFormat)
+    {
+    }
+
+    const QString &FileName() const { return FFileName; }
+    QSettings &Settings() { return FSettings; }
+
+    QStringList ChildGroups(const QString &group)
+    {
+        FSettings.beginGroup(group);
+        QStringList result = FSettings.childGroups();
+        FSettings.endGroup();
+        return result;
+    }
+
+    QStringList ChildKeys(const QString &group)
+    {
+        FSettings.beginGroup(group);
+        QStringList result = FSettings.childKeys();
+        FSettings.endGroup();
+        return result;
+    }
+
+    // The stored spelling of a child group or value name, empty when none.
+    QString Match(const QStringList &stored, const QString &name) const
+    {
+        for (const QString &s : stored) {
+            if (RegistryStore::UnescapeName(s).compare(name, Qt::CaseInsensitive) == 0)
+                return s;
+        }
+        return QString();
+    }
+
+    static QString Join(const QString &group, const QString &name)
+    {
+        return group.isEmpty() ? name : group + QLatin1Char('/') + name;
+    }
+
+    void Sync(const QString &name)
+    {
+        QDir().mkpath(QFileInfo(FFileName).absolutePath());
+        FSettings.sync();
+        if (FSettings.status() != QSettings::NoError)
+            throw ERegistryException(SetDataFailed(name));
+    }
+
+private:
+    QString FFileName;
+    QSettings FSettings;
+};
+
+namespace {
+
+struct TResolvedKey
+{
+    QString FileName;
+    QStringList Groups; // key levels below the file, as the caller spelt them
+};
+
+bool ResolveFile(HKEY root, const QStringList &components, TResolvedKey &result)
+{
+    if (components.size() < 3 || components.at(0).compare(QLatin1String("Software"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QString base = RegistryStore::RootFolder(root);
+    const QString maker = MatchEntry(base, components.at(1));
+    const QString folder = base + QLatin1Char('/') + maker;
+    const QString file = MatchEntry(folder, components.at(2) + QStringLiteral(".ini"));
+    result.FileName = folder + QLatin1Char('/') + file;
+    result.Groups = components.mid(3);
+    return true;
+}
+
+// Walks the groups below the file, taking the stored spelling where a group
+// exists; missing groups are spelt as given when canCreate is set.
+bool ResolveGroups(TRegistryFile &file, const QStringList &groups, bool canCreate, QString &group)
+{
+    group.clear();
+    bool exists = QFileInfo::exists(file.FileName());
+    if (!exists && !canCreate)
+        return false;
+    for (const QString &name : groups) {
+        QString stored;
+        if (exists)
+            stored = file.Match(file.ChildGroups(group), name);
+        if (stored.isEmpty()) {
+            if (!canCreate)
+                return false;
+            exists = false;
+            stored = RegistryStore::EscapeName(name);
+        }
+        group = TRegistryFile::Join(group, stored);
+    }
+    return true;
+}
+
+} // namespace
+
+TRegistry::TRegistry(quint32 access)
+    : FAccess(access)
+{
+}
+
+TRegistry::~TRegistry() = default;
+
+void TRegistry::SetRootKey(HKEY root)
+{
+    CloseKey();
+    FRootKey = root;
+}
+
+bool TRegistry::Open(const QString &key, bool canCreate, bool readOnly)
+{
+    QStringList components = SplitKey(key);
+    if (!key.startsWith(QLatin1Char('\\')) && FFile)
+        components = SplitKey(FCurrentPath) + components;
+    TResolvedKey resolved;
+    if (!ResolveFile(FRootKey, components, resolved))
+        return false;
+    auto file = std::make_unique<TRegistryFile>(resolved.FileName);
+    QString group;
+    if (!ResolveGroups(*file, resolved.Groups, canCreate && !readOnly, group))
+        return false;
+    FFile = std::move(file);
+    FGroup = group;
+    FReadOnly = readOnly;
+    FCurrentPath = QLatin1Char('\\') + components.join(QLatin1Char('\\'));
+    return true;
+}
+
+bool TRegistry::OpenKey(const QString &key, bool canCreate)
+{
+    const bool readOnly = (FAccess & (KEY_WRITE & ~KEY_READ)) == 0;
+    return Open(key, canCreate, readOnly);
+}
+
+bool TRegistry::OpenKeyReadOnly(const QString &key)
+{
+    return Open(key, false, true);
+}
+
+void TRegistry::CloseKey()
+{
+    FFile.reset();
+    FGroup.clear();
+    FCurrentPath.clear();
+}
+
+bool TRegistry::KeyExists(const QString &key)
+{
+    TRegistry probe(KEY_READ);
+    probe.FRootKey = FRootKey;
+    if (!key.startsWith(QLatin1Char('\\')) && FFile)
+        return probe.OpenKeyReadOnly(FCurrentPath + QLatin1Char('\\') + key);
+    return probe.OpenKeyReadOnly(key.startsWith(QLatin1Char('\\')) ? key : QLatin1Char('\\') + key);
+}
+
+bool TRegistry::CreateKey(const QString &key)
+{
+    // Groups of an INI file exist through their values; a created key is
+    // therefore only checked for a place in a writable file.
+    TRegistry probe(FAccess);
+    probe.FRootKey = FRootKey;
+    const QString full = !key.startsWith(QLatin1Char('\\')) && FFile ? FCurrentPath + QLatin1Char('\\') + key : key;
+    return probe.OpenKey(full.startsWith(QLatin1Char('\\')) ? full : QLatin1Char('\\') + full, true) && !probe.FReadOnly;
+}
+
+bool TRegistry::DeleteKey(const QString &key)
+{
+    if (SplitKey(key).isEmpty())
+        return false;
+    TRegistry target(FAccess);
+    target.FRootKey = FRootKey;
+    const QString full = !key.startsWith(QLatin1Char('\\')) && FFile ? FCurrentPath + QLatin1Char('\\') + key : key;
+    if (!target.Open(full.startsWith(QLatin1Char('\\')) ? full : QLatin1Char('\\') + full, false, false))
+        return false;
+    target.CheckWritable(key);
+    if (target.FGroup.isEmpty())
+        target.FFile->Settings().clear();
+    else
+        target.FFile->Settings().remove(target.FGroup);
+    target.FFile->Sync(key);
+    return true;
+}
+
+bool TRegistry::ValueExists(const QString &name) const
+{
+    return FFile && !FFile->Match(FFile->ChildKeys(FGroup), name).isEmpty();
+}
+
+bool TRegistry::DeleteValue(const QString &name)
+{
+    if (!FFile)
+        return false;
+    const QString stored = FFile->Match(FFile->ChildKeys(FGroup), name);
+    if (stored.isEmpty())
+        return false;
+    CheckWritable(name);
+    FFile->Settings().remove(TRegistryFile::Join(FGroup, stored));
+    FFile->Sync(name);
+    return true;
+}
+
+QStringList TRegistry::GetKeyNames() const
+{
+    QStringList result;
+    if (FFile) {
+        for (const QString &s : FFile->ChildGroups(FGroup))
+            result << RegistryStore::UnescapeName(s);
+    }
+    return result;
+}
+
+QStringList TRegistry::GetValueNames() const
+{
+    QStringList result;
+    if (FFile) {
+        for (const QString &s : FFile->ChildKeys(FGroup))
+            result << RegistryStore::UnescapeName(s);
+    }
+    return result;
+}
+
+namespace {
+
+bool Fetch(TRegistryFile *file, const QString &group, const QString &name, QVariant &value)
+{
+    if (!file)
+        return false;
+    const QString stored = file->Match(file->ChildKeys(group), name);
+    if (stored.isEmpty())
+        return false;
+    value = file->Settings().value(TRegistryFile::Join(group, stored));
+    return true;
+}
+
+} // namespace
+
+TRegDataType TRegistry::GetDataType(const QString &name) const
+{
+    QVariant value;
+    if (!Fetch(FFile.get(), FGroup, name, value))
+        return rdUnknown;
+    return value.typeId() == QMetaType::QByteArray ? rdBinary : rdString;
+}
+
+int TRegistry::GetDataSize(const QString &name) const
+{
+    QVariant value;
+    if (!Fetch(FFile.get(), FGroup, name, value))
+        return -1;
+    if (value.typeId() == QMetaType::QByteArray)
+        return int(value.toByteArray().size());
+    // Text counts as UTF-16 with its terminating zero, as the registry does.
+    return int((TextOf(value).size() + 1) * 2);
+}
+
+QString TRegistry::ReadString(const QString &name) const
+{
+    QVariant value;
+    if (!Fetch(FFile.get(), FGroup, name, value))
+        return QString();
+    if (value.typeId() == QMetaType::QByteArray)
+        throw ERegistryException(InvalidType(name));
+    return TextOf(value);
+}
+
+int TRegistry::ReadInteger(const QString &name) const
+{
+    QVariant value;
+    if (!Fetch(FFile.get(), FGroup, name, value))
+        throw ERegistryException(GetDataFailed(name));
+    int result = 0;
+    if (value.typeId() == QMetaType::QByteArray || !ParseInteger(TextOf(value), result))
+        throw ERegistryException(InvalidType(name));
+    return result;
+}
+
+bool TRegistry::ReadBool(const QString &name) const
+{
+    return ReadInteger(name) != 0;
+}
+
+double TRegistry::ReadFloat(const QString &name) const
+{
+    QVariant value;
+    if (!Fetch(FFile.get(), FGroup, name, value))
+        throw ERegistryException(GetDataFailed(name));
+    double result = 0;
+    if (!ParseFloat(value, result))
+        throw ERegistryException(InvalidType(name));
+    return result;
+}
+
+QByteArray TRegistry::ReadBinary(const QString &name) const
+{
+    QVariant value;
+    if (!Fetch(FFile.get(), FGroup, name, value))
+        throw ERegistryException(GetDataFailed(name));
+    if (value.typeId() != QMetaType::QByteArray)
+        throw ERegistryException(InvalidType(name));
+    return value.toByteArray();
+}
+
+int TRegistry::ReadBinaryData(const QString &name, void *buffer, int bufSize) const
+{
+    const QByteArray bytes = ReadBinary(name);
+    if (bytes.size() > bufSize)
+        throw ERegistryException(GetDataFailed(name));
+    if (!bytes.isEmpty())
+        std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+    return int(bytes.size());
+}
+
+void TRegistry::CheckWritable(const QString &name) const
+{
+    if (!FFile || FReadOnly)
+        throw ERegistryException(SetDataFailed(name));
+}
+
+void TRegistry::Store(const QString &name, const QVariant &value)
+{
+    CheckWritable(name);
+    QString stored = FFile->Match(FFile->ChildKeys(FGroup), name);
+    if (stored.isEmpty())
+        stored = RegistryStore::EscapeName(name);
+    FFile->Settings().setValue(TRegistryFile::Join(FGroup, stored), value);
+    FFile->Sync(name);
+}
+
+void TRegistry::WriteString(const QString &name, const QString &value)
+{
+    Store(name, value);
+}
+
+void TRegistry::WriteInteger(const QString &name, int value)
+{
+    Store(name, QString::number(value));
+}
+
+void TRegistry::WriteBool(const QString &name, bool value)
+{
+    WriteInteger(name, value ? 1 : 0);
+}
+
+void TRegistry::WriteFloat(const QString &name, double value)
+{
+    Store(name, QString::number(value, 'g', 17));
+}
+
+void TRegistry::WriteBinary(const QString &name, const QByteArray &value)
+{
+    Store(name, value);
+}
+
+void TRegistry::WriteBinaryData(const QString &name, const void *buffer, int bufSize)
+{
+    WriteBinary(name, QByteArray(static_cast<const char *>(buffer), bufSize));
+}
+
+// ---------------------------------------------------------------------------
+
+TRegistryIniFile::TRegistryIniFile(const QString &fileName, quint32 access, HKEY root)
+    : FFileName(fileName)
+    , FRegistry(std::make_unique<TRegistry>(access))
+    , FSection(std::make_unique<TRegistry>(access))
+{
+    FRegistry->SetRootKey(root);
+    FSection->SetRootKey(root);
+    const QString key = fileName.startsWith(QLatin1Char('\\')) ? fileName : QLatin1Char('\\') + fileName;
+    FFileName = key;
+    FRegistry->OpenKey(key, true);
+}
+
+TRegistryIniFile::~TRegistryIniFile() = default;
+
+bool TRegistryIniFile::OpenSection(const QString &section, bool canCreate) const
+{
+    FSection->CloseKey();
+    return FSection->OpenKey(FFileName + QLatin1Char('\\') + section, canCreate);
+}
+
+QString TRegistryIniFile::ReadString(const QString &section, const QString &ident, const QString &defaultValue) const
+{
+    if (!OpenSection(section, false) || !FSection->ValueExists(ident))
+        return defaultValue;
+    if (FSection->GetDataType(ident) != rdString)
+        return defaultValue;
+    return FSection->ReadString(ident);
+}
+
+int TRegistryIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue) const
+{
+    if (!OpenSection(section, false) || FSection->GetDataType(ident) != rdString)
+        return defaultValue;
+    int result = defaultValue;
+    return ParseInteger(FSection->ReadString(ident), result) ? result : defaultValue;
+}
+
+bool TRegistryIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+double TRegistryIniFile::ReadFloat(const QString &section, const QString &ident, double defaultValue) const
+{
+    if (!OpenSection(section, false))
+        return defaultValue;
+    QVariant value;
+    double result = defaultValue;
+    if (!Fetch(FSection->FFile.get(), FSection->FGroup, ident, value) || !ParseFloat(value, result))
+        return defaultValue;
+    return result;
+}
+
+TDateTime TRegistryIniFile::ReadDate(const QString &section, const QString &ident, TDateTime defaultValue) const
+{
+    return ReadFloat(section, ident, defaultValue);
+}
+
+TDateTime TRegistryIniFile::ReadDateTime(const QString &section, const QString &ident, TDateTime defaultValue) const
+{
+    return ReadFloat(section, ident, defaultValue);
+}
+
+TDateTime TRegistryIniFile::ReadTime(const QString &section, const QString &ident, TDateTime defaultValue) const
+{
+    return ReadFloat(section, ident, defaultValue);
+}
+
+QByteArray TRegistryIniFile::ReadBinary(const QString &section, const QString &ident) const
+{
+    if (!OpenSection(section, false) || FSection->GetDataType(ident) != rdBinary)
+        return QByteArray();
+    return FSection->ReadBinary(ident);
+}
+
+int TRegistryIniFile::ReadBinaryStream(const QString &section, const QString &ident, TStream *value) const
+{
+    const QByteArray bytes = ReadBinary(section, ident);
+    if (!bytes.isEmpty())
+        value->WriteBuffer(bytes.constData(), bytes.size());
+    return int(bytes.size());
+}
+
+void TRegistryIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+{
+    if (!OpenSection(section, true))
+        throw ERegistryException(SetDataFailed(ident));
+    FSection->WriteString(ident, value);
+}
+
+void TRegistryIniFile::WriteInteger(const QString &section, const QString &ident, int value)
+{
+    if (!OpenSection(section, true))
+        throw ERegistryException(SetDataFailed(ident));
+    FSection->WriteInteger(ident, value);
+}
+
+void TRegistryIniFile::WriteBool(const QString &section, const QString &ident, bool value)
+{
+    WriteInteger(section, ident, value ? 1 : 0);
+}
+
+void TRegistryIniFile::WriteFloat(const QString &section, const QString &ident, double value)
+{
+    if (!OpenSection(section, true))
+        throw ERegistryException(SetDataFailed(ident));
+    FSection->WriteFloat(ident, value);
+}
+
+void TRegistryIniFile::WriteDate(const QString &section, const QString &ident, TDateTime value)
+{
+    WriteFloat(section, ident, value);
+}
+
+void TRegistryIniFile::WriteDateTime(const QString &section, const QString &ident, TDateTime value)
+{
+    WriteFloat(section, ident, value);
+}
+
+void TRegistryIniFile::WriteTime(const QString &section, const QString &ident, TDateTime value)
+{
+    WriteFloat(section, ident, value);
+}
+
+void TRegistryIniFile::WriteBinary(const QString &section, const QString &ident, const QByteArray &value)
+{
+    if (!OpenSection(section, true))
+        throw ERegistryException(SetDataFailed(ident));
+    FSection->WriteBinary(ident, value);
+}
+
+void TRegistryIniFile::WriteBinaryStream(const QString &section, const QString &ident, TStream *value)
+{
+    value->SetPosition(0);
+    QByteArray bytes(value->Size(), Qt::Uninitialized);
+    if (!bytes.isEmpty())
+        value->ReadBuffer(bytes.data(), bytes.size());
+    WriteBinary(section, ident, bytes);
+}
+
+bool TRegistryIniFile::SectionExists(const QString &section) const
+{
+    return OpenSection(section, false);
+}
+
+bool TRegistryIniFile::ValueExists(const QString &section, const QString &ident) const
+{
+    return OpenSection(section, false) && FSection->ValueExists(ident);
+}
+
+QStringList TRegistryIniFile::ReadSection(const QString &section) const
+{
+    if (!OpenSection(section, false))
+        return QStringList();
+    return FSection->GetValueNames();
+}
+
+QStringList TRegistryIniFile::ReadSections() const
+{
+    return FRegistry->GetKeyNames();
+}
+
+QStringList TRegistryIniFile::ReadSectionValues(const QString &section) const
+{
+    QStringList result;
+    if (!OpenSection(section, false))
+        return result;
+    for (const QString &name : FSection->GetValueNames()) {
+        const QString text = FSection->GetDataType(name) == rdString ? FSection->ReadString(name) : QString();
+        result << name + QLatin1Char('=') + text;
+    }
+    return result;
+}
+
+void TRegistryIniFile::EraseSection(const QString &section)
+{
+    FSection->CloseKey();
+    FRegistry->DeleteKey(section);
+}
+
+void TRegistryIniFile::DeleteKey(const QString &section, const QString &ident)
+{
+    if (OpenSection(section, false))
+        FSection->DeleteValue(ident);
+}
+
+void TRegistryIniFile::UpdateFile()
+{
+    // Every write is stored at once; nothing is pending.
+}
