@@ -40,3 +40,5 @@ KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EConvertError, Exception)
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EInOutError, Exception)
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EArgumentException, Exception)
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EListError, Exception)
+// The class library's error for a control operation that is not allowed.
+KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EInvalidOperation, Exception)

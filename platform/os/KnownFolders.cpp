@@ -1,0 +1,93 @@
+#include "KnownFolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString WithSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// A folder is private when it is a real folder (not a link) that belongs to
+// the user and that nobody else may enter.
+bool IsPrivateFolder(const QByteArray &path)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+QMutex folderLock;
+QString overrideFolder;
+
+QString PrivateTempFolder()
+{
+    static QString folder;
+    static std::unique_ptr<QTemporaryDir> fallback;
+    if (!folder.isEmpty() && IsPrivateFolder(QFile::encodeName(folder)))
+        return folder;
+    const QString usual = QDir::tempPath() + QStringLiteral("/kestrane-") + QString::number(::geteuid());
+    const QByteArray encoded = QFile::encodeName(usual);
+    ::mkdir(encoded.constData(), 0700);
+    if (IsPrivateFolder(encoded)) {
+        folder = WithSlash(usual);
+        return folder;
+    }
+    // Someone else holds the usual name; mkdtemp gives a folder of our own.
+    fallback = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestrane-XXXXXX"));
+    fallback->setAutoRemove(false); // attachments handed to other programs must outlive us
+    folder = fallback->isValid() ? WithSlash(fallback->path()) : QString();
+    return folder;
+}
+
+} // namespace
+
+namespace KnownFolders {
+
+QString ProgramFolder()
+{
+    return WithSlash(QCoreApplication::applicationDirPath());
+}
+
+QString SystemFolder()
+{
+    return QStringLiteral("/etc/");
+}
+
+QString UserTempFolder()
+{
+    QMutexLocker lock(&folderLock);
+    if (!overrideFolder.isEmpty())
+        return overrideFolder;
+    return PrivateTempFolder();
+}
+
+void SetUserTempFolder(const QString &folder)
+{
+    QMutexLocker lock(&folderLock);
+    overrideFolder = folder.isEmpty() ? QString() : WithSlash(folder);
+}
+
+QString CreateTempFile(const QString &folder, const QString &prefix)
+{
+    // QTemporaryFile opens with O_CREAT | O_EXCL and mode 0600, so the name
+    // cannot be taken over between choosing and creating it.
+    QTemporaryFile file(WithSlash(folder) + prefix + QStringLiteral("XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return QFileInfo(file.fileName()).absoluteFilePath();
+}
+
+} // namespace KnownFolders

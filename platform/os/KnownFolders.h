@@ -1,0 +1,27 @@
+#pragma once
+
+#include "KVPlatformGlobal.h"
+
+#include <QString>
+
+// Folders the system asks the operating system for. Every folder is returned
+// with a trailing "/".
+namespace KnownFolders {
+
+// The folder of the running program.
+KVPLATFORM_EXPORT QString ProgramFolder();
+// The operating system's own folder (the platform's Windows folder).
+KVPLATFORM_EXPORT QString SystemFolder();
+// A folder for temporary files that only the current user can enter: created
+// with mode 0700 and, when the usual place is taken by something that is not
+// such a folder, replaced by a fresh private one for this process.
+KVPLATFORM_EXPORT QString UserTempFolder();
+// Creates a new empty file with a unique name starting with the prefix in the
+// folder, exclusively and readable only by the user (mode 0600). Returns its
+// full name, or an empty text when no file could be created.
+KVPLATFORM_EXPORT QString CreateTempFile(const QString &folder, const QString &prefix);
+
+// Overrides the temporary folder (tests); an empty text restores the default.
+KVPLATFORM_EXPORT void SetUserTempFolder(const QString &folder);
+
+} // namespace KnownFolders
