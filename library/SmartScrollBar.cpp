@@ -1,0 +1,278 @@
+#include "SmartScrollBar.h"
+
+#include <QElapsedTimer>
+#include <QPalette>
+#include <QScrollBar>
+#include <QThread>
+
+#include <algorithm>
+
+TScrollBarHost::~TScrollBarHost() = default;
+
+namespace {
+
+qint16 ClampStep(int value)
+{
+    return qint16(std::clamp(value, 1, 32767));
+}
+
+QColor ToQColor(TColor color)
+{
+    // System colours (high byte 0xFF) have no fixed value here; the bar keeps
+    // the style's own colour for them.
+    const quint32 c = quint32(color);
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+} // namespace
+
+TCustomScrollBar::TCustomScrollBar(TScrollBarHost *AControl, TScrollBarKind AKind)
+    : FControl(AControl), FKind(AKind)
+{
+    Q_ASSERT(AControl); // a bar without a window has nothing to scroll
+}
+
+TCustomScrollBar::~TCustomScrollBar() = default;
+
+void TCustomScrollBar::Assign(const TCustomScrollBar &Source)
+{
+    SetVisible(Source.FVisible);
+    SetRange(Source.FRange);
+    SetPosition(Source.FPosition);
+    FIncrement = Source.FIncrement;
+}
+
+void TCustomScrollBar::ChangeBiDiPosition()
+{
+    if (FKind == sbHorizontal && IsScrollBarVisible())
+        SetPosition(FControl->UseRightToLeftScrollBar() ? FRange : 0);
+}
+
+bool TCustomScrollBar::IsScrollBarVisible() const
+{
+    return FVisible && FControl->SystemScrollBarShown(FKind);
+}
+
+int TCustomScrollBar::ControlSize(bool ControlSB, bool AssumeSB) const
+{
+    const TScrollBarKind other = FKind == sbVertical ? sbHorizontal : sbVertical;
+    int result = FKind == sbVertical ? FControl->ClientHeight() : FControl->ClientWidth();
+    if (ControlSB)
+        return result;
+    const int correction = FControl->SystemScrollBarSize(other) - FControl->BorderWidth();
+    const bool otherShown = FControl->SystemScrollBarShown(other);
+    if (AssumeSB && !otherShown)
+        result -= correction;
+    else if (!AssumeSB && otherShown)
+        result += correction;
+    return result;
+}
+
+bool TCustomScrollBar::NeedsScrollBarVisible() const
+{
+    return ControlSize(false, false) < FRange;
+}
+
+int TCustomScrollBar::GetScrollPos() const
+{
+    return FVisible ? FPosition : 0;
+}
+
+void TCustomScrollBar::SetPosition(int Value)
+{
+    if (FControl->IsReading()) {
+        FPosition = Value;
+        return;
+    }
+    Value = std::clamp(Value, 0, FCalcRange);
+    if (Value != FPosition) {
+        const int delta = FPosition - Value;
+        FPosition = Value;
+        if (FKind == sbHorizontal)
+            FControl->ScrollContents(delta, 0);
+        else
+            FControl->ScrollContents(0, delta);
+    }
+    PushPositionToBar();
+}
+
+void TCustomScrollBar::PushPositionToBar()
+{
+    if (!IsScrollBarVisible())
+        return;
+    QScrollBar *bar = FControl->SystemScrollBar(FKind);
+    if (bar && bar->value() != FPosition) {
+        // The bar only mirrors our position; the window ignores the bar's own
+        // value changes, so this does not scroll a second time.
+        bar->setValue(FPosition);
+        bar->update();
+    }
+}
+
+void TCustomScrollBar::SetRange(int Value)
+{
+    FScaled = true;
+    DoSetRange(Value);
+}
+
+void TCustomScrollBar::DoSetRange(int Value)
+{
+    FRange = std::max(0, Value);
+    FControl->UpdateScrollBars();
+}
+
+void TCustomScrollBar::SetIncrement(int Value)
+{
+    FIncrement = ClampStep(Value);
+}
+
+void TCustomScrollBar::RequestUpdate()
+{
+    FUpdateNeeded = true;
+    FControl->UpdateScrollBars();
+}
+
+void TCustomScrollBar::SetVisible(bool Value)
+{
+    FVisible = Value;
+    RequestUpdate();
+}
+
+void TCustomScrollBar::SetStyle(TScrollBarStyle Value)
+{
+    FStyle = Value;
+    RequestUpdate();
+}
+
+void TCustomScrollBar::SetThumbSize(int Value)
+{
+    FThumbSize = Value;
+    RequestUpdate();
+}
+
+void TCustomScrollBar::SetColor(TColor Value)
+{
+    FColor = Value;
+    FParentColor = false;
+    RequestUpdate();
+}
+
+void TCustomScrollBar::SetParentColor(bool Value)
+{
+    FParentColor = Value;
+    if (Value) {
+        FColor = clBtnHighlight;
+        RequestUpdate();
+    }
+}
+
+void TCustomScrollBar::SetSize(int Value)
+{
+    // 0 stands for the system metric, which ApplyLook leaves to the style.
+    FSize = Value;
+    RequestUpdate();
+}
+
+void TCustomScrollBar::SetButtonSize(int Value)
+{
+    FButtonSize = Value;
+    RequestUpdate();
+}
+
+void TCustomScrollBar::MoveBy(int Delta)
+{
+    SetPosition(FPosition + Delta);
+    FControl->RepaintNow();
+}
+
+void TCustomScrollBar::ScrollSmooth(int Code)
+{
+    const bool line = Code == SB_LINEUP || Code == SB_LINEDOWN;
+    const int divisor = std::max(1, line ? FLineDiv : FPageDiv);
+    const int amount = line ? FIncrement : FPageIncrement;
+    const int sign = (Code == SB_LINEUP || Code == SB_PAGEUP) ? -1 : 1;
+    const int step = amount / divisor;
+    const int remainder = amount % divisor;
+
+    QElapsedTimer sincePrevious;
+    for (int i = 0; i < divisor; ++i) {
+        if (i > 0) {
+            const qint64 wait = FDelay - sincePrevious.elapsed();
+            if (wait > 0)
+                QThread::msleep(quint64(wait));
+        }
+        MoveBy(sign * step);
+        sincePrevious.start();
+    }
+    if (remainder >= 1)
+        MoveBy(sign * remainder);
+}
+
+void TCustomScrollBar::ScrollMessage(int ScrollCode, int ThumbPos)
+{
+    if (FSmooth && ScrollCode >= SB_LINEUP && ScrollCode <= SB_PAGEDOWN) {
+        ScrollSmooth(ScrollCode);
+        return;
+    }
+    int value = FPosition;
+    switch (ScrollCode) {
+    case SB_LINEUP: value = FPosition - FIncrement; break;
+    case SB_LINEDOWN: value = FPosition + FIncrement; break;
+    case SB_PAGEUP: value = FPosition - ControlSize(true, false); break;
+    case SB_PAGEDOWN: value = FPosition + ControlSize(true, false); break;
+    case SB_THUMBPOSITION: value = ThumbPos; break;
+    case SB_THUMBTRACK:
+        if (!FTracking)
+            return;
+        value = ThumbPos;
+        break;
+    case SB_TOP: value = 0; break;
+    case SB_BOTTOM: value = FCalcRange; break;
+    default: return;
+    }
+    SetPosition(value);
+}
+
+void TCustomScrollBar::ApplyLook(QScrollBar *Bar) const
+{
+    if (FSize > 0) {
+        if (FKind == sbVertical)
+            Bar->setFixedWidth(FSize);
+        else
+            Bar->setFixedHeight(FSize);
+    }
+    if (!FParentColor && (quint32(FColor) & 0xFF000000u) == 0) {
+        QPalette palette = Bar->palette();
+        palette.setColor(QPalette::Window, ToQColor(FColor));
+        Bar->setPalette(palette);
+    }
+}
+
+void TCustomScrollBar::Update(bool ControlSB, bool AssumeSB)
+{
+    const int size = ControlSize(ControlSB, AssumeSB);
+    FCalcRange = 0;
+    if (FVisible)
+        FCalcRange = std::max(0, FRange - size);
+
+    if (QScrollBar *bar = FControl->SystemScrollBar(FKind)) {
+        ApplyLook(bar);
+        // The window system keeps maximum = range and page = size + 1, so the
+        // thumb runs from 0 to range - size; Qt's slider counts the thumb's
+        // positions directly, which is the same span.
+        const int maximum = FCalcRange >= 1 ? FRange : 0;
+        const int page = size + 1;
+        bar->setRange(0, std::max(0, maximum - page + 1));
+        bar->setPageStep(std::max(1, page));
+        bar->setSingleStep(std::max(1, int(FIncrement)));
+        bar->setValue(FPosition);
+        bar->setSliderPosition(FPosition);
+    }
+    FUpdateNeeded = false;
+
+    SetPosition(FPosition);
+
+    FPageIncrement = ClampStep(ControlSize(true, false) * 9 / 10);
+    if (FSmooth && FPageIncrement / 10 >= 1)
+        FIncrement = qint16(FPageIncrement / 10);
+}
