@@ -1,0 +1,33 @@
+#include "ui/ApplicationFonts.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+TEST(ApplicationFonts, TheShippedSymbolFontDrawsEveryKindIcon)
+{
+    const QStringList families = ApplicationFonts::RegisterProgramFonts();
+    ASSERT_TRUE(families.contains("Kestrane Symbols"));
+    QFont font("Kestrane Symbols");
+    font.setPixelSize(32);
+    const QFontMetrics fm(font);
+    for (QChar ch : QStringLiteral("1234567abcde")) {
+        EXPECT_TRUE(fm.inFont(ch)) << char(ch.unicode());
+        // Each icon puts ink on the page: a missing glyph would draw nothing.
+        QImage img(40, 40, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setFont(font);
+        p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QString(ch));
+        p.end();
+        int dark = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                dark += qGray(img.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 40) << char(ch.unicode());
+    }
+    EXPECT_TRUE(ApplicationFonts::RegisterFolder("/nonexistent").isEmpty());
+}
