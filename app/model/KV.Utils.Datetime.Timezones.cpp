@@ -1,0 +1,71 @@
+#include "KV.Utils.Datetime.Timezones.h"
+
+#include "DateUtils.h"
+
+#include <algorithm>
+
+TTimeZone::TTimeZone(const QString &key, const QString &displayName, const TDynamicTimeZoneInformation &tzi,
+                     const QTimeZone &zone)
+    : FKey(key)
+    , FDisplayName(displayName)
+    , FTZI(tzi)
+    , FZone(zone)
+{
+}
+
+int TTimeZone::BiasAt(TDateTime utc) const
+{
+    return -FZone.offsetFromUtc(DateTimeToQDateTime(utc, Qt::UTC)) / 60;
+}
+
+bool TTimeZone::IsDaylightAt(TDateTime utc) const
+{
+    return FZone.isDaylightTime(DateTimeToQDateTime(utc, Qt::UTC));
+}
+
+TDateTime TTimeZone::UTCToLocal(TDateTime utc) const
+{
+    return QDateTimeToDateTime(DateTimeToQDateTime(utc, Qt::UTC).toTimeZone(FZone));
+}
+
+void TTimeZones::Load()
+{
+    FItems.clear();
+    const int year = QDate::currentDate().year();
+    for (const QString &key : TimeZoneInfo::ZoneKeys()) {
+        const QTimeZone zone = TimeZoneInfo::ZoneOfKey(key);
+        if (!zone.isValid())
+            continue; // a zone that cannot be read is left out
+        FItems.push_back(std::make_unique<TTimeZone>(key, TimeZoneInfo::DisplayName(zone, year),
+                                                     TimeZoneInfo::Information(zone, year), zone));
+    }
+    std::stable_sort(FItems.begin(), FItems.end(), [](const auto &a, const auto &b) {
+        return a->TZI().Bias > b->TZI().Bias;
+    });
+}
+
+TTimeZone *TTimeZones::GetByKey(const QString &key) const
+{
+    const int index = GetIDByKey(key);
+    return index < 0 ? nullptr : Items(index);
+}
+
+int TTimeZones::GetIDByKey(const QString &key) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        if (FItems[i]->Key() == key)
+            return int(i);
+    }
+    return -1;
+}
+
+TTimeZones *TimeZones()
+{
+    // Created and filled once, also when first asked from a worker thread.
+    static TTimeZones *zones = [] {
+        static TTimeZones list;
+        list.Load();
+        return &list;
+    }();
+    return zones;
+}
