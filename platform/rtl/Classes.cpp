@@ -28,6 +28,12 @@ void TStream::WriteBuffer(const void *buffer, qint64 count)
         throw EWriteError(QString::fromLatin1(SWriteError));
 }
 
+void TStream::CheckRemaining(qint64 count)
+{
+    if (count < 0 || count > Remaining())
+        throw EReadError(QString::fromLatin1(SReadError));
+}
+
 qint64 TStream::Size()
 {
     const qint64 pos = Seek(0, soCurrent);
@@ -311,4 +317,166 @@ void TBufferedFileStream::SetSize(qint64 size)
     FBufferStart = std::min(FBufferStart + FBufferPos, size);
     FBufferPos = 0;
     FBufferLen = 0;
+}
+
+// ---------------------------------------------------------------------------
+
+void TStringList::CheckIndex(int index, int limit) const
+{
+    if (index < 0 || index >= limit)
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+const QString &TStringList::Get(int index) const
+{
+    CheckIndex(index, Count());
+    return FLines[index];
+}
+
+void TStringList::Put(int index, const QString &line)
+{
+    CheckIndex(index, Count());
+    FLines[index] = line;
+}
+
+int TStringList::Add(const QString &line)
+{
+    FLines.append(line);
+    return Count() - 1;
+}
+
+void TStringList::Insert(int index, const QString &line)
+{
+    CheckIndex(index, Count() + 1);
+    FLines.insert(index, line);
+}
+
+void TStringList::Delete(int index)
+{
+    CheckIndex(index, Count());
+    FLines.removeAt(index);
+}
+
+int TStringList::IndexOf(const QString &line) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FLines[i].compare(line, Sensitivity()) == 0)
+            return i;
+    return -1;
+}
+
+QString TStringList::Text() const
+{
+    qsizetype length = 0;
+    for (const QString &line : FLines)
+        length += line.size() + 2;
+    QString result;
+    result.reserve(length);
+    for (const QString &line : FLines) {
+        result += line;
+        result += QLatin1String("\r\n");
+    }
+    return result;
+}
+
+void TStringList::SetText(const QString &text)
+{
+    FLines.clear();
+    const QChar *p = text.constData();
+    const QChar *end = p + text.size();
+    while (p < end) {
+        const QChar *start = p;
+        while (p < end && *p != u'\r' && *p != u'\n')
+            ++p;
+        FLines.append(QString(start, p - start));
+        if (p < end && *p == u'\r')
+            ++p;
+        if (p < end && *p == u'\n')
+            ++p;
+    }
+}
+
+QString TStringList::Names(int index) const
+{
+    const QString &line = Get(index);
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QString() : line.left(eq);
+}
+
+QString TStringList::ValueFromIndex(int index) const
+{
+    const QString &line = Get(index);
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QString() : line.mid(eq + 1);
+}
+
+int TStringList::IndexOfName(const QString &name) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const QString &line = FLines[i];
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq >= 0 && QStringView(line).left(eq).compare(name, Sensitivity()) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TStringList::Values(const QString &name) const
+{
+    const int i = IndexOfName(name);
+    return i < 0 ? QString() : ValueFromIndex(i);
+}
+
+void TStringList::SetValues(const QString &name, const QString &value)
+{
+    const int i = IndexOfName(name);
+    if (value.isEmpty()) {
+        if (i >= 0)
+            FLines.removeAt(i);
+        return;
+    }
+    if (i >= 0)
+        FLines[i] = name + u'=' + value;
+    else
+        FLines.append(name + u'=' + value);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+[[noreturn]] void RaiseBitsError()
+{
+    throw EBitsError(QStringLiteral("Bits index out of range"));
+}
+} // namespace
+
+void TBits::SetSize(int size)
+{
+    if (size < 0)
+        RaiseBitsError();
+    FBits.resize(size_t(size), false);
+}
+
+bool TBits::Bits(int index) const
+{
+    if (index < 0 || index >= Size())
+        RaiseBitsError();
+    return FBits[size_t(index)];
+}
+
+void TBits::SetBits(int index, bool value)
+{
+    if (index < 0)
+        RaiseBitsError();
+    if (index >= Size())
+        FBits.resize(size_t(index) + 1, false);
+    FBits[size_t(index)] = value;
+}
+
+int TBits::OpenBit() const
+{
+    for (int i = 0; i < Size(); ++i)
+        if (!FBits[size_t(i)])
+            return i;
+    return Size();
 }

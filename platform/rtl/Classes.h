@@ -6,8 +6,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <vector>
 
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EStreamError, Exception)
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EReadError, EStreamError)
@@ -15,6 +17,8 @@ KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EWriteError, EStreamError)
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EFileStreamError, EStreamError)
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EFCreateError, EFileStreamError)
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EFOpenError, EFileStreamError)
+KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EStringListError, EListError)
+KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EBitsError, Exception)
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
@@ -41,6 +45,9 @@ public:
     virtual void SetSize(qint64 size);
     // Bytes between the position and the end; readers check lengths against it.
     qint64 Remaining() { return Size() - Position(); }
+    // Raises the read error when fewer than count bytes remain (or count is
+    // negative), before a reader allocates room for them.
+    void CheckRemaining(qint64 count);
 
     // Copies count bytes from source's position; count 0 copies the whole
     // source from its beginning, as the class library does.
@@ -133,4 +140,67 @@ private:
     qint64 FBufferLen = 0;    // valid bytes in the buffer
     bool FModified = false;
     qint64 FFilePosition = 0; // where the underlying file's cursor is
+};
+
+// An ordered list of text lines. Its text form joins the lines with CR LF and
+// ends the last one with CR LF too; reading a text splits at CR, LF and CR LF.
+// Lines of the form name=value can be addressed by name, compared without
+// regard to case unless CaseSensitive is set.
+class KVPLATFORM_EXPORT TStringList
+{
+public:
+    TStringList() = default;
+    explicit TStringList(const QStringList &lines) : FLines(lines) {}
+
+    int Count() const { return int(FLines.size()); }
+    const QString &operator[](int index) const { return Get(index); }
+    const QString &Get(int index) const;
+    void Put(int index, const QString &line);
+    int Add(const QString &line);
+    void Insert(int index, const QString &line);
+    void Delete(int index);
+    void Clear() { FLines.clear(); }
+    int IndexOf(const QString &line) const;
+    void Assign(const TStringList &source) { FLines = source.FLines; }
+    void AddStrings(const TStringList &source) { FLines += source.FLines; }
+
+    QString Text() const;
+    void SetText(const QString &text);
+
+    QString Names(int index) const;
+    QString ValueFromIndex(int index) const;
+    int IndexOfName(const QString &name) const;
+    QString Values(const QString &name) const;
+    // An empty value removes the line, as the class library does.
+    void SetValues(const QString &name, const QString &value);
+
+    const QStringList &Lines() const { return FLines; }
+    QStringList &Lines() { return FLines; }
+    bool operator==(const TStringList &other) const { return FLines == other.FLines; }
+
+    bool CaseSensitive = false;
+
+private:
+    void CheckIndex(int index, int limit) const;
+    Qt::CaseSensitivity Sensitivity() const { return CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive; }
+
+    QStringList FLines;
+};
+using TStrings = TStringList;
+
+// A growable set of bits. Reading outside the size raises EBitsError; setting a
+// bit outside it grows the set first.
+class KVPLATFORM_EXPORT TBits
+{
+public:
+    int Size() const { return int(FBits.size()); }
+    void SetSize(int size);
+    bool Bits(int index) const;
+    void SetBits(int index, bool value);
+    // The index of the first clear bit (Size when all are set).
+    int OpenBit() const;
+    bool operator==(const TBits &other) const { return FBits == other.FBits; }
+
+private:
+    std::vector<bool> FBits;
 };

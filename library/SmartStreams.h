@@ -1,0 +1,121 @@
+#pragma once
+
+#include "PendralGlobal.h"
+
+#include "Classes.h"
+#include "Types.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class TBitmap;
+class TFont;
+class TMemIniFile;
+class TPen;
+class TPicture;
+
+KV_DECLARE_EXCEPTION(PENDRAL_EXPORT, EStreamException, Exception)
+KV_DECLARE_EXCEPTION(PENDRAL_EXPORT, EStreamOutdatedException, EStreamException)
+
+// Tagged values on a byte stream: every value is a 2-byte type tag, a 32-bit
+// header integer (a length, a size, a presence flag or 0) and its payload, all
+// little-endian. A record is a sub-stream version followed by its values;
+// readers expect the values in exactly the order they were written and raise
+// on a value of another kind. Writers append at the stream's position, readers
+// leave it just behind the value they read. Every length read is checked
+// against the bytes that remain before anything is allocated.
+namespace SmartStreams {
+
+enum : quint16 {
+    TagAnsiString = 0x1000,
+    TagBoolean = 0x1001,
+    TagUnicodeString = 0x1010,
+    TagInteger = 0x2001,
+    TagInt64 = 0x2002,
+    TagDateTime = 0x2010,
+    TagDouble = 0x2020,
+    TagExtended = 0x2021,
+    TagIniFile = 0x3000,
+    TagOldBlob = 0x3100,     // read as a blob
+    TagOldDateTime = 0x3200, // read as a TDateTime
+    TagPen = 0x4000,
+    TagPoint = 0x5000,
+    TagRect = 0x5100,
+    TagBlob = 0x6000,
+    TagStreamObject = 0x7100,
+    TagBitmap = 0x7200,
+    TagPicture = 0x7300,
+    TagFont = 0x7400,
+    TagBits = 0x7500,
+    TagRawBuffer = 0x9900,
+};
+
+// Offered a stored picture before the built-in classes are: the stored class
+// name, the stream holding the graphic's data (at its start) and the target.
+// Returns true when it has loaded the picture.
+using TOnLoadImageHandler = bool (*)(const QString &className, TStream *data, TPicture *picture);
+// The program-wide list of handlers, created on first use; empty unless
+// someone adds to it.
+PENDRAL_EXPORT QList<TOnLoadImageHandler> &ExternalImageHandlers();
+
+// A bare header.
+PENDRAL_EXPORT void SaveToStream(TStream *stream, quint16 tag, qint32 value);
+// Reads a header whose tag must be the expected one (older aliases accepted)
+// and returns true with its integer; another tag raises EStreamError.
+PENDRAL_EXPORT bool LoadFromStream(TStream *stream, quint16 tag, qint32 &value);
+
+PENDRAL_EXPORT void SaveToStream(TStream *stream, const QByteArray &value); // AnsiString
+PENDRAL_EXPORT void SaveToStream(TStream *stream, const QString &value);
+PENDRAL_EXPORT void SaveToStream(TStream *stream, bool value);
+PENDRAL_EXPORT void SaveToStream(TStream *stream, qint32 value);
+PENDRAL_EXPORT void SaveToStream(TStream *stream, qint64 value);
+PENDRAL_EXPORT void SaveToStream(TStream *stream, TDateTime value);
+// A string literal would silently become a Boolean; name the kind instead.
+void SaveToStream(TStream *stream, const char *value) = delete;
+PENDRAL_EXPORT void SaveToStream(TStream *stream, const TBitmap *value); // nullptr: absent
+PENDRAL_EXPORT void SaveToStream(TStream *stream, const TPicture *value);
+PENDRAL_EXPORT void SaveToStream(TStream *stream, const TFont &value);
+PENDRAL_EXPORT void SaveToStream(TStream *stream, const TMemIniFile &value);
+PENDRAL_EXPORT void SaveToStream(TStream *stream, const TPoint &value);
+PENDRAL_EXPORT void SaveToStream(TStream *stream, const TPen &value);
+PENDRAL_EXPORT void SaveToStream(TStream *stream, const TRect &value);
+PENDRAL_EXPORT void SaveToStream(TStream *stream, const TBits &value);
+// A blob: the whole of source, from its beginning whatever its position.
+PENDRAL_EXPORT void SaveToStream(TStream *stream, TStream *source);
+PENDRAL_EXPORT void SaveToStreamD(TStream *stream, double value);
+PENDRAL_EXPORT void SaveToStreamE(TStream *stream, double value);
+PENDRAL_EXPORT void SaveToStreamX(TStream *stream, const void *buffer, qint32 size);
+PENDRAL_EXPORT void SaveToStreamColor(TStream *stream, TColor value);
+PENDRAL_EXPORT void WriteSubStreamVersion(TStream *stream, qint32 version);
+
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, QByteArray &value); // AnsiString
+// Also reads an AnsiString value, converted through the ANSI code page.
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, QString &value);
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, bool &value);
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, qint32 &value);
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, qint64 &value);
+// TDateTime, TDate and TTime alike.
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, TDateTime &value);
+// nullptr consumes and drops the stored bitmap.
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, TBitmap *value);
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, TPicture *value);
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, TFont &value);
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, TMemIniFile &value);
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, TPoint &value);
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, TPen &value);
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, TRect &value);
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, TBits &value);
+// A blob, appended to target at its position; target is neither cleared nor
+// moved first.
+PENDRAL_EXPORT void LoadFromStream(TStream *stream, TStream *target);
+PENDRAL_EXPORT void LoadFromStreamD(TStream *stream, double &value);
+PENDRAL_EXPORT void LoadFromStreamE(TStream *stream, double &value);
+// Raises EStreamException when the stored size is not size.
+PENDRAL_EXPORT void LoadFromStreamX(TStream *stream, void *buffer, qint32 size);
+PENDRAL_EXPORT void LoadFromStreamColor(TStream *stream, TColor &value);
+// Returns the stored version; one above maxVersion raises
+// EStreamOutdatedException, unless maxVersion is negative.
+PENDRAL_EXPORT qint32 ReadSubStreamVersion(TStream *stream, qint32 maxVersion);
+
+} // namespace SmartStreams
