@@ -219,6 +219,8 @@ PENDRAL_EXPORT QString SDateShort();
 // Selects one of the 18 language rows (code ignoring case, empty = German);
 // ELocalizationException for an unknown code, which changes nothing.
 PENDRAL_EXPORT void SetLanguage(const QString &code);
+// Back to the German texts of program start, ISO formats off.
+PENDRAL_EXPORT void ResetLanguageTexts();
 // "UNIFIED" (exactly) switches the three formats to ISO forms.
 PENDRAL_EXPORT void SetLanguageDateTime(const QString &mode);
 

@@ -250,40 +250,6 @@ private:
     throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
 }
 
-// Digits of a non-negative number with grouping every three digits.
-QString Group(const QString &digits, const QString &separator)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
-        out += digits.at(i);
-    }
-    return out;
-}
-
-QString FixedText(double value, int decimals, bool grouped, const TFormatSettings &s)
-{
-    // Halves away from zero, as the platform's formatter rounds.
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(std::fabs(value) * scale) / scale;
-    QString text = QString::number(rounded, 'f', decimals);
-    QString intPart = text, frac;
-    const qsizetype dot = text.indexOf(u'.');
-    if (dot >= 0) {
-        intPart = text.left(dot);
-        frac = text.mid(dot + 1);
-    }
-    if (grouped)
-        intPart = Group(intPart, s.ThousandSeparator);
-    QString out = intPart;
-    if (decimals > 0)
-        out += s.DecimalSeparator + frac;
-    const bool negative = value < 0 && rounded != 0.0;
-    return negative ? u'-' + out : out;
-}
-
 } // namespace
 
 TFormatSettings::TFormatSettings()
@@ -370,6 +336,30 @@ QString FormatDateTime(const QString &format, TDateTime value)
     return FormatDateTime(format, value, FormatSettings());
 }
 
+QString GroupThousands(const QString &digits, const QString &separator)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += separator;
+        out += digits.at(i);
+    }
+    return out;
+}
+
+QString FormatFixed(double value, int decimals, const QString &thousands, const QString &decimal)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(std::fabs(value) * scale);
+    const QString all = QString::number(rounded, 'f', 0).rightJustified(decimals + 1, u'0');
+    QString out = thousands.isEmpty() ? all.left(all.size() - decimals)
+                                      : GroupThousands(all.left(all.size() - decimals), thousands);
+    if (decimals > 0)
+        out += decimal + all.right(decimals);
+    return value < 0 && rounded != 0.0 ? u'-' + out : out;
+}
+
 QString FormatV(const QString &format, const QList<QVariant> &args, const TFormatSettings &settings)
 {
     QString out;
@@ -417,7 +407,7 @@ QString FormatV(const QString &format, const QList<QVariant> &args, const TForma
         }
         int number = -1;
         const qsizetype save = i;
-        if (readNumber(number) && i < n && format.at(i) == u':') {
+        if (i < n && format.at(i).isDigit() && readNumber(number) && i < n && format.at(i) == u':') {
             argIndex = number;
             ++i;
         } else {
@@ -479,11 +469,12 @@ QString FormatV(const QString &format, const QList<QVariant> &args, const TForma
                 BadFormat(format);
             const double v = arg.toDouble();
             if (type == u'f')
-                text = FixedText(v, precision < 0 ? 2 : precision, false, settings);
+                text = FormatFixed(v, precision < 0 ? 2 : precision, QString(), settings.DecimalSeparator);
             else if (type == u'n')
-                text = FixedText(v, precision < 0 ? 2 : precision, true, settings);
+                text = FormatFixed(v, precision < 0 ? 2 : precision, settings.ThousandSeparator, settings.DecimalSeparator);
             else if (type == u'm')
-                text = FixedText(v, precision < 0 ? settings.CurrencyDecimals : precision, true, settings) + u' '
+                text = FormatFixed(v, precision < 0 ? settings.CurrencyDecimals : precision, settings.ThousandSeparator,
+                                       settings.DecimalSeparator) + u' '
                        + settings.CurrencyString;
             else if (type == u'e') {
                 text = QString::number(v, 'E', precision < 0 ? 15 : qMax(precision - 1, 0));

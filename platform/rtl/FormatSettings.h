@@ -54,6 +54,12 @@ KVPLATFORM_EXPORT void SetFormatSettings(const TFormatSettings &settings);
 KVPLATFORM_EXPORT QString FormatDateTime(const QString &format, TDateTime value, const TFormatSettings &settings);
 KVPLATFORM_EXPORT QString FormatDateTime(const QString &format, TDateTime value);
 
+// Digits of a non-negative number grouped by threes from the right.
+KVPLATFORM_EXPORT QString GroupThousands(const QString &digits, const QString &separator);
+// Fixed-point text with explicit separators (no grouping when `thousands` is
+// empty), rounded half away from zero; never "-0".
+KVPLATFORM_EXPORT QString FormatFixed(double value, int decimals, const QString &thousands, const QString &decimal);
+
 // Formats with the platform's placeholders: "%" [index ":"] ["-"] [width]
 // ["." precision] type, type one of d u x e f g n m p s; "*" takes width or
 // precision from the arguments, "%%" prints a percent sign. A placeholder
