@@ -1,0 +1,334 @@
+#include "KV.Viduzav.Design.Classes.h"
+
+#include "Classes.h"
+#include "SmartStreams.h"
+
+#include <QSaveFile>
+
+namespace {
+
+const int kFormatVersion = 3000;
+const int kTemplateVersion = 0;
+const int kPartVersionWritten = 0;
+// Part records of later programs carry the same fields; they are read alike.
+const int kPartVersionRead = 5;
+// Every value of the tagged format is at least its tag and its header, and
+// a part record holds 40 of them; a count beyond what the rest of the stream
+// could hold is damage, not a reason to loop.
+const qint64 kMinimalPartBytes = 40 * 6;
+
+// Aspects in the order the file stores them; the vertical alignment and the
+// page break have no place among these (the page break comes later).
+const TDesignAspect kStoredAspects[] = {daHeight,          daWidth,   daFont,      daPadding,   daMargins,
+                                        daBackgroundColor, daBorders, daText,      daAlignment, daSeparator,
+                                        daVisible,         daImage,   daColor,     daList};
+
+const TRenderItemBorder kStoredEdges[] = {ribLeft, ribTop, ribRight, ribBottom, ribVertical, ribHorizontal};
+
+TFont DefaultPartFont()
+{
+    TFont f;
+    f.Name = QStringLiteral("Arial");
+    f.Size = 9;
+    f.Color = clBlack;
+    return f;
+}
+
+qint32 ReadInt(TStream *s)
+{
+    qint32 v;
+    SmartStreams::LoadFromStream(s, v);
+    return v;
+}
+
+bool ReadBool(TStream *s)
+{
+    bool v;
+    SmartStreams::LoadFromStream(s, v);
+    return v;
+}
+
+[[noreturn]] void FormatNotCorrect()
+{
+    throw EStreamException(QStringLiteral("FILEFORMAT IS NOT CORRECT"));
+}
+
+template<class E> E ReadOrdinal(TStream *s, int ACount)
+{
+    const qint32 v = ReadInt(s);
+    // An ordinal outside the enumeration would be a value no code expects.
+    if (v < 0 || v >= ACount)
+        FormatNotCorrect();
+    return E(v);
+}
+
+} // namespace
+
+QString DesignClasses::DesignFileSignature()
+{
+    return QStringLiteral("****KVMDW**** KESTRANE WORKS, MINUTES / STORE ****");
+}
+
+// ---------------------------------------------------------------------------
+
+TGenericDesignPart::TGenericDesignPart(const QString &AName)
+    : TRenderDesignAspect(AName)
+    , FName(AName)
+    , FCaption(AName)
+    , FFont(DefaultPartFont())
+{
+    FBorder.Color = clBlack;
+    FBorder.Width = 1;
+}
+
+TGenericDesignPart::~TGenericDesignPart() = default;
+
+void TGenericDesignPart::AssignTo(TRenderItem *ADestination) const
+{
+    auto *text = dynamic_cast<TRenderText *>(ADestination);
+    if (!text)
+        return;
+    if (FDesignAspects.Contains(daText))
+        text->SetText(FText);
+    if (FDesignAspects.Contains(daFont))
+        text->SetFont(FFont);
+    if (FDesignAspects.Contains(daBackgroundColor))
+        text->Brush().Color = FBackgroundColor;
+    if (FDesignAspects.Contains(daPadding))
+        text->Padding() = FPadding;
+    if (FDesignAspects.Contains(daMargins))
+        text->Margins() = FMargins;
+    if (FDesignAspects.Contains(daBorders)) {
+        text->SetBorder(FBorder);
+        text->SetBorderEdges(FBorderEdges);
+    }
+    if (FDesignAspects.Contains(daAlignment))
+        text->SetAlignment(FAlignment);
+}
+
+void TGenericDesignPart::AssignTo(TRenderRowCell *ADestination) const
+{
+    if (!ADestination)
+        return;
+    if (FDesignAspects.Contains(daText))
+        ADestination->SetText(FText);
+    if (FDesignAspects.Contains(daFont))
+        ADestination->SetFont(FFont);
+    if (FDesignAspects.Contains(daWidth))
+        ADestination->SetWidth(FWidth);
+    if (FDesignAspects.Contains(daAlignment))
+        ADestination->SetAlignment(FAlignment);
+}
+
+void TGenericDesignPart::AssignAspect(const TGenericDesignPart *ASource)
+{
+    if (!ASource)
+        return;
+    FDesignAspects = ASource->FDesignAspects;
+    AssignValues(ASource);
+}
+
+void TGenericDesignPart::AssignValues(const TGenericDesignPart *ASource)
+{
+    if (!ASource || ASource == this)
+        return;
+    FVisible = ASource->FVisible;
+    FFont = ASource->FFont;
+    FBackgroundColor = ASource->FBackgroundColor;
+    FColor = ASource->FColor;
+    FPadding = ASource->FPadding;
+    FMargins = ASource->FMargins;
+    FHeight = ASource->FHeight;
+    FWidth = ASource->FWidth;
+    FText = ASource->FText;
+    FAlignment = ASource->FAlignment;
+    FVerticalAlignment = ASource->FVerticalAlignment;
+    FBorder = ASource->FBorder;
+    FBorderEdges = ASource->FBorderEdges;
+    FPicture.Assign(ASource->FPicture);
+    FListID = ASource->FListID;
+    FSeparatorHeight = ASource->FSeparatorHeight;
+    FPageBreakBefore = ASource->FPageBreakBefore;
+}
+
+void TGenericDesignPart::AddListItem(int AID, const QString &ACaption)
+{
+    FListItems.emplace_back(AID, ACaption);
+}
+
+void TGenericDesignPart::SaveToStream(TStream *Stream) const
+{
+    using namespace SmartStreams;
+    WriteSubStreamVersion(Stream, kPartVersionWritten);
+    SmartStreams::SaveToStream(Stream, FVisible);
+    SmartStreams::SaveToStream(Stream, FName);
+    SmartStreams::SaveToStream(Stream, FFont);
+    SaveToStreamColor(Stream, FBackgroundColor);
+    SaveToStreamColor(Stream, FColor);
+    FPadding.SaveToStream(Stream);
+    FMargins.SaveToStream(Stream);
+    SmartStreams::SaveToStream(Stream, qint32(FHeight));
+    SmartStreams::SaveToStream(Stream, qint32(FWidth));
+    SmartStreams::SaveToStream(Stream, FText);
+    SmartStreams::SaveToStream(Stream, qint32(FAlignment));
+    SmartStreams::SaveToStream(Stream, FBorder);
+    SmartStreams::SaveToStream(Stream, qint32(FVerticalAlignment));
+    for (TDesignAspect a : kStoredAspects)
+        SmartStreams::SaveToStream(Stream, FDesignAspects.Contains(a));
+    SmartStreams::SaveToStream(Stream, &FPicture);
+    SmartStreams::SaveToStream(Stream, qint32(FListID));
+    for (TRenderItemBorder e : kStoredEdges)
+        SmartStreams::SaveToStream(Stream, FBorderEdges.Contains(e));
+    SmartStreams::SaveToStream(Stream, FDesignAspects.Contains(daPagebreak));
+    SmartStreams::SaveToStream(Stream, qint32(FSeparatorHeight));
+    SmartStreams::SaveToStream(Stream, FPageBreakBefore);
+    SmartStreams::SaveToStream(Stream, FHidden);
+}
+
+void TGenericDesignPart::LoadFromStream(TStream *Stream)
+{
+    using namespace SmartStreams;
+    ReadSubStreamVersion(Stream, kPartVersionRead);
+    FVisible = ReadBool(Stream);
+    SmartStreams::LoadFromStream(Stream, FName);
+    SmartStreams::LoadFromStream(Stream, FFont);
+    LoadFromStreamColor(Stream, FBackgroundColor);
+    LoadFromStreamColor(Stream, FColor);
+    FPadding.LoadFromStream(Stream);
+    FMargins.LoadFromStream(Stream);
+    FHeight = ReadInt(Stream);
+    FWidth = ReadInt(Stream);
+    SmartStreams::LoadFromStream(Stream, FText);
+    FAlignment = ReadOrdinal<TRenderItemAlignment>(Stream, riaCenter + 1);
+    SmartStreams::LoadFromStream(Stream, FBorder);
+    FVerticalAlignment = ReadOrdinal<TRenderItemVerticalAlignment>(Stream, rivBottom + 1);
+    FDesignAspects = TDesignAspects();
+    for (TDesignAspect a : kStoredAspects)
+        FDesignAspects.Set(a, ReadBool(Stream));
+    SmartStreams::LoadFromStream(Stream, &FPicture);
+    FListID = ReadInt(Stream);
+    FBorderEdges = TBorderEdges();
+    for (TRenderItemBorder e : kStoredEdges)
+        FBorderEdges.Set(e, ReadBool(Stream));
+    FDesignAspects.Set(daPagebreak, ReadBool(Stream));
+    FSeparatorHeight = ReadInt(Stream);
+    FPageBreakBefore = ReadBool(Stream);
+    FHidden = ReadBool(Stream);
+}
+
+// ---------------------------------------------------------------------------
+
+TGenericDesignTemplate::TGenericDesignTemplate(int AID)
+    : FID(AID)
+{
+}
+
+TGenericDesignTemplate::~TGenericDesignTemplate() = default;
+
+TGenericDesignPart *TGenericDesignTemplate::DefineAspect(const QString &AName, TDesignAspects DesignAspects, const QString &ACaption,
+                                                          const QString &ADefaultAspectName)
+{
+    auto part = std::make_unique<TGenericDesignPart>(AName);
+    if (!ADefaultAspectName.isEmpty())
+        part->AssignValues(GetAspects(ADefaultAspectName));
+    if (!ACaption.isEmpty())
+        part->SetCaption(ACaption);
+    part->SetDesignAspects(DesignAspects);
+    FParts.push_back(std::move(part));
+    return FParts.back().get();
+}
+
+TGenericDesignPart *TGenericDesignTemplate::GetByName(const QString &AName) const
+{
+    for (const auto &p : FParts)
+        if (p->Name().compare(AName, Qt::CaseInsensitive) == 0)
+            return p.get();
+    return nullptr;
+}
+
+TGenericDesignPart *TGenericDesignTemplate::GetAspects(const QString &AName) const
+{
+    TGenericDesignPart *p = GetByName(AName);
+    if (!p)
+        throw Exception(QStringLiteral("Unknown Aspect: %1").arg(AName));
+    return p;
+}
+
+void TGenericDesignTemplate::Assign(const TGenericDesignTemplate *ASource)
+{
+    if (!ASource || ASource == this)
+        return;
+    for (const auto &src : ASource->FParts) {
+        TGenericDesignPart *own = GetByName(src->Name());
+        if (!own)
+            continue;
+        const TDesignAspects keep = own->DesignAspects();
+        own->AssignAspect(src.get());
+        own->SetDesignAspects(keep);
+    }
+}
+
+QString TGenericDesignTemplate::Caption() const
+{
+    return QString();
+}
+
+void TGenericDesignTemplate::LoadFromFile(const QString &AFileName)
+{
+    TBufferedFileStream file(AFileName, fmOpenRead | fmShareDenyNone, 32768);
+    LoadFromStream(&file);
+}
+
+void TGenericDesignTemplate::SaveToFile(const QString &AFileName) const
+{
+    // Written beside the old file and renamed over it, so a failed save
+    // leaves the design the user had.
+    TMemoryStream data;
+    SaveToStream(&data);
+    QSaveFile file(AFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data.Bytes()) != data.Size() || !file.commit())
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+}
+
+void TGenericDesignTemplate::SaveToStream(TStream *Stream) const
+{
+    SmartStreams::SaveToStream(Stream, DesignClasses::DesignFileSignature());
+    SmartStreams::WriteSubStreamVersion(Stream, kFormatVersion);
+    SmartStreams::WriteSubStreamVersion(Stream, kTemplateVersion);
+    SmartStreams::SaveToStream(Stream, qint32(FID));
+    SmartStreams::SaveToStream(Stream, qint32(FParts.size()));
+    for (const auto &p : FParts)
+        p->SaveToStream(Stream);
+}
+
+void TGenericDesignTemplate::LoadFromStream(TStream *Stream)
+{
+    QString signature;
+    try {
+        SmartStreams::LoadFromStream(Stream, signature);
+    } catch (const EStreamError &) {
+        FormatNotCorrect(); // it does not even start with a text
+    } catch (const EStreamException &) {
+        FormatNotCorrect();
+    }
+    if (signature != DesignClasses::DesignFileSignature())
+        FormatNotCorrect();
+    SmartStreams::ReadSubStreamVersion(Stream, kFormatVersion);
+    SmartStreams::ReadSubStreamVersion(Stream, kTemplateVersion);
+    const qint32 id = ReadInt(Stream);
+    const qint32 count = ReadInt(Stream);
+    if (count < 0 || count > Stream->Remaining() / kMinimalPartBytes)
+        FormatNotCorrect();
+    // Read into a list of its own: a file that breaks off half-way must not
+    // leave the template with half of its parts.
+    std::vector<std::unique_ptr<TGenericDesignPart>> parts;
+    parts.reserve(size_t(count));
+    for (qint32 i = 0; i < count; ++i) {
+        auto part = std::make_unique<TGenericDesignPart>(QString());
+        part->SetCaption(QString());
+        part->LoadFromStream(Stream);
+        parts.push_back(std::move(part));
+    }
+    FID = id;
+    FParts = std::move(parts);
+}
