@@ -1,0 +1,332 @@
+#include "Kestrane.Tools.Viduzav.Global.h"
+
+#include "LocUtils.h"
+#include "SysUtils.h"
+#include "os/CommandLine.h"
+#include "os/Registry.h"
+#include "ui/UISuiteStrings.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QStandardPaths>
+
+#include <iterator>
+
+TKestraneMinutesDataModule *KestraneMinutesDataModule = nullptr;
+
+namespace {
+
+const QString kRegistryKey = QStringLiteral("\\Software\\Kestrane\\Viduzav");
+constexpr TColor kGridTextColor = 7555880;
+
+QMutex &StoreLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+std::unique_ptr<TRegistryIniFile> &StoreSlot()
+{
+    static std::unique_ptr<TRegistryIniFile> store;
+    return store;
+}
+
+QString &LocalDataRoot()
+{
+    static QString root;
+    return root;
+}
+
+struct TLanguage
+{
+    const char *TLD;
+    const char16_t *Name;
+};
+
+const TLanguage kLanguages[] = {
+    {"DE", u"Deutsch"},    {"EN", u"Englisch"},      {"FR", u"Französisch"},   {"IT", u"Italienisch"},
+    {"ZH", u"Chinesisch (Mandarin)"},                {"PL", u"Polnisch"},      {"CS", u"Tschechisch"},
+    {"PT", u"Portugiesisch"}, {"SE", u"Schwedisch"}, {"ES", u"Spanisch"},      {"NL", u"Niederländisch"},
+    {"HU", u"Ungarisch"},  {"RO", u"Rumänisch"},     {"SK", u"Slowakisch"},    {"RU", u"Russisch"},
+};
+
+struct TZoomLevel
+{
+    int Head1;
+    int Head2;
+    int Item;
+    bool Head1Bold;
+};
+
+const TZoomLevel kZoomLevels[] = {
+    {10, 10, 10, true}, {14, 13, 11, false}, {20, 14, 12, false}, {28, 18, 14, false}, {32, 22, 16, false},
+};
+
+struct TUIText
+{
+    const char *Name;
+    const char16_t *German;
+};
+
+const TUIText kUISuiteTexts[] = {
+    {"cxSDateToday", u"heute"},
+    {"cxSDateYesterday", u"gestern"},
+    {"cxSDateTomorrow", u"morgen"},
+    {"cxSDateSunday", u"Sonntag"},
+    {"cxSDateMonday", u"Montag"},
+    {"cxSDateTuesday", u"Dienstag"},
+    {"cxSDateWednesday", u"Mittwoch"},
+    {"cxSDateThursday", u"Donnerstag"},
+    {"cxSDateFriday", u"Freitag"},
+    {"cxSDateSaturday", u"Samstag"},
+    {"cxSDateFirst", u"erster"},
+    {"cxSDateSecond", u"zweiter"},
+    {"cxSDateThird", u"dritter"},
+    {"cxSDateFourth", u"vierter"},
+    {"cxSDateFifth", u"fünfter"},
+    {"cxSDateSixth", u"sechster"},
+    {"cxSDateSeventh", u"siebter"},
+    {"cxSDateBOM", u"adm"},
+    {"cxSDateEOM", u"edm"},
+    {"cxSDateNow", u"jetzt"},
+    {"cxSDatePopupToday", u"Heute"},
+    {"cxSDatePopupClear", u"Löschen"},
+    {"cxSDateError", u"Ungültiges Datum."},
+    {"scxGridYesterday", u"Gestern"},
+    {"scxGridToday", u"Heute"},
+    {"scxGridTomorrow", u"Morgen"},
+    {"scxGridLast30Days", u"Letzte 30 Tage"},
+    {"scxGridLast14Days", u"Letzte 14 Tage"},
+    {"scxGridLast7Days", u"Letzte 7 Tage"},
+    {"scxGridNext7Days", u"Nächste 7 Tage"},
+    {"scxGridNext14Days", u"Nächste 14 Tage"},
+    {"scxGridNext30Days", u"Nächste 30 Tage"},
+    {"scxGridLastTwoWeeks", u"Letzte 2 Wochen"},
+    {"scxGridLastWeek", u"Letzte Woche"},
+    {"scxGridThisWeek", u"Diese Woche"},
+    {"scxGridNextWeek", u"Nächste Woche"},
+    {"scxGridNextTwoWeeks", u"Nächste 2 Wochen"},
+    {"scxGridLastMonth", u"Letzter Monat"},
+    {"scxGridThisMonth", u"Dieser Monat"},
+    {"scxGridNextMonth", u"Nächster Monat"},
+    {"scxGridLastYear", u"Letztes Jahr"},
+    {"scxGridThisYear", u"Dieses Jahr"},
+    {"scxGridNextYear", u"Nächstes Jahr"},
+    {"scxGridPast", u"Vergangenheit"},
+    {"scxGridFuture", u"Zukunft"},
+    {"cxSFilterBoxAllCaption", u"(Alle)"},
+    {"cxSFilterBoxBlanksCaption", u"(Leere)"},
+    {"cxSFilterBoxNonBlanksCaption", u"(Nichtleere)"},
+    {"sdxNavBarShowMoreButtons", u"Weitere Schaltflächen anzeigen"},
+    {"sdxNavBarShowFewerButtons", u"Weniger Schaltflächen anzeigen"},
+};
+
+TGridSkinItem MakeItem(const char *name, TColor color, const char *fontName, int fontHeight, TRect margins,
+                       TRect padding)
+{
+    TGridSkinItem item;
+    item.Name = QString::fromLatin1(name);
+    item.Color = color;
+    item.Font.Name = QString::fromLatin1(fontName);
+    item.Font.PixelsPerInch = 96;
+    item.Font.SetHeight(fontHeight);
+    item.Font.Color = kGridTextColor;
+    item.Margins = margins;
+    item.Padding = padding;
+    return item;
+}
+
+void SetFontSize(TGridSkinItem &item, int size)
+{
+    item.Font.Size = size;
+}
+
+void SetBold(TGridSkinItem &item, bool bold)
+{
+    if (bold)
+        item.Font.Style |= fsBold;
+    else
+        item.Font.Style &= ~TFontStyles(fsBold);
+}
+
+} // namespace
+
+namespace Options {
+QString TeaserMessageTextDefault()
+{
+    return Translate(QStringLiteral("<IHR TEXT>"));
+}
+} // namespace Options
+
+TRegistryIniFile *SettingsStore()
+{
+    QMutexLocker locker(&StoreLock());
+    if (!StoreSlot())
+        StoreSlot() = std::make_unique<TRegistryIniFile>(kRegistryKey);
+    return StoreSlot().get();
+}
+
+void ResetSettingsStore()
+{
+    QMutexLocker locker(&StoreLock());
+    StoreSlot().reset();
+}
+
+void SetLocalDataRoot(const QString &folder)
+{
+    LocalDataRoot() = folder;
+}
+
+void TranslateUISuiteTexts()
+{
+    for (const TUIText &t : kUISuiteTexts)
+        UISuiteStrings::SetText(QString::fromLatin1(t.Name), Translate(QString::fromUtf16(t.German)));
+}
+
+TKestraneMinutesDataModule::TKestraneMinutesDataModule(QObject *owner)
+    : QObject(owner)
+{
+    const TRect rowLeft(20, 5, 5, 5);
+    const TRect rowMiddle(1, 5, 0, 5);
+    const TRect rowRight(1, 5, 20, 5);
+    const TRect padMiddle(6, 10, 6, 6);
+    const TRect padRight(6, 10, 16, 6);
+    const TColor itemColor = 15790575;
+    const TColor head1Color = 13673600;
+    const TColor head2Color = 15849926;
+
+    skItemLeft = MakeItem("skItemLeft", itemColor, "Kestrane Symbols", -19, rowLeft, TRect(30, 10, 10, 6));
+    skItemMiddle = MakeItem("skItemMiddle", itemColor, "Segoe UI", -19, rowMiddle, padMiddle);
+    skItemRight = MakeItem("skItemRight", itemColor, "Segoe UI", -19, rowRight, padRight);
+    skHead1Left = MakeItem("skHead1Left", head1Color, "Kestrane Symbols", -37, rowLeft, TRect(20, 10, 4, 6));
+    skHead1Middle = MakeItem("skHead1Middle", head1Color, "Segoe UI", -37, rowMiddle, padMiddle);
+    skHead1Right = MakeItem("skHead1Right", head1Color, "Segoe UI", -37, rowRight, padRight);
+    skHead2Left = MakeItem("skHead2Left", head2Color, "Kestrane Symbols", -24, rowLeft, TRect(30, 10, 10, 6));
+    skHead2Middle = MakeItem("skHead2Middle", head2Color, "Segoe UI", -24, rowMiddle, padMiddle);
+    skHead2Right = MakeItem("skHead2Right", head2Color, "Segoe UI", -24, rowRight, padRight);
+    skHead1LeftFocus = skHead1Left;
+    skHead1LeftFocus.Name = QStringLiteral("skHead1LeftFocus");
+    skHead2LeftFocus = skHead2Left;
+    skHead2LeftFocus.Name = QStringLiteral("skHead2LeftFocus");
+    skItemLeftFocus = skItemLeft;
+    skItemLeftFocus.Name = QStringLiteral("skItemLeftFocus");
+    skinitemSearchResult = MakeItem("skinitemSearchResult", clNone, "Tahoma", -11, TRect(7, 6, 7, 4),
+                                    TRect(12, 10, 12, 8));
+    skinitemSearchResult.Font.Color = clBlack;
+
+    DataModuleCreate();
+    KestraneMinutesDataModule = this;
+}
+
+TKestraneMinutesDataModule::~TKestraneMinutesDataModule()
+{
+    if (KestraneMinutesDataModule == this)
+        KestraneMinutesDataModule = nullptr;
+    DataModuleDestroy();
+}
+
+void TKestraneMinutesDataModule::DataModuleCreate()
+{
+    TranslateUISuiteTexts();
+    TRegistryIniFile *ini = RegIniFile();
+    FIsBetaRing = ini->ReadBool(Options::Section, Options::RingBeta, Options::RingBetaDefault);
+    FAdvertisingShowImagebanner = ini->ReadBool(Options::Section, Options::AdvertisingImagebannerShow,
+                                                Options::AdvertisingImagebannerShowDefault);
+    FAdvertisingShowRecommendation = ini->ReadBool(Options::Section, Options::AdvertisingRecommendationShow,
+                                                   Options::AdvertisingRecommendationShowDefault);
+    FRegistry = std::make_unique<TRegistry>(KEY_READ);
+    FRegistry->SetRootKey(HKEY_LOCAL_MACHINE);
+    QDir().mkpath(GetLocalDataPath(QStringLiteral("designs")));
+}
+
+void TKestraneMinutesDataModule::DataModuleDestroy()
+{
+    FRegistry.reset();
+}
+
+void TKestraneMinutesDataModule::PrepareModule()
+{
+    const QStringList args = CommandLine::Arguments().mid(1);
+    const auto has = [&args](const QString &name) {
+        return std::any_of(args.begin(), args.end(),
+                           [&name](const QString &a) { return a.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    if (has(QStringLiteral("-EDITOR")))
+        FAppMode = amEditor;
+    else if (has(QStringLiteral("-READER")))
+        FAppMode = amViewer;
+    else
+        FAppMode = amDefault;
+}
+
+void TKestraneMinutesDataModule::UpdateZoomlevel(int level)
+{
+    if (level < 0 || level >= int(std::size(kZoomLevels)))
+        throw ERangeError(QStringLiteral("Range check error"));
+    const TZoomLevel &z = kZoomLevels[level];
+    for (TGridSkinItem *item : {&skHead1Left, &skHead1LeftFocus, &skHead1Middle, &skHead1Right})
+        SetFontSize(*item, z.Head1);
+    for (TGridSkinItem *item : {&skHead2Left, &skHead2LeftFocus, &skHead2Middle, &skHead2Right})
+        SetFontSize(*item, z.Head2);
+    for (TGridSkinItem *item : {&skItemLeft, &skItemLeftFocus, &skItemMiddle, &skItemRight})
+        SetFontSize(*item, z.Item);
+    SetBold(skHead1Middle, z.Head1Bold);
+    SetBold(skHead1Right, z.Head1Bold);
+    // Level-2 headlines are never bold.
+    SetBold(skHead2Middle, false);
+    SetBold(skHead2Right, false);
+}
+
+QString TKestraneMinutesDataModule::GetLocalDataPath(const QString &subFolder) const
+{
+    QString root = LocalDataRoot();
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QString path = QDir::cleanPath(root) + QStringLiteral("/Kestrane/Viduzav/");
+    if (!subFolder.isEmpty()) {
+        QString sub = subFolder;
+        while (sub.startsWith(QLatin1Char('/')) || sub.startsWith(QLatin1Char('\\')))
+            sub.remove(0, 1);
+        path += sub.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    }
+    return path;
+}
+
+QString TKestraneMinutesDataModule::GetEnterprisePath(const QString &subFolder) const
+{
+    const QString name = subFolder.isEmpty() ? Options::EnterprisePath
+                                             : Options::EnterprisePath + QLatin1Char('.') + subFolder;
+    QString result;
+    try {
+        if (FRegistry && FRegistry->OpenKeyReadOnly(kRegistryKey)) {
+            if (FRegistry->ValueExists(name))
+                result = FRegistry->ReadString(name);
+            FRegistry->CloseKey();
+        }
+    } catch (const Exception &) {
+        // An unreadable system value counts as none.
+        FRegistry->CloseKey();
+        result.clear();
+    }
+    if (result.isEmpty())
+        result = RegIniFile()->ReadString(Options::Section, name, QString());
+    return result;
+}
+
+TRegistryIniFile *TKestraneMinutesDataModule::RegIniFile() const
+{
+    return SettingsStore();
+}
+
+int TKestraneMinutesDataModule::LanguageCount()
+{
+    return int(std::size(kLanguages));
+}
+
+TLocRec TKestraneMinutesDataModule::GetLanguageRec(int index)
+{
+    if (index < 0 || index >= LanguageCount())
+        return TLocRec{QString(), Translate(QStringLiteral("<Windows-Sprache>"))};
+    const TLanguage &l = kLanguages[index];
+    return TLocRec{QString::fromLatin1(l.TLD), Translate(QString::fromUtf16(l.Name))};
+}

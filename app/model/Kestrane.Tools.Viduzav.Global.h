@@ -1,0 +1,153 @@
+#pragma once
+
+#include "Graphics.h"
+#include "Types.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class TRegistry;
+class TRegistryIniFile;
+
+enum TAppMode { amDefault = 0, amViewer = 1, amEditor = 2 };
+
+// A selectable interface language: its code (empty for the system's
+// language) and its translated name.
+struct TLocRec
+{
+    QString TLD;
+    QString Language;
+};
+
+// The option keys of the settings store and their defaults. All live in
+// section "Options".
+namespace Options {
+inline const QString Section = QStringLiteral("Options");
+inline const QString Language = QStringLiteral("Language");
+inline const QString RingBeta = QStringLiteral("Ring.Beta");
+inline const QString AdvertisingImagebannerShow = QStringLiteral("Advertising.Imagebanner.Show");
+// Spelt so in every store written so far.
+inline const QString AdvertisingRecommendationShow = QStringLiteral("Advertising.Recomendation.Show");
+inline const QString StartTutorShow = QStringLiteral("Start.Tutor.Show");
+inline const QString StartCheckUpdatesInterval = QStringLiteral("Start.CheckUpdates.Interval");
+inline const QString StartCheckUpdatesLastDate = QStringLiteral("Start.CheckUpdates.LastDate");
+inline const QString TemplatesPath = QStringLiteral("Templates.Path");
+inline const QString PrintDefaultTemplatesUse = QStringLiteral("Print.DefaultTemplates.Use");
+inline const QString PrintTemplateName = QStringLiteral("Print.Template.Name");
+inline const QString PrintPDFPaperSize = QStringLiteral("Print.PDF.PaperSize");
+inline const QString PrintPDFLandscape = QStringLiteral("Print.PDF.Landscape");
+inline const QString PrintPDFZoom = QStringLiteral("Print.PDF.Zoom");
+inline const QString ViewsDesignPreviewZoomLevel = QStringLiteral("Views.DesignPreview.Zoom.Level");
+inline const QString ViewsZoomLevel = QStringLiteral("Views.Zoom.Level");
+inline const QString ViewsTouch = QStringLiteral("Views.Touch");
+inline const QString ViewsTasksVisible = QStringLiteral("Views.Tasks.Visible");
+inline const QString ViewsNotesVisible = QStringLiteral("Views.Notes.Visible");
+inline const QString ViewsNotesWidth = QStringLiteral("Views.Notes.Width");
+inline const QString TeaserMessageText = QStringLiteral("Teaser.Message.Text");
+inline const QString Debugging = QStringLiteral("Debugging");
+inline const QString EnterprisePath = QStringLiteral("EnterprisePath");
+
+constexpr bool RingBetaDefault = false;
+constexpr bool AdvertisingImagebannerShowDefault = true;
+constexpr bool AdvertisingRecommendationShowDefault = true;
+constexpr bool StartTutorShowDefault = true;
+constexpr int StartCheckUpdatesIntervalDefault = 2;
+constexpr TDateTime StartCheckUpdatesLastDateDefault = 1;
+constexpr bool PrintDefaultTemplatesUseDefault = true;
+constexpr int PrintPDFPaperSizeDefault = 7;
+constexpr bool PrintPDFLandscapeDefault = false;
+constexpr int PrintPDFZoomDefault = 100;
+constexpr int ViewsDesignPreviewZoomLevelDefault = 100;
+constexpr int ViewsZoomLevelDefault = 2;
+constexpr bool ViewsTouchDefault = false;
+constexpr bool ViewsTasksVisibleDefault = true;
+constexpr bool ViewsNotesVisibleDefault = true;
+constexpr bool DebuggingDefault = false;
+// The translated "<IHR TEXT>".
+QString TeaserMessageTextDefault();
+} // namespace Options
+
+// The program-wide settings store on HKEY_CURRENT_USER
+// "\Software\Kestrane\Viduzav", created at first use.
+TRegistryIniFile *SettingsStore();
+// Drops the store, so that the next use opens it again (tests that move the
+// store's folder).
+void ResetSettingsStore();
+
+// Where the user's own data lives: the XDG data folder by default; tests
+// point it at a temporary folder. An empty folder restores the default.
+void SetLocalDataRoot(const QString &folder);
+
+// Look and margins of one cell kind of the grid. Margins and padding are
+// left, top, right and bottom at 96 dpi.
+struct TGridSkinItem
+{
+    QString Name;
+    TColor Color = clNone;
+    TFont Font;
+    TRect Margins;
+    TRect Padding;
+};
+
+// The program data module: settings, the user's mode and folders, the grid's
+// cell looks and zoom levels, the interface languages.
+class TKestraneMinutesDataModule : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TKestraneMinutesDataModule(QObject *owner = nullptr);
+    ~TKestraneMinutesDataModule() override;
+
+    TGridSkinItem skItemLeft;
+    TGridSkinItem skItemMiddle;
+    TGridSkinItem skItemRight;
+    TGridSkinItem skHead1Left;
+    TGridSkinItem skHead1Middle;
+    TGridSkinItem skHead1Right;
+    TGridSkinItem skHead2Left;
+    TGridSkinItem skHead2Middle;
+    TGridSkinItem skHead2Right;
+    TGridSkinItem skHead1LeftFocus;
+    TGridSkinItem skHead2LeftFocus;
+    TGridSkinItem skItemLeftFocus;
+    TGridSkinItem skinitemSearchResult;
+
+    // Reads the application mode from the command line.
+    void PrepareModule();
+    // Font sizes of the grid's cells for zoom level 0 to 4; any other level
+    // raises ERangeError.
+    void UpdateZoomlevel(int level);
+
+    // The user's data folder ending in "/", or a sub-folder of it.
+    QString GetLocalDataPath(const QString &subFolder = QString()) const;
+    // The company folder for templates, designs and settings; empty when
+    // neither the system nor the user store names one.
+    QString GetEnterprisePath(const QString &subFolder = QString()) const;
+
+    TRegistryIniFile *RegIniFile() const;
+    TAppMode AppMode() const { return FAppMode; }
+    bool IsBetaRing() const { return FIsBetaRing; }
+    bool AdvertisingShowImagebanner() const { return FAdvertisingShowImagebanner; }
+    bool AdvertisingShowRecommendation() const { return FAdvertisingShowRecommendation; }
+
+    static int LanguageCount();
+    static TLocRec GetLanguageRec(int index);
+
+private:
+    void DataModuleCreate();
+    void DataModuleDestroy();
+
+    std::unique_ptr<TRegistry> FRegistry; // the system scope, read only
+    bool FIsBetaRing = false;
+    bool FAdvertisingShowImagebanner = true;
+    bool FAdvertisingShowRecommendation = true;
+    TAppMode FAppMode = amDefault;
+};
+
+// The one data module, while it exists.
+extern TKestraneMinutesDataModule *KestraneMinutesDataModule;
+
+// Puts the UI controls' own texts into the interface language.
+void TranslateUISuiteTexts();

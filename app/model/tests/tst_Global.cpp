@@ -1,0 +1,217 @@
+#include "Kestrane.Tools.Viduzav.Global.h"
+
+#include "os/CommandLine.h"
+#include "os/Registry.h"
+#include "ui/UISuiteStrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString kKey = QStringLiteral("\\Software\\Kestrane\\Viduzav");
+
+class DataModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        RegistryStore::SetRootFolder(HKEY_CURRENT_USER, FDir.filePath("user"));
+        RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, FDir.filePath("machine"));
+        ResetSettingsStore();
+        SetLocalDataRoot(FDir.filePath("data"));
+        CommandLine::SetArguments({"Kestrane.Viduzav"});
+    }
+    void TearDown() override
+    {
+        ResetSettingsStore();
+        RegistryStore::SetRootFolder(HKEY_CURRENT_USER, QString());
+        RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, QString());
+        SetLocalDataRoot(QString());
+        CommandLine::SetArguments({});
+    }
+    void WriteMachineFile(const QByteArray &text)
+    {
+        QDir().mkpath(FDir.filePath("machine/Kestrane"));
+        QFile f(FDir.filePath("machine/Kestrane/Viduzav.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+
+    QTemporaryDir FDir;
+};
+
+} // namespace
+
+TEST_F(DataModuleTest, OptionsHaveTheirDefaultsAndNothingIsWrittenAtStart)
+{
+    {
+        TKestraneMinutesDataModule module;
+        EXPECT_EQ(KestraneMinutesDataModule, &module);
+        EXPECT_FALSE(module.IsBetaRing());
+        EXPECT_TRUE(module.AdvertisingShowImagebanner());
+        EXPECT_TRUE(module.AdvertisingShowRecommendation());
+        EXPECT_EQ(module.AppMode(), amDefault);
+        EXPECT_EQ(module.RegIniFile(), SettingsStore());
+    }
+    EXPECT_EQ(KestraneMinutesDataModule, nullptr);
+    EXPECT_FALSE(QFile::exists(FDir.filePath("user/Kestrane/Viduzav.ini")));
+
+    SettingsStore()->WriteBool("Options", "Ring.Beta", true);
+    SettingsStore()->WriteBool("Options", "advertising.imagebanner.show", false);
+    // The stored key keeps its historic spelling; the corrected one is not it.
+    SettingsStore()->WriteBool("Options", "Advertising.Recommendation.Show", false);
+    {
+        TKestraneMinutesDataModule module;
+        EXPECT_TRUE(module.IsBetaRing());
+        EXPECT_FALSE(module.AdvertisingShowImagebanner());
+        EXPECT_TRUE(module.AdvertisingShowRecommendation());
+    }
+    SettingsStore()->WriteBool("Options", "Advertising.Recomendation.Show", false);
+    TKestraneMinutesDataModule module;
+    EXPECT_FALSE(module.AdvertisingShowRecommendation());
+}
+
+TEST_F(DataModuleTest, LocalDataFolderAndItsDesignsFolderExist)
+{
+    TKestraneMinutesDataModule module;
+    const QString root = FDir.filePath("data") + "/Kestrane/Viduzav/";
+    EXPECT_EQ(module.GetLocalDataPath(), root);
+    EXPECT_EQ(module.GetLocalDataPath("designs"), root + "designs");
+    EXPECT_EQ(module.GetLocalDataPath("\\templates\\own"), root + "templates/own");
+    EXPECT_TRUE(QFileInfo(root + "designs").isDir());
+}
+
+TEST_F(DataModuleTest, ApplicationModeFromTheCommandLine)
+{
+    const struct {
+        QStringList args;
+        TAppMode mode;
+    } cases[] = {
+        {{}, amDefault},
+        {{"/home/u/a.mnkt"}, amDefault},
+        {{"-editor"}, amEditor},
+        {{"-READER"}, amViewer},
+        {{"-Reader"}, amViewer},
+        {{"-reader", "-EDITOR"}, amEditor},
+        {{"-EDITORX"}, amDefault},
+    };
+    for (const auto &c : cases) {
+        CommandLine::SetArguments(QStringList{"Kestrane.Viduzav"} + c.args);
+        TKestraneMinutesDataModule module;
+        module.PrepareModule();
+        EXPECT_EQ(module.AppMode(), c.mode) << c.args.join(' ').toStdString();
+    }
+    // The program's own name is no switch.
+    CommandLine::SetArguments({"-EDITOR"});
+    TKestraneMinutesDataModule module;
+    module.PrepareModule();
+    EXPECT_EQ(module.AppMode(), amDefault);
+}
+
+TEST_F(DataModuleTest, CompanyPathFromTheSystemScopeThenTheUsersOptions)
+{
+    TKestraneMinutesDataModule module;
+    EXPECT_EQ(module.GetEnterprisePath(), "");
+
+    SettingsStore()->WriteString("Options", "EnterprisePath", "/home/u/company");
+    SettingsStore()->WriteString("Options", "EnterprisePath.templates", "/home/u/templates");
+    EXPECT_EQ(module.GetEnterprisePath(), "/home/u/company");
+    EXPECT_EQ(module.GetEnterprisePath("templates"), "/home/u/templates");
+    EXPECT_EQ(module.GetEnterprisePath("designs"), "");
+
+    WriteMachineFile("[General]\nenterprisepath=/srv/company\nEnterprisePath.designs=\n");
+    EXPECT_EQ(module.GetEnterprisePath(), "/srv/company");
+    EXPECT_EQ(module.GetEnterprisePath("templates"), "/home/u/templates");
+    EXPECT_EQ(module.GetEnterprisePath("designs"), ""); // empty in the system scope: the user's, also empty
+
+    // A system value of the wrong kind is ignored.
+    WriteMachineFile("[General]\nEnterprisePath=@ByteArray(\\x1)\n");
+    EXPECT_EQ(module.GetEnterprisePath(), "/home/u/company");
+}
+
+TEST_F(DataModuleTest, ZoomLevelsSetTheGridFonts)
+{
+    TKestraneMinutesDataModule module;
+    const struct {
+        int level, head1, head2, item;
+        bool bold;
+    } cases[] = {{0, 10, 10, 10, true}, {1, 14, 13, 11, false}, {2, 20, 14, 12, false},
+                 {3, 28, 18, 14, false}, {4, 32, 22, 16, false}, {0, 10, 10, 10, true}};
+    for (const auto &c : cases) {
+        module.UpdateZoomlevel(c.level);
+        SCOPED_TRACE(c.level);
+        for (const TGridSkinItem *i : {&module.skHead1Left, &module.skHead1LeftFocus, &module.skHead1Middle,
+                                       &module.skHead1Right})
+            EXPECT_EQ(i->Font.Size, c.head1) << i->Name.toStdString();
+        for (const TGridSkinItem *i : {&module.skHead2Left, &module.skHead2LeftFocus, &module.skHead2Middle,
+                                       &module.skHead2Right})
+            EXPECT_EQ(i->Font.Size, c.head2) << i->Name.toStdString();
+        for (const TGridSkinItem *i : {&module.skItemLeft, &module.skItemLeftFocus, &module.skItemMiddle,
+                                       &module.skItemRight})
+            EXPECT_EQ(i->Font.Size, c.item) << i->Name.toStdString();
+        EXPECT_EQ((module.skHead1Middle.Font.Style & fsBold) != 0, c.bold);
+        EXPECT_EQ((module.skHead1Right.Font.Style & fsBold) != 0, c.bold);
+        EXPECT_EQ(module.skHead2Middle.Font.Style & fsBold, 0);
+        EXPECT_EQ(module.skHead2Right.Font.Style & fsBold, 0);
+    }
+    EXPECT_THROW(module.UpdateZoomlevel(5), ERangeError);
+    EXPECT_THROW(module.UpdateZoomlevel(-1), ERangeError);
+    EXPECT_EQ(module.skItemMiddle.Font.Size, 10); // unchanged by the failed calls
+}
+
+TEST_F(DataModuleTest, GridCellLooks)
+{
+    TKestraneMinutesDataModule module;
+    EXPECT_EQ(module.skItemLeft.Color, 15790575);
+    EXPECT_EQ(module.skItemLeft.Font.Name, "Kestrane Symbols");
+    EXPECT_EQ(module.skItemLeft.Font.Height(), -19);
+    EXPECT_EQ(module.skItemLeft.Margins, TRect(20, 5, 5, 5));
+    EXPECT_EQ(module.skItemLeft.Padding, TRect(30, 10, 10, 6));
+    EXPECT_EQ(module.skHead1Left.Color, 13673600);
+    EXPECT_EQ(module.skHead1Left.Font.Height(), -37);
+    EXPECT_EQ(module.skHead2Left.Color, 15849926);
+    for (const TGridSkinItem *row : {&module.skItemMiddle, &module.skItemRight})
+        EXPECT_EQ(row->Color, module.skItemLeft.Color);
+    for (const TGridSkinItem *row : {&module.skHead1Middle, &module.skHead1Right})
+        EXPECT_EQ(row->Color, module.skHead1Left.Color);
+    for (const TGridSkinItem *row : {&module.skHead2Middle, &module.skHead2Right})
+        EXPECT_EQ(row->Color, module.skHead2Left.Color);
+    for (const TGridSkinItem *row : {&module.skItemLeft, &module.skHead1Middle, &module.skHead2Right,
+                                     &module.skItemLeftFocus})
+        EXPECT_EQ(row->Font.Color, 7555880);
+    EXPECT_EQ(module.skHead2Middle.Font.Name, "Segoe UI");
+    EXPECT_EQ(module.skHead2Middle.Font.Height(), -24);
+    EXPECT_EQ(module.skItemLeftFocus.Font, module.skItemLeft.Font);
+    EXPECT_EQ(module.skHead1LeftFocus.Padding, module.skHead1Left.Padding);
+    EXPECT_EQ(module.skinitemSearchResult.Font.Name, "Tahoma");
+    EXPECT_EQ(module.skinitemSearchResult.Font.Color, clBlack);
+    EXPECT_EQ(module.skinitemSearchResult.Padding, TRect(12, 10, 12, 8));
+}
+
+TEST_F(DataModuleTest, LanguagesAndTheControlsOwnTexts)
+{
+    TKestraneMinutesDataModule module;
+    ASSERT_EQ(TKestraneMinutesDataModule::LanguageCount(), 15);
+    EXPECT_EQ(TKestraneMinutesDataModule::GetLanguageRec(0).TLD, "DE");
+    EXPECT_EQ(TKestraneMinutesDataModule::GetLanguageRec(8).TLD, "SE");
+    EXPECT_EQ(TKestraneMinutesDataModule::GetLanguageRec(8).Language, "Schwedisch");
+    EXPECT_EQ(TKestraneMinutesDataModule::GetLanguageRec(14).TLD, "RU");
+    for (int outside : {15, -1, 100}) {
+        const TLocRec rec = TKestraneMinutesDataModule::GetLanguageRec(outside);
+        EXPECT_TRUE(rec.TLD.isEmpty());
+        EXPECT_EQ(rec.Language, "<Windows-Sprache>");
+    }
+    EXPECT_EQ(UISuiteStrings::Text("cxSDateToday"), "heute");
+    EXPECT_EQ(UISuiteStrings::Text("cxSDateError"), "Ungültiges Datum.");
+    EXPECT_EQ(UISuiteStrings::Text("scxGridFuture"), "Zukunft");
+    EXPECT_EQ(UISuiteStrings::Text("sdxNavBarShowFewerButtons"), "Weniger Schaltflächen anzeigen");
+}
