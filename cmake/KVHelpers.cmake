@@ -51,10 +51,12 @@ function(kv_add_test_folders)
     kv_add_test_folder(app/tasks       viduzav_core kv_test_main)
 endfunction()
 
-# A fuzz target is any <folder>/tests/fuzz/<name>.cpp defining
+# A fuzz target is any <folder>/tests/fuzz/<name>.cpp (one or two folder levels
+# deep, as the tests folders are) defining
 # LLVMFuzzerTestOneInput; it links the library of its folder.
 function(kv_add_fuzzers)
-    file(GLOB_RECURSE fuzzers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/tests/fuzz/*.cpp")
+    file(GLOB fuzzers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/*/tests/fuzz/*.cpp"
+                                        "${CMAKE_SOURCE_DIR}/*/*/tests/fuzz/*.cpp")
     add_custom_target(fuzzers)
     foreach(src IN LISTS fuzzers)
         get_filename_component(name "${src}" NAME_WE)

@@ -205,6 +205,10 @@ void LoadFromStream(TStream *stream, QString &value)
     if (tag != TagUnicodeString)
         RaiseUnexpectedType(tag, TagUnicodeString);
     const qint32 count = ReadInt32(stream);
+    if (count == 0) {
+        value.clear();
+        return;
+    }
     stream->CheckRemaining(qint64(count) * 2);
     QString text(count, Qt::Uninitialized);
     stream->ReadBuffer(text.data(), qint64(count) * 2);

@@ -87,8 +87,12 @@ qint64 TMemoryStream::Write(const void *buffer, qint64 count)
     if (count <= 0)
         return 0;
     const qint64 end = FPosition + count;
-    if (end > FData.size())
+    if (end > FData.size()) {
+        // Many small writes append to the stream: grow the room geometrically.
+        if (end > FData.capacity())
+            FData.reserve(std::max<qint64>(end, FData.capacity() * 2));
         FData.resize(end, '\0'); // a gap left by seeking past the end reads as zeros
+    }
     std::memcpy(FData.data() + FPosition, buffer, size_t(count));
     FPosition = end;
     return count;
@@ -232,6 +236,8 @@ void TBufferedFileStream::FlushBuffer()
         TFileStream::Seek(FBufferStart, soBeginning);
     const qint64 written = TFileStream::Write(FBuffer.constData(), FBufferLen);
     FFilePosition = FBufferStart + std::max<qint64>(written, 0);
+    if (FFileSize >= 0)
+        FFileSize = std::max(FFileSize, FFilePosition);
     FModified = false;
     if (written != FBufferLen)
         throw EWriteError(QString::fromLatin1(SWriteError));
@@ -246,6 +252,8 @@ bool TBufferedFileStream::FillBuffer()
         TFileStream::Seek(FBufferStart, soBeginning);
     FBufferLen = TFileStream::Read(FBuffer.data(), FBufferSize);
     FFilePosition = FBufferStart + FBufferLen;
+    if (FBufferLen < FBufferSize)
+        FFileSize = -1; // at the end: the file may have grown meanwhile
     return FBufferLen > 0;
 }
 
@@ -307,13 +315,16 @@ qint64 TBufferedFileStream::Seek(qint64 offset, TSeekOrigin origin)
 
 qint64 TBufferedFileStream::Size()
 {
-    return std::max(TFileStream::Size(), FBufferStart + FBufferLen);
+    if (FFileSize < 0)
+        FFileSize = TFileStream::Size();
+    return std::max(FFileSize, FBufferStart + FBufferLen);
 }
 
 void TBufferedFileStream::SetSize(qint64 size)
 {
     FlushBuffer();
     TFileStream::SetSize(size);
+    FFileSize = size;
     FBufferStart = std::min(FBufferStart + FBufferPos, size);
     FBufferPos = 0;
     FBufferLen = 0;

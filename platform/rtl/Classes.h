@@ -140,6 +140,10 @@ private:
     qint64 FBufferLen = 0;    // valid bytes in the buffer
     bool FModified = false;
     qint64 FFilePosition = 0; // where the underlying file's cursor is
+    // The file's size as last asked, -1 when it must be asked again: readers
+    // check lengths against the size for every value, and asking the file
+    // system each time would cost more than the read itself.
+    qint64 FFileSize = -1;
 };
 
 // An ordered list of text lines. Its text form joins the lines with CR LF and

@@ -1,0 +1,675 @@
+#include "Kestrane.Tools.Viduzav.Classes.h"
+
+#include "LocUtils.h"
+#include "SmartStreams.h"
+
+#include <QSaveFile>
+#include <QUuid>
+
+namespace {
+
+const QString Signature = QStringLiteral("****KVMW**** KESTRANE WORKS, MINUTES / STORE ****");
+constexpr qint32 DocumentVersion = 2010;
+constexpr qint32 OldestDocumentVersion = 2000;
+constexpr qint32 ItemListVersion = 0;
+constexpr qint32 ItemVersion = 2;
+constexpr qint32 HeaderVersion = 7;
+constexpr qint32 ContactListVersion = 0;
+constexpr qint32 ContactVersion = 1;
+
+// The smallest records a count can stand for: a version and the texts that
+// every version carries (an Integer value is 10 bytes, a string at least 6).
+constexpr qint64 MinItemRecord = 10 + 7 * 6;
+constexpr qint64 MinContactRecord = 10 + 5 * 6;
+
+QString NewGUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+QString ReadText(TStream *stream)
+{
+    QString value;
+    SmartStreams::LoadFromStream(stream, value);
+    return value;
+}
+
+qint32 ReadInteger(TStream *stream)
+{
+    qint32 value;
+    SmartStreams::LoadFromStream(stream, value);
+    return value;
+}
+
+bool ReadBoolean(TStream *stream)
+{
+    bool value;
+    SmartStreams::LoadFromStream(stream, value);
+    return value;
+}
+
+TDateTime ReadDateTime(TStream *stream)
+{
+    TDateTime value;
+    SmartStreams::LoadFromStream(stream, value);
+    return value;
+}
+
+// Reads a record count and checks that the stream can hold that many records.
+int ReadCount(TStream *stream, qint64 minRecordSize)
+{
+    const qint32 count = ReadInteger(stream);
+    stream->CheckRemaining(qint64(count) * minRecordSize);
+    return count;
+}
+
+struct KindInfo
+{
+    QLatin1String Code;
+    const char *Text;
+    const char *Plural; // nullptr: the same as Text
+    char16_t Symbol;
+    bool Translated;
+};
+
+const KindInfo Kinds[] = {
+    {ikHeadline1, "Bereich", "Bereich|Bereiche", u'1', true},
+    {ikHeadline2, "Thema", "Thema|Themen", u'2', true},
+    {ikFinding, "Feststellung", "Feststellung|Feststellungen", u'6', true},
+    {ikIdea, "Idee", "Idee|Ideen", u'5', true},
+    {ikTask, "Aufgabe", "Aufgabe|Aufgaben", u'4', true},
+    {ikDecision, "Beschluss", "Beschluss|Beschlüsse", u'3', true},
+    {ikUnclear, "Unklar", "Unklar|Unklare", u'7', true},
+    {ikMajorDeviation, "Hauptabweichung", nullptr, u'a', false},
+    {ikMinorDeviation, "Nebenabweichung", nullptr, u'b', false},
+    {ikObservation, "Beobachtung", nullptr, u'c', false},
+    {ikPositiveFinding, "Positive Feststellung", nullptr, u'd', false},
+    {ikRecommendation, "Empfehlung", nullptr, u'e', false},
+};
+
+const KindInfo *FindKind(const QString &kind)
+{
+    for (const KindInfo &k : Kinds)
+        if (kind == k.Code)
+            return &k;
+    return nullptr;
+}
+
+QString KindText(const KindInfo &k, const char *text)
+{
+    const QString source = QString::fromUtf8(text);
+    return k.Translated ? Translate(source) : source;
+}
+
+// Kind codes read from a stream share one string per code instead of each
+// entry holding a copy of its own.
+QString SharedKind(const QString &kind)
+{
+    static const QString shared[] = {ikHeadline1, ikHeadline2, ikFinding, ikIdea, ikTask, ikDecision,
+                                     ikUnclear, ikMajorDeviation, ikMinorDeviation, ikObservation,
+                                     ikPositiveFinding, ikRecommendation};
+    for (const QString &code : shared)
+        if (code == kind)
+            return code;
+    return kind;
+}
+
+bool IsBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+QString KindToText(const QString &kind)
+{
+    const KindInfo *k = FindKind(kind);
+    return k ? KindText(*k, k->Text) : QString();
+}
+
+QString KindToPluralText(const QString &kind)
+{
+    const KindInfo *k = FindKind(kind);
+    if (!k)
+        return QString();
+    return KindText(*k, k->Plural ? k->Plural : k->Text);
+}
+
+QChar KindToSymbol(const QString &kind)
+{
+    const KindInfo *k = FindKind(kind);
+    return k ? QChar(k->Symbol) : QChar(u' ');
+}
+
+// --- TMinutesItem -----------------------------------------------------------
+
+TMinutesItem::TMinutesItem()
+{
+    Clear();
+}
+
+TMinutesItem::~TMinutesItem() = default;
+
+void TMinutesItem::Clear()
+{
+    FOwner.clear();
+    FKind = ikUnclear;
+    FNumber.clear();
+    FGUID.clear();
+    FText.clear();
+    FDueDate.clear();
+    FStatus.clear();
+    FSelected = false;
+    FHeight = -1;
+}
+
+void TMinutesItem::Assign(const TMinutesItem &source)
+{
+    if (&source == this)
+        return;
+    FOwner = source.FOwner;
+    FKind = source.FKind;
+    FNumber = source.FNumber;
+    FGUID = source.FGUID;
+    FText = source.FText;
+    FDueDate = source.FDueDate;
+    FStatus = source.FStatus;
+    FSelected = source.FSelected;
+    FHeight = source.FHeight;
+    FAttributes.Assign(source.FAttributes);
+}
+
+const QString &TMinutesItem::GUID() const
+{
+    if (FGUID.isEmpty())
+        FGUID = NewGUID();
+    return FGUID;
+}
+
+bool TMinutesItem::IsEmpty() const
+{
+    return IsBlank(FText) && IsBlank(FNumber) && IsBlank(FOwner) && IsBlank(FDueDate) && IsBlank(FStatus);
+}
+
+bool TMinutesItem::IsHeadline1() const
+{
+    return FKind == ikHeadline1;
+}
+
+bool TMinutesItem::IsHeadline2() const
+{
+    return FKind == ikHeadline2 || FKind == ikMajorDeviation || FKind == ikMinorDeviation
+        || FKind == ikObservation || FKind == ikPositiveFinding || FKind == ikRecommendation;
+}
+
+bool TMinutesItem::IsFormField(const QString &text)
+{
+    return (text.startsWith(u'[') && text.endsWith(u']')) || (text.startsWith(u'<') && text.endsWith(u'>'));
+}
+
+void TMinutesItem::SaveToStream(TStream *stream) const
+{
+    SmartStreams::WriteSubStreamVersion(stream, ItemVersion);
+    for (const QString *text : {&FOwner, &FKind, &FNumber, &GUID(), &FText, &FDueDate, &FStatus})
+        SmartStreams::SaveToStream(stream, *text);
+    SmartStreams::SaveToStream(stream, FAttributes.Text());
+    SmartStreams::SaveToStream(stream, FSelected);
+}
+
+void TMinutesItem::LoadFromStream(TStream *stream)
+{
+    const qint32 version = SmartStreams::ReadSubStreamVersion(stream, ItemVersion);
+    QString texts[7];
+    for (QString &text : texts)
+        text = ReadText(stream);
+    TStringList attributes;
+    if (version >= 2)
+        attributes.SetText(ReadText(stream));
+    const bool selected = version >= 1 ? ReadBoolean(stream) : false;
+
+    FOwner = texts[0];
+    FKind = SharedKind(texts[1]);
+    FNumber = texts[2];
+    FGUID = texts[3];
+    FText = texts[4];
+    FDueDate = texts[5];
+    FStatus = texts[6];
+    FAttributes.Assign(attributes);
+    FSelected = selected;
+}
+
+// --- TMinutesItemsList ------------------------------------------------------
+
+TMinutesItemsList::TMinutesItemsList() = default;
+TMinutesItemsList::~TMinutesItemsList() = default;
+
+namespace {
+[[noreturn]] void RaiseIndexError(int index)
+{
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+} // namespace
+
+TMinutesItem *TMinutesItemsList::Add(std::unique_ptr<TMinutesItem> item)
+{
+    Q_ASSERT(item); // the list holds entries, never gaps
+    FItems.push_back(std::move(item));
+    return FItems.back().get();
+}
+
+TMinutesItem *TMinutesItemsList::Add()
+{
+    return Add(std::make_unique<TMinutesItem>());
+}
+
+TMinutesItem *TMinutesItemsList::Insert(std::unique_ptr<TMinutesItem> item, int index)
+{
+    Q_ASSERT(item);
+    if (index < 0 || index > Count())
+        RaiseIndexError(index);
+    return FItems.insert(FItems.begin() + index, std::move(item))->get();
+}
+
+void TMinutesItemsList::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        RaiseIndexError(index);
+    FItems.erase(FItems.begin() + index);
+}
+
+int TMinutesItemsList::IndexOf(const TMinutesItem *item) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (FItems[size_t(i)].get() == item)
+            return i;
+    return -1;
+}
+
+TMinutesItem *TMinutesItemsList::GetItem(int index) const
+{
+    if (index < 0 || index >= Count())
+        RaiseIndexError(index);
+    return FItems[size_t(index)].get();
+}
+
+int TMinutesItemsList::CountOf(const QString &kind) const
+{
+    int n = 0;
+    for (const auto &item : FItems)
+        if (item->Kind() == kind && !item->IsEmpty())
+            ++n;
+    return n;
+}
+
+TMinutesItem *TMinutesItemsList::Parent(const TMinutesItem *item) const
+{
+    if (!item)
+        return nullptr;
+    const int index = IndexOf(item);
+    if (index < 0)
+        throw Exception(QStringLiteral("ITEM NOT IN LIST"));
+    if (item->IsHeadline1())
+        return nullptr;
+    const bool wantLevel1 = item->IsHeadline2();
+    for (int i = index - 1; i >= 0; --i) {
+        TMinutesItem *above = FItems[size_t(i)].get();
+        if (wantLevel1 ? above->IsHeadline1() : above->IsHeadline())
+            return above;
+    }
+    return nullptr;
+}
+
+void TMinutesItemsList::Assign(const TMinutesItemsList &source)
+{
+    if (&source == this)
+        return;
+    std::vector<std::unique_ptr<TMinutesItem>> copy;
+    copy.reserve(source.FItems.size());
+    for (const auto &item : source.FItems) {
+        copy.push_back(std::make_unique<TMinutesItem>());
+        copy.back()->Assign(*item);
+    }
+    FItems.swap(copy);
+}
+
+void TMinutesItemsList::SaveToStream(TStream *stream) const
+{
+    SmartStreams::WriteSubStreamVersion(stream, ItemListVersion);
+    SmartStreams::SaveToStream(stream, qint32(Count()));
+    for (const auto &item : FItems)
+        item->SaveToStream(stream);
+}
+
+void TMinutesItemsList::LoadFromStream(TStream *stream)
+{
+    SmartStreams::ReadSubStreamVersion(stream, ItemListVersion);
+    const int count = ReadCount(stream, MinItemRecord);
+    TMinutesItemsList read;
+    read.FItems.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        read.Add()->LoadFromStream(stream);
+    Swap(read);
+}
+
+// --- TMinutesContact --------------------------------------------------------
+
+TMinutesContact::TMinutesContact()
+{
+    Clear();
+}
+
+TMinutesContact::~TMinutesContact() = default;
+
+void TMinutesContact::Clear()
+{
+    FEMail.clear();
+    FKuerzel.clear();
+    FFullName.clear();
+    FExtraText.clear();
+    FCompanyName.clear();
+    FGUID.clear();
+    FKVID = -1;
+}
+
+void TMinutesContact::Assign(const TMinutesContact &source)
+{
+    FEMail = source.FEMail;
+    FKuerzel = source.FKuerzel;
+    FFullName = source.FFullName;
+    FExtraText = source.FExtraText;
+    FCompanyName = source.FCompanyName;
+    FGUID = source.FGUID;
+    FKVID = source.FKVID;
+}
+
+bool TMinutesContact::IsEmpty() const
+{
+    return IsBlank(FEMail + FKuerzel + FFullName + FCompanyName + FExtraText);
+}
+
+bool TMinutesContact::IsEmptyData() const
+{
+    return IsBlank(FEMail + FFullName + FCompanyName);
+}
+
+QString TMinutesContact::DisplayName() const
+{
+    QString result = FFullName;
+    if (!FKuerzel.isEmpty()) {
+        if (!result.isEmpty())
+            result += u' ';
+        result += u'(' + FKuerzel + u')';
+    }
+    return result;
+}
+
+void TMinutesContact::SaveToStream(TStream *stream) const
+{
+    SmartStreams::WriteSubStreamVersion(stream, ContactVersion);
+    for (const QString *text : {&FKuerzel, &FEMail, &FFullName, &FCompanyName, &FExtraText, &FGUID})
+        SmartStreams::SaveToStream(stream, *text);
+    SmartStreams::SaveToStream(stream, qint32(FKVID));
+}
+
+void TMinutesContact::LoadFromStream(TStream *stream)
+{
+    const qint32 version = SmartStreams::ReadSubStreamVersion(stream, ContactVersion);
+    QString texts[5];
+    for (QString &text : texts)
+        text = ReadText(stream);
+    QString guid = FGUID;
+    int kvid = FKVID;
+    if (version >= 1) {
+        guid = ReadText(stream);
+        kvid = ReadInteger(stream);
+    }
+    FKuerzel = texts[0];
+    FEMail = texts[1];
+    FFullName = texts[2];
+    FCompanyName = texts[3];
+    FExtraText = texts[4];
+    FGUID = guid;
+    FKVID = kvid;
+}
+
+QString TMinutesActiveUserContact::DisplayName() const
+{
+    const QString name = FullName().trimmed();
+    return name.isEmpty() ? Translate(QStringLiteral("[IHR NAME]")) : name;
+}
+
+// --- TMinutesContactList ----------------------------------------------------
+
+TMinutesContactList::TMinutesContactList() = default;
+TMinutesContactList::~TMinutesContactList() = default;
+
+TMinutesContact *TMinutesContactList::Add(std::unique_ptr<TMinutesContact> contact)
+{
+    Q_ASSERT(contact); // the list holds participants, never gaps
+    FItems.push_back(std::move(contact));
+    return FItems.back().get();
+}
+
+TMinutesContact *TMinutesContactList::Add()
+{
+    return Add(std::make_unique<TMinutesContact>());
+}
+
+void TMinutesContactList::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        RaiseIndexError(index);
+    FItems.erase(FItems.begin() + index);
+}
+
+TMinutesContact *TMinutesContactList::GetItem(int index) const
+{
+    if (index < 0 || index >= Count())
+        RaiseIndexError(index);
+    return FItems[size_t(index)].get();
+}
+
+TMinutesContact *TMinutesContactList::ByInitials(const QString &text, bool GrossKleinschreibung) const
+{
+    const Qt::CaseSensitivity cs = GrossKleinschreibung ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (const auto &contact : FItems)
+        if (contact->Kuerzel().compare(text, cs) == 0)
+            return contact.get();
+    return nullptr;
+}
+
+void TMinutesContactList::Assign(const TMinutesContactList &source)
+{
+    if (&source == this)
+        return;
+    std::vector<std::unique_ptr<TMinutesContact>> copy;
+    copy.reserve(source.FItems.size());
+    for (const auto &contact : source.FItems) {
+        copy.push_back(std::make_unique<TMinutesContact>());
+        copy.back()->Assign(*contact);
+    }
+    FItems.swap(copy);
+}
+
+void TMinutesContactList::SaveToStream(TStream *stream) const
+{
+    SmartStreams::WriteSubStreamVersion(stream, ContactListVersion);
+    SmartStreams::SaveToStream(stream, qint32(Count()));
+    for (const auto &contact : FItems)
+        contact->SaveToStream(stream);
+}
+
+void TMinutesContactList::LoadFromStream(TStream *stream)
+{
+    SmartStreams::ReadSubStreamVersion(stream, ContactListVersion);
+    const int count = ReadCount(stream, MinContactRecord);
+    TMinutesContactList read;
+    read.FItems.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        read.Add()->LoadFromStream(stream);
+    Swap(read);
+}
+
+// --- TMinutesData -----------------------------------------------------------
+
+struct TMinutesData::THeader
+{
+    QString GUID;
+    QString Ideenspeicher;
+    QString Topic;
+    QString Description;
+    QString Summary;
+    QString Ort;
+    TDate AppointmentDate = 0;
+    TTime AppointmentStartTime = 0;
+    TTime AppointmentEndTime = 0;
+    int ProtocolKind = 0;
+    bool IsProtected = false;
+    QString ProtectedHash;
+};
+
+TMinutesData::TMinutesData()
+    : FItems(std::make_unique<TMinutesItemsList>())
+    , FContacts(std::make_unique<TMinutesContactList>())
+{
+    Clear();
+}
+
+TMinutesData::~TMinutesData() = default;
+
+void TMinutesData::Clear()
+{
+    SetHeader(THeader());
+    FItems->Clear();
+    FContacts->Clear();
+}
+
+TMinutesData::THeader TMinutesData::Header() const
+{
+    return THeader{FGUID, FIdeenspeicher, FTopic, FDescription, FSummary, FOrt, FAppointmentDate,
+                   FAppointmentStartTime, FAppointmentEndTime, FProtocolKind, FIsProtected, FProtectedHash};
+}
+
+void TMinutesData::SetHeader(const THeader &h)
+{
+    FGUID = h.GUID;
+    FIdeenspeicher = h.Ideenspeicher;
+    FTopic = h.Topic;
+    FDescription = h.Description;
+    FSummary = h.Summary;
+    FOrt = h.Ort;
+    FAppointmentDate = h.AppointmentDate;
+    FAppointmentStartTime = h.AppointmentStartTime;
+    FAppointmentEndTime = h.AppointmentEndTime;
+    FProtocolKind = h.ProtocolKind;
+    FIsProtected = h.IsProtected;
+    FProtectedHash = h.ProtectedHash;
+}
+
+void TMinutesData::SaveToStream(TStream *stream)
+{
+    using namespace SmartStreams;
+    if (FGUID.isEmpty())
+        FGUID = NewGUID();
+    SmartStreams::SaveToStream(stream, Signature);
+    WriteSubStreamVersion(stream, DocumentVersion);
+    FItems->SaveToStream(stream);
+
+    WriteSubStreamVersion(stream, HeaderVersion);
+    SmartStreams::SaveToStream(stream, FGUID);
+    SmartStreams::SaveToStream(stream, qint32(FProtocolKind));
+    SmartStreams::SaveToStream(stream, FIsProtected);
+    SmartStreams::SaveToStream(stream, FProtectedHash);
+    for (const QString *text : {&FIdeenspeicher, &FTopic, &FDescription, &FSummary})
+        SmartStreams::SaveToStream(stream, *text);
+    // A former editor state, kept in the layout for older readers.
+    SmartStreams::SaveToStream(stream, false);
+    SmartStreams::SaveToStream(stream, TPoint(0, 0));
+    SmartStreams::SaveToStream(stream, TPoint(0, 0));
+    SmartStreams::SaveToStream(stream, qint32(0));
+    SmartStreams::SaveToStream(stream, FOrt);
+    SmartStreams::SaveToStream(stream, TDateTime(FAppointmentDate));
+    SmartStreams::SaveToStream(stream, TDateTime(FAppointmentStartTime));
+    SmartStreams::SaveToStream(stream, TDateTime(FAppointmentEndTime));
+
+    FContacts->SaveToStream(stream);
+}
+
+void TMinutesData::ReadDocument(TStream *stream, THeader &h, TMinutesItemsList &items,
+                                TMinutesContactList &contacts)
+{
+    using namespace SmartStreams;
+    if (ReadText(stream) != Signature)
+        throw EStreamException(QStringLiteral("FILEFORMAT IS NOT CORRECT"));
+    const qint32 version = ReadSubStreamVersion(stream, DocumentVersion);
+    if (version < OldestDocumentVersion)
+        throw EStreamError(QStringLiteral("OLD FORMAT %1 NOT SUPPORTED - PLEASE CONVERT IT!").arg(version));
+    items.LoadFromStream(stream);
+
+    const qint32 v = ReadSubStreamVersion(stream, HeaderVersion);
+    if (v >= 1) {
+        h.GUID = ReadText(stream);
+        if (v >= 6)
+            h.ProtocolKind = ReadInteger(stream);
+        if (v >= 7) {
+            h.IsProtected = ReadBoolean(stream);
+            h.ProtectedHash = ReadText(stream);
+        } else {
+            h.IsProtected = false;
+            h.ProtectedHash.clear();
+        }
+        h.Ideenspeicher = ReadText(stream);
+    }
+    if (v >= 2) {
+        h.Topic = ReadText(stream);
+        h.Description = ReadText(stream);
+        h.Summary = ReadText(stream);
+    }
+    if (v >= 3) {
+        ReadBoolean(stream);
+        TPoint ignored;
+        SmartStreams::LoadFromStream(stream, ignored);
+        SmartStreams::LoadFromStream(stream, ignored);
+        ReadInteger(stream);
+    }
+    if (v >= 4) {
+        h.Ort = ReadText(stream);
+        h.AppointmentDate = ReadDateTime(stream);
+        h.AppointmentStartTime = ReadDateTime(stream);
+        h.AppointmentEndTime = ReadDateTime(stream);
+    }
+    if (v >= 5)
+        contacts.LoadFromStream(stream);
+    else
+        contacts.Clear();
+}
+
+void TMinutesData::LoadFromStream(TStream *stream)
+{
+    // Read aside and take the result only when the whole stream was read, so
+    // a damaged file leaves no half document behind.
+    THeader header = Header();
+    TMinutesItemsList items;
+    TMinutesContactList contacts;
+    ReadDocument(stream, header, items, contacts);
+    SetHeader(header);
+    FItems->Swap(items);
+    FContacts->Swap(contacts);
+}
+
+void TMinutesData::SaveToFile(const QString &fileName)
+{
+    TMemoryStream data;
+    SaveToStream(&data);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    if (file.write(data.Bytes()) != data.Size() || !file.commit())
+        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+void TMinutesData::LoadFromFile(const QString &fileName)
+{
+    TBufferedFileStream file(fileName, fmOpenRead | fmShareDenyNone);
+    LoadFromStream(&file);
+}

@@ -1,0 +1,302 @@
+#pragma once
+
+#include "Classes.h"
+#include "Types.h"
+
+#include <QLatin1String>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// Entry kind codes, one character each, compared exactly.
+constexpr QLatin1String ikHeadline1("1");        // area
+constexpr QLatin1String ikHeadline2("2");        // topic
+constexpr QLatin1String ikFinding("F");
+constexpr QLatin1String ikIdea("I");
+constexpr QLatin1String ikTask("A");
+constexpr QLatin1String ikDecision("B");
+constexpr QLatin1String ikUnclear("?");
+// The audit kinds behave as level-2 headlines.
+constexpr QLatin1String ikMajorDeviation("M");
+constexpr QLatin1String ikMinorDeviation("N");
+constexpr QLatin1String ikObservation("K");
+constexpr QLatin1String ikPositiveFinding("L");
+constexpr QLatin1String ikRecommendation("O");
+
+// Display text of a kind (empty for an unknown code); the seven minutes kinds
+// are translated, the audit kinds are not.
+QString KindToText(const QString &kind);
+// Singular and plural joined by "|"; for kinds without a plural, KindToText.
+QString KindToPluralText(const QString &kind);
+// The kind's character in the program's symbol font; a blank when unknown.
+QChar KindToSymbol(const QString &kind);
+
+// One entry of the minutes.
+class TMinutesItem
+{
+public:
+    TMinutesItem();
+    virtual ~TMinutesItem();
+    TMinutesItem(const TMinutesItem &) = delete;
+    TMinutesItem &operator=(const TMinutesItem &) = delete;
+
+    void Clear();
+    // Copies every field, the attribute lines included (so a copy that goes
+    // through the grid or the undo list keeps them on the next save).
+    virtual void Assign(const TMinutesItem &source);
+
+    const QString &Owner() const { return FOwner; }
+    void SetOwner(const QString &value) { FOwner = value; }
+    const QString &Kind() const { return FKind; }
+    void SetKind(const QString &value) { FKind = value; }
+    const QString &Number() const { return FNumber; }
+    void SetNumber(const QString &value) { FNumber = value; }
+    // Reading the GUID creates it when the entry has none yet.
+    const QString &GUID() const;
+    void SetGUID(const QString &value) { FGUID = value; }
+    void NeedGUID() const { GUID(); }
+    const QString &Text() const { return FText; }
+    void SetText(const QString &value) { FText = value; }
+    const QString &DueDate() const { return FDueDate; }
+    void SetDueDate(const QString &value) { FDueDate = value; }
+    const QString &Status() const { return FStatus; }
+    void SetStatus(const QString &value) { FStatus = value; }
+    bool Selected() const { return FSelected; }
+    void SetSelected(bool value) { FSelected = value; }
+    // Row height measured by the grid; -1 when not measured. Never stored.
+    int Height() const { return FHeight; }
+    void SetHeight(int value) { FHeight = value; }
+    // name=value lines carried with the entry and stored, never interpreted.
+    TStringList &Attributes() { return FAttributes; }
+    const TStringList &Attributes() const { return FAttributes; }
+
+    bool IsEmpty() const;
+    bool IsHeadline1() const;
+    bool IsHeadline2() const;
+    bool IsHeadline() const { return IsHeadline1() || IsHeadline2(); }
+    QString KindAsText() const { return KindToText(FKind); }
+    QChar KindAsSymbol() const { return KindToSymbol(FKind); }
+    // "[…]" and "<…>" texts are drawn as form fields by some designs.
+    static bool IsFormField(const QString &text);
+
+    // Writing gives the entry a GUID first when it has none.
+    virtual void SaveToStream(TStream *stream) const;
+    // Leaves the entry unchanged when the read fails.
+    virtual void LoadFromStream(TStream *stream);
+
+private:
+    QString FOwner;
+    QString FKind;
+    QString FNumber;
+    mutable QString FGUID;
+    QString FText;
+    QString FDueDate;
+    QString FStatus;
+    bool FSelected = false;
+    int FHeight = -1;
+    TStringList FAttributes;
+};
+
+// An owning list of entries in document order.
+class TMinutesItemsList
+{
+public:
+    TMinutesItemsList();
+    virtual ~TMinutesItemsList();
+    TMinutesItemsList(const TMinutesItemsList &) = delete;
+    TMinutesItemsList &operator=(const TMinutesItemsList &) = delete;
+
+    TMinutesItem *Add(std::unique_ptr<TMinutesItem> item);
+    // A new empty entry at the end.
+    TMinutesItem *Add();
+    TMinutesItem *Insert(std::unique_ptr<TMinutesItem> item, int index);
+    void Delete(int index);
+    void Clear() { FItems.clear(); }
+    int Count() const { return int(FItems.size()); }
+    int IndexOf(const TMinutesItem *item) const;
+    TMinutesItem *GetItem(int index) const;
+    TMinutesItem *Items(int index) const { return GetItem(index); }
+    TMinutesItem *operator[](int index) const { return GetItem(index); }
+    void Swap(TMinutesItemsList &other) noexcept { FItems.swap(other.FItems); }
+
+    // Non-empty entries of the kind.
+    int CountOf(const QString &kind) const;
+    // The headline an entry belongs to, or nullptr; an entry that is not in
+    // the list raises "ITEM NOT IN LIST".
+    TMinutesItem *Parent(const TMinutesItem *item) const;
+
+    // A deep copy of source.
+    virtual void Assign(const TMinutesItemsList &source);
+
+    void SaveToStream(TStream *stream) const;
+    // Replaces the entries; on a failed read the list stays as it was.
+    void LoadFromStream(TStream *stream);
+
+private:
+    std::vector<std::unique_ptr<TMinutesItem>> FItems;
+};
+
+// One participant.
+class TMinutesContact
+{
+public:
+    TMinutesContact();
+    virtual ~TMinutesContact();
+    TMinutesContact(const TMinutesContact &) = delete;
+    TMinutesContact &operator=(const TMinutesContact &) = delete;
+
+    void Clear();
+    virtual void Assign(const TMinutesContact &source);
+
+    const QString &EMail() const { return FEMail; }
+    void SetEMail(const QString &value) { FEMail = value; }
+    const QString &Kuerzel() const { return FKuerzel; }
+    void SetKuerzel(const QString &value) { FKuerzel = value; }
+    const QString &FullName() const { return FFullName; }
+    void SetFullName(const QString &value) { FFullName = value; }
+    const QString &ExtraText() const { return FExtraText; }
+    void SetExtraText(const QString &value) { FExtraText = value; }
+    const QString &CompanyName() const { return FCompanyName; }
+    void SetCompanyName(const QString &value) { FCompanyName = value; }
+    // Set by the contact's source; never created here.
+    const QString &GUID() const { return FGUID; }
+    void SetGUID(const QString &value) { FGUID = value; }
+    // The participant's ID in the management product; -1 when none.
+    int KVID() const { return FKVID; }
+    void SetKVID(int value) { FKVID = value; }
+
+    bool IsEmpty() const;
+    bool IsEmptyData() const;
+    // "Full Name (XY)", "(XY)" without a name, the name alone without initials.
+    virtual QString DisplayName() const;
+
+    virtual void SaveToStream(TStream *stream) const;
+    // Leaves the contact unchanged when the read fails.
+    virtual void LoadFromStream(TStream *stream);
+
+private:
+    QString FEMail;
+    QString FKuerzel;
+    QString FFullName;
+    QString FExtraText;
+    QString FCompanyName;
+    QString FGUID;
+    int FKVID = -1;
+};
+
+// The program user's own contact.
+class TMinutesActiveUserContact : public TMinutesContact
+{
+public:
+    // The trimmed full name, or the translated "[IHR NAME]".
+    QString DisplayName() const override;
+};
+
+// An owning list of participants in document order.
+class TMinutesContactList
+{
+public:
+    TMinutesContactList();
+    virtual ~TMinutesContactList();
+    TMinutesContactList(const TMinutesContactList &) = delete;
+    TMinutesContactList &operator=(const TMinutesContactList &) = delete;
+
+    TMinutesContact *Add(std::unique_ptr<TMinutesContact> contact);
+    TMinutesContact *Add();
+    void Delete(int index);
+    void Clear() { FItems.clear(); }
+    int Count() const { return int(FItems.size()); }
+    TMinutesContact *GetItem(int index) const;
+    TMinutesContact *Items(int index) const { return GetItem(index); }
+    TMinutesContact *operator[](int index) const { return GetItem(index); }
+    void Swap(TMinutesContactList &other) noexcept { FItems.swap(other.FItems); }
+
+    // The first participant with these initials, compared exactly when
+    // GrossKleinschreibung is set, else without regard to case.
+    TMinutesContact *ByInitials(const QString &text, bool GrossKleinschreibung) const;
+
+    virtual void Assign(const TMinutesContactList &source);
+    void SaveToStream(TStream *stream) const;
+    // Replaces the participants; on a failed read the list stays as it was.
+    void LoadFromStream(TStream *stream);
+
+private:
+    std::vector<std::unique_ptr<TMinutesContact>> FItems;
+};
+
+// The minutes document: header data, entries and participants, and the
+// document stream of minutes files and templates.
+class TMinutesData
+{
+public:
+    // Derived classes whose Clear sets defaults of their own call it again in
+    // their constructor: a base constructor cannot reach the override.
+    TMinutesData();
+    virtual ~TMinutesData();
+    TMinutesData(const TMinutesData &) = delete;
+    TMinutesData &operator=(const TMinutesData &) = delete;
+
+    virtual void Clear();
+
+    TMinutesItemsList *Items() const { return FItems.get(); }
+    TMinutesContactList *Contacts() const { return FContacts.get(); }
+    // Created whenever a document without one is written.
+    const QString &GUID() const { return FGUID; }
+    const QString &Ideenspeicher() const { return FIdeenspeicher; }
+    void SetIdeenspeicher(const QString &value) { FIdeenspeicher = value; }
+    const QString &Topic() const { return FTopic; }
+    void SetTopic(const QString &value) { FTopic = value; }
+    const QString &Description() const { return FDescription; }
+    void SetDescription(const QString &value) { FDescription = value; }
+    const QString &Summary() const { return FSummary; }
+    void SetSummary(const QString &value) { FSummary = value; }
+    const QString &Ort() const { return FOrt; }
+    void SetOrt(const QString &value) { FOrt = value; }
+    TDate AppointmentDate() const { return FAppointmentDate; }
+    void SetAppointmentDate(TDate value) { FAppointmentDate = value; }
+    TTime AppointmentStartTime() const { return FAppointmentStartTime; }
+    void SetAppointmentStartTime(TTime value) { FAppointmentStartTime = value; }
+    TTime AppointmentEndTime() const { return FAppointmentEndTime; }
+    void SetAppointmentEndTime(TTime value) { FAppointmentEndTime = value; }
+    // 0 minutes, 1 audit report, 2 Scrum minutes.
+    int ProtocolKind() const { return FProtocolKind; }
+    void SetProtocolKind(int value) { FProtocolKind = value; }
+    bool IsProtected() const { return FIsProtected; }
+    void SetIsProtected(bool value) { FIsProtected = value; }
+    const QString &ProtectedHash() const { return FProtectedHash; }
+    void SetProtectedHash(const QString &value) { FProtectedHash = value; }
+
+    // Gives the document and its entries GUIDs where they have none.
+    virtual void SaveToStream(TStream *stream);
+    // Reads a document stream of any known version. Fields an older version
+    // does not carry keep their values; a read that fails leaves the whole
+    // document as it was.
+    virtual void LoadFromStream(TStream *stream);
+    // Writes a temporary file beside fileName and renames it over, so a
+    // failed save leaves an existing file whole.
+    void SaveToFile(const QString &fileName);
+    void LoadFromFile(const QString &fileName);
+
+private:
+    struct THeader;
+    THeader Header() const;
+    void SetHeader(const THeader &header);
+    static void ReadDocument(TStream *stream, THeader &header, TMinutesItemsList &items,
+                             TMinutesContactList &contacts);
+
+    std::unique_ptr<TMinutesItemsList> FItems;
+    QString FGUID;
+    QString FIdeenspeicher;
+    QString FTopic;
+    QString FDescription;
+    QString FSummary;
+    QString FOrt;
+    TDate FAppointmentDate = 0;
+    TTime FAppointmentStartTime = 0;
+    TTime FAppointmentEndTime = 0;
+    std::unique_ptr<TMinutesContactList> FContacts;
+    int FProtocolKind = 0;
+    bool FIsProtected = false;
+    QString FProtectedHash;
+};

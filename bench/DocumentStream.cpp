@@ -1,0 +1,154 @@
+// Writing and reading generated minutes documents of 1,000 and 10,000
+// entries, against a plain read of the same file's bytes into memory. The
+// ratio of the two read times is printed after the run.
+#include "Kestrane.Tools.Viduzav.Classes.h"
+
+#include "Classes.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+QString RandomText(QRandomGenerator &rng)
+{
+    const int length = int(rng.bounded(40, 401));
+    QString text;
+    text.reserve(length);
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzäöüß ABCDEFGHIJKLMNOPQRSTUVWXYZ .,");
+    for (int i = 0; i < length; ++i)
+        text += letters[int(rng.bounded(letters.size()))];
+    if (rng.bounded(4) == 0) // some entries run over several lines
+        text.replace(length / 2, 2, QStringLiteral("\r\n"));
+    return text;
+}
+
+std::unique_ptr<TMinutesData> MakeDocument(int entries)
+{
+    QRandomGenerator rng(entries);
+    auto doc = std::make_unique<TMinutesData>();
+    doc->SetTopic(QStringLiteral("Wochenbesprechung"));
+    doc->SetOrt(QStringLiteral("Raum 3"));
+    doc->SetAppointmentDate(46000);
+    static const char *const kinds[] = {"1", "2", "F", "I", "A", "B", "?"};
+    for (int i = 0; i < entries; ++i) {
+        TMinutesItem *item = doc->Items()->Add();
+        item->SetKind(QLatin1String(kinds[i % 7]));
+        item->SetText(RandomText(rng));
+        item->SetNumber(QString::number(i));
+        if (item->Kind() == ikTask) {
+            item->SetOwner(QStringLiteral("AB"));
+            item->SetDueDate(QStringLiteral("nächste Woche"));
+            item->Attributes().Add(QStringLiteral("Outlook=1"));
+        }
+    }
+    for (int i = 0; i < 10; ++i) {
+        TMinutesContact *c = doc->Contacts()->Add();
+        c->SetKuerzel(QStringLiteral("P%1").arg(i));
+        c->SetFullName(QStringLiteral("Person %1").arg(i));
+        c->SetEMail(QStringLiteral("person%1@example.com").arg(i));
+    }
+    return doc;
+}
+
+struct Fixture
+{
+    QTemporaryDir Dir;
+    std::map<int, QString> Files;
+
+    const QString &FileFor(int entries)
+    {
+        QString &name = Files[entries];
+        if (name.isEmpty()) {
+            name = Dir.filePath(QStringLiteral("doc%1.mnkt").arg(entries));
+            MakeDocument(entries)->SaveToFile(name);
+        }
+        return name;
+    }
+};
+
+Fixture &Files()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_Write(benchmark::State &state)
+{
+    auto doc = MakeDocument(int(state.range(0)));
+    for (auto _ : state) {
+        TMemoryStream s;
+        doc->SaveToStream(&s);
+        benchmark::DoNotOptimize(s.Memory());
+    }
+}
+
+void BM_Read(benchmark::State &state)
+{
+    const QString &name = Files().FileFor(int(state.range(0)));
+    for (auto _ : state) {
+        TMinutesData doc;
+        doc.LoadFromFile(name);
+        benchmark::DoNotOptimize(doc.Items()->Count());
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(name).size());
+}
+
+void BM_PlainRead(benchmark::State &state)
+{
+    const QString &name = Files().FileFor(int(state.range(0)));
+    for (auto _ : state) {
+        QFile f(name);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(name).size());
+}
+
+BENCHMARK(BM_Write)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Keeps the time per iteration of every run so the ratios can be printed.
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                Times[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+    }
+    std::map<std::string, double> Times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int n : {1000, 10000}) {
+        const std::string suffix = "/" + std::to_string(n);
+        const double read = reporter.Times["BM_Read" + suffix];
+        const double plain = reporter.Times["BM_PlainRead" + suffix];
+        if (read > 0 && plain > 0)
+            std::printf("%6d entries: document read %.3f ms, plain read %.3f ms, ratio %.2f\n", n,
+                        read * 1e3, plain * 1e3, read / plain);
+    }
+    const double r1 = reporter.Times["BM_Read/1000"], r10 = reporter.Times["BM_Read/10000"];
+    if (r1 > 0 && r10 > 0)
+        std::printf("read time 10,000 vs 1,000 entries: %.2f times\n", r10 / r1);
+    benchmark::Shutdown();
+    return 0;
+}
