@@ -16,14 +16,6 @@ qint16 ClampStep(int value)
     return qint16(std::clamp(value, 1, 32767));
 }
 
-QColor ToQColor(TColor color)
-{
-    // System colours (high byte 0xFF) have no fixed value here; the bar keeps
-    // the style's own colour for them.
-    const quint32 c = quint32(color);
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 } // namespace
 
 TCustomScrollBar::TCustomScrollBar(TScrollBarHost *AControl, TScrollBarKind AKind)
@@ -241,6 +233,7 @@ void TCustomScrollBar::ApplyLook(QScrollBar *Bar) const
         else
             Bar->setFixedHeight(FSize);
     }
+    // System colours keep the style's own colour.
     if (!FParentColor && (quint32(FColor) & 0xFF000000u) == 0) {
         QPalette palette = Bar->palette();
         palette.setColor(QPalette::Window, ToQColor(FColor));

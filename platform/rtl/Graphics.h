@@ -7,6 +7,9 @@
 
 #include <functional>
 
+class QColor;
+class QFont;
+
 // Colour constants of the platform (0x00BBGGRR).
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clMaroon = 0x000080;
@@ -109,3 +112,29 @@ public:
     bool operator==(const TBrush &) const = default;
     void Assign(const TBrush &other) { *this = other; }
 };
+
+// Colour parts and composition in the platform's byte order.
+constexpr TColor RGB(int r, int g, int b)
+{
+    return TColor((unsigned(r) & 0xFF) | ((unsigned(g) & 0xFF) << 8) | ((unsigned(b) & 0xFF) << 16));
+}
+constexpr int GetRValue(TColor c) { return int(unsigned(c) & 0xFF); }
+constexpr int GetGValue(TColor c) { return int((unsigned(c) >> 8) & 0xFF); }
+constexpr int GetBValue(TColor c) { return int((unsigned(c) >> 16) & 0xFF); }
+constexpr bool IsSystemColor(TColor c) { return (unsigned(c) & 0xFF000000u) == 0xFF000000u; }
+
+// A system colour becomes the application palette's colour for its role;
+// any other value keeps its low three bytes. clNone and clDefault give black.
+KVPLATFORM_EXPORT TColor ColorToRGB(TColor color);
+// The colour as Qt draws it; clNone is fully transparent.
+KVPLATFORM_EXPORT QColor ToQColor(TColor color);
+KVPLATFORM_EXPORT TColor FromQColor(const QColor &color);
+
+// The families the system asks for ("Segoe UI", "Tahoma", "Arial", ...) are
+// not installed here; each maps to the metric-compatible or closest free
+// family. A family that is installed, or unknown, is kept as it is and left
+// to fontconfig.
+KVPLATFORM_EXPORT QString ResolveFontFamily(const QString &name);
+// The font at the pixel height it has at its own PixelsPerInch, so that the
+// drawn size never depends on the resolution Qt guesses for a device.
+KVPLATFORM_EXPORT QFont ToQFont(const TFont &font);
