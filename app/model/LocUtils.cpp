@@ -1,6 +1,96 @@
 #include "LocUtils.h"
 
+#include "SmartUtils.h"
+
+#include <QLocale>
+#include <QMutex>
+#include <QAction>
+#include <QWidget>
+
+#include <mutex>
+
+namespace {
+QMutex gLanguageLock;
+QString gUILanguage = QStringLiteral("DE");
+} // namespace
+
+void RegisterTranslationDefaults()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using namespace GnuGetText;
+        for (const char *c : {"TFont", "TSavedForm", "TWPRichText", "TdxBarManager", "TWPStyleCollection",
+                              "TcxLookAndFeel", "TcxDateEditProperties", "TcxTimeEditProperties"})
+            TP_GlobalIgnoreClass(QString::fromLatin1(c));
+        const char *const properties[][2] = {
+            {"TAction", "Category"},          {"TControl", "HelpKeyword"},       {"TNotebook", "Pages"},
+            {"TEdit", "Text"},                {"TImagePnlEx", "SkinItemName"},   {"TSmartButton", "SkinName"},
+            {"TSmartControl", "ControllerType"}, {"TSmartControl", "Properties"}, {"TControl", "ImeName"},
+            {"TcxMemoProperties", "ImeName"}, {"TdxBarCombo", "Text"},           {"TdxBarCombo", "Items"},
+        };
+        for (const auto &p : properties)
+            TP_GlobalIgnoreClassProperty(QString::fromLatin1(p[0]), QString::fromLatin1(p[1]));
+        DefaultInstance().AddDomainForResourceString(KVClassLibraryDomain);
+    });
+}
+
 QString Translate(const QString &text)
 {
-    return text;
+    TLanguageInstances &instances = LanguageInstances();
+    // German texts are the catalog keys: a German interface needs no look-up.
+    if (!instances.OnGetLanguageCode && GetUILanguage() == QLatin1String("DE"))
+        return text;
+    return instances.Current().gettext(text);
 }
+
+QString GetSystemLanguage()
+{
+    switch (QLocale::system().language()) {
+    case QLocale::Chinese: return QStringLiteral("ZH");
+    case QLocale::Czech: return QStringLiteral("CS");
+    case QLocale::German: return QStringLiteral("DE");
+    case QLocale::English: return QStringLiteral("EN");
+    case QLocale::Spanish: return QStringLiteral("ES");
+    case QLocale::French: return QStringLiteral("FR");
+    case QLocale::Italian: return QStringLiteral("IT");
+    case QLocale::Polish: return QStringLiteral("PL");
+    case QLocale::Portuguese: return QStringLiteral("PT");
+    case QLocale::Swedish: return QStringLiteral("SE");
+    default: return QStringLiteral("EN");
+    }
+}
+
+void SetUILanguage(const QString &code)
+{
+    RegisterTranslationDefaults();
+    const QString upper = code.toUpper();
+    // The library's tables first: an unknown code raises before anything changed.
+    SmartUtils::SetLanguage(upper);
+    GnuGetText::DefaultInstance().UseLanguage(upper.isEmpty() ? QStringLiteral("DE") : upper);
+    QMutexLocker lock(&gLanguageLock);
+    gUILanguage = upper;
+}
+
+QString GetUILanguage()
+{
+    QMutexLocker lock(&gLanguageLock);
+    return gUILanguage.isEmpty() ? QStringLiteral("DE") : gUILanguage;
+}
+
+void TranslateComponentTree(QObject *component, const QString &domain)
+{
+    if (!component || GetUILanguage() == QLatin1String("DE"))
+        return;
+    RegisterTranslationDefaults();
+    const TGnuGettextInstance &instance = GnuGetText::DefaultInstance();
+    GnuGetText::TranslateComponent(component, instance, domain);
+    // Actions shared with a window need not be its children.
+    QList<QWidget *> widgets = component->findChildren<QWidget *>();
+    if (auto *w = qobject_cast<QWidget *>(component))
+        widgets.prepend(w);
+    for (QWidget *w : std::as_const(widgets))
+        for (QAction *action : w->actions())
+            GnuGetText::TranslateComponent(action, instance, domain);
+}
+
+// Language contexts and localised forms
