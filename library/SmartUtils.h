@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <exception>
 #include <memory>
@@ -262,5 +263,112 @@ PENDRAL_EXPORT TDateTime LocalToday();
 } // namespace Relative
 
 // File, shell, command-line, tick-count and debug-log routines
+
+} // namespace SmartUtils
+
+class QWidget;
+class TStringList;
+
+// A failing call of the operating system's shell; the code is the shell's
+// result, or -1.
+class PENDRAL_EXPORT EOpenDocumentError : public Exception
+{
+public:
+    EOpenDocumentError(const QString &message, int errorCode) : Exception(message), FErrorCode(errorCode) {}
+    int ErrorCode() const { return FErrorCode; }
+    QString ClassName() const override { return QStringLiteral("EOpenDocumentError"); }
+
+private:
+    int FErrorCode;
+};
+KV_DECLARE_EXCEPTION(PENDRAL_EXPORT, EIsolationError, Exception)
+
+namespace SmartUtils {
+
+// How routines with an outside effect (boxes, dialogs, sounds, started
+// programs) behave: normally, skipped, or raising EIsolationError.
+enum class TIsolationMode { None, Ignore, Exception };
+PENDRAL_EXPORT extern TIsolationMode IsolationMode;
+// True when the caller may go on; false in mode Ignore; raises in mode Exception.
+PENDRAL_EXPORT bool CheckIsolationMode(const QString &caller);
+
+// Joins a folder and a name with exactly one "/". A name never leaves its
+// folder: "." and ".." steps and a leading "/" are dropped, control
+// characters become "-".
+PENDRAL_EXPORT QString GetFileName(const QString &folder, const QString &name);
+PENDRAL_EXPORT bool IsFileExtension(const QString &extension, const QString &list);
+PENDRAL_EXPORT bool HasFileExtension(const QString &fileName, const QString &list);
+PENDRAL_EXPORT void SetAppFilePath(const QString &folder);
+PENDRAL_EXPORT QString AppFilePath();
+PENDRAL_EXPORT QString GetWindowsPath();
+// The user's own temporary folder (mode 0700), with a trailing "/".
+PENDRAL_EXPORT QString GetTempPath();
+// Creates a new empty file "tmp…" exclusively with mode 0600 in the folder
+// (the temporary folder when empty) and returns its name; empty on failure.
+PENDRAL_EXPORT QString GetTempFileName(const QString &folder = QString());
+// -1 for a missing file or a folder; wildcards take the first match.
+PENDRAL_EXPORT qint64 FileSize(const QString &fileName);
+PENDRAL_EXPORT QString FileSizeToStr(qint64 bytes);
+PENDRAL_EXPORT QString FileSizeToStr(qint64 bytes, const TFormatSettings &settings);
+PENDRAL_EXPORT QString GetFileSizeEx(const QString &fileName);
+// Size and modification time as a cheap change marker; empty for a missing file.
+PENDRAL_EXPORT QString FileHash(const QString &fileName);
+// Copies in 2,048-byte blocks and returns the size; raises EInOutError. The
+// target is replaced only once the copy is complete.
+PENDRAL_EXPORT qint64 CopyFile(const QString &source, const QString &target);
+PENDRAL_EXPORT bool CopyFileEx(const QString &source, const QString &target);
+// Deletes the ordinary files matching the mask. A mask whose name part is a
+// bare wildcard ("*", "*.*") deletes nothing unless allowAllFiles is set.
+PENDRAL_EXPORT void DeleteFiles(const QString &mask, bool simulate, bool allowAllFiles = false);
+// A text made fit to be one file name in a folder.
+PENDRAL_EXPORT QString LegalizeFilename(const QString &text);
+PENDRAL_EXPORT void GetFilesInDirectory(const QString &folder, const QString &mask, TStringList &list,
+                                        bool recursive, bool clear);
+
+// The arguments after the program name, "name" or "name=value"; 1-based.
+PENDRAL_EXPORT int GetParamIndex(const QString &name);
+PENDRAL_EXPORT bool HasParam(const QString &name);
+PENDRAL_EXPORT QString GetParamArg(const QString &name);
+
+// The process a start routine began.
+struct PENDRAL_EXPORT TProcessInformation
+{
+    qint64 ProcessId = 0;
+};
+
+// Documents, addresses and programs. Only http, https, ftp and mailto
+// addresses, "kestrane:" links and existing local files are opened; programs
+// get an argument list, never a command string for a shell.
+PENDRAL_EXPORT bool DoDocumentAction(QWidget *control, const QString &fileName, const QString &verb,
+                                     const QString &parameters, int *result = nullptr);
+PENDRAL_EXPORT bool OpenDocument(QWidget *control, const QString &fileName, const QString &parameters = QString());
+PENDRAL_EXPORT void GotoUrl(QWidget *control, const QString &address, bool complete = true, bool forceWeb = false);
+PENDRAL_EXPORT void MailTo(QWidget *control, const QString &address);
+PENDRAL_EXPORT bool ExecuteApplication(const QString &program, const QString &parameters, int *result = nullptr);
+PENDRAL_EXPORT bool ExecApplication(const QString &programFile, const QString &parameters);
+PENDRAL_EXPORT bool DoDocumentActionEx(const QString &fileName, const QString &parameters,
+                                       TProcessInformation *processInformation = nullptr,
+                                       const QString &verb = QStringLiteral("open"));
+PENDRAL_EXPORT QString GetUserName();
+PENDRAL_EXPORT QString GetWindowsUser();
+PENDRAL_EXPORT QString GetComputerName();
+PENDRAL_EXPORT int GetDefaultPrinterIndex();
+PENDRAL_EXPORT QString GetDefaultPrinterName();
+
+// Milliseconds since system start from a clock that never goes back.
+PENDRAL_EXPORT quint64 GetTickCount64();
+
+// The debug log: debugger output, console and a text file; any thread.
+PENDRAL_EXPORT void DEBUG_SetDebugFile(const QString &fileName, bool append);
+PENDRAL_EXPORT void DEBUG_UseConsole(bool value);
+PENDRAL_EXPORT void DEBUG_UseIDE(bool value);
+PENDRAL_EXPORT void DEBUG_AddString(const QString &text, bool stamp);
+PENDRAL_EXPORT void DEBUG_Add(const QString &text);
+PENDRAL_EXPORT void DEBUG_AddFmt(const QString &format, const QList<QVariant> &args);
+PENDRAL_EXPORT void DEBUG_AddItem(const QString &name, int value, bool stamp);
+PENDRAL_EXPORT void DebugToIDE(const QString &text);
+PENDRAL_EXPORT void DebugToIDEFmt(const QString &format, const QList<QVariant> &args);
+PENDRAL_EXPORT void DebugOut(const QString &text);
+PENDRAL_EXPORT void DebugOut(const QString &text, int value);
 
 } // namespace SmartUtils
