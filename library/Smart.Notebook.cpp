@@ -251,13 +251,15 @@ QRect TNxCustomNotebook::PageClientRect() const
 
 void TNxCustomNotebook::RealignActivePage()
 {
-    if (FActivePage && FActivePage->isVisible())
+    // The page is shown but its window may not be up yet; it must still
+    // follow every resize so it fills the notebook once the window appears.
+    if (FActivePage && !FActivePage->isHidden())
         FActivePage->setGeometry(PageClientRect());
 }
 
 void TNxCustomNotebook::paintEvent(QPaintEvent *)
 {
-    if (PageCount() > 0 && FActivePage && FActivePage->isVisible())
+    if (PageCount() > 0 && FActivePage && !FActivePage->isHidden())
         return;
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
@@ -346,7 +348,7 @@ void TNxNotebook::paintEvent(QPaintEvent *event)
     const QPalette &pal = palette();
     const QRect bar(0, height() - DesignBarHeight, width(), DesignBarHeight);
     painter.fillRect(bar, pal.base());
-    if (PageCount() == 0 || !ActivePage() || !ActivePage()->isVisible()) {
+    if (PageCount() == 0 || !ActivePage() || ActivePage()->isHidden()) {
         painter.setPen(QPen(pal.color(QPalette::Disabled, QPalette::Text), 1, Qt::DotLine));
         painter.setBrush(pal.button());
         painter.drawRect(PageClientRect().adjusted(0, 0, -1, -1));

@@ -3,6 +3,7 @@
 #include "FormatSettings.h"
 #include "Smart.Notebook.h"
 #include "SmartUtils.h"
+#include "i18n/GnuGetText.h"
 #include "os/ShellExecute.h"
 
 #include <QAbstractButton>
@@ -455,7 +456,7 @@ QString FileDialogFilterList(const QString &description, const QString &extensio
     if (!description.isEmpty() && description != QStringLiteral("*.*"))
         entries << FileDialogFilter(description, extension);
     entries << extraFilters;
-    entries << FileDialogFilter(QStringLiteral("Alle Dateien"), QStringLiteral("*"));
+    entries << FileDialogFilter(GnuGetText::DefaultInstance().gettext(QStringLiteral("Alle Dateien")), QStringLiteral("*"));
     return entries.join(QLatin1Char('|'));
 }
 

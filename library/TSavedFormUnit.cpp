@@ -1,7 +1,7 @@
 #include "TSavedFormUnit.h"
 
 #include "SysUtils.h"
-#include "os/KnownFolders.h"
+#include "SmartUtils.h"
 #include "os/Registry.h"
 
 #include <QDir>
@@ -167,7 +167,7 @@ QString TSavedForm::GetRealSection() const
 
 std::unique_ptr<ISavedFormStore> TSavedForm::OpenOwnIniFile() const
 {
-    const QString fileName = KnownFolders::ProgramFolder() + FIniFile;
+    const QString fileName = SmartUtils::GetFileName(SmartUtils::AppFilePath(), FIniFile);
     if (!QFileInfo(fileName).absoluteDir().exists())
         throw Exception(QStringLiteral("TSavedForm: folder for ini file does not exist"));
     return std::make_unique<TOwnIniStore>(fileName);

@@ -65,6 +65,17 @@ TEST_F(NotebookFixture, ActivationAnnouncesInOrderAndShowsOnlyTheActivePage)
     EXPECT_TRUE(log.isEmpty());
 }
 
+TEST_F(NotebookFixture, ActivePageFollowsResizesBeforeTheWindowIsShown)
+{
+    TNxTabSheet *a = AddPage("A");
+    notebook->SetActivePage(a);
+    notebook->resize(420, 230);
+    notebook->show();
+    EXPECT_EQ(a->geometry(), notebook->rect());
+    notebook->SetDesignButtons(true);
+    EXPECT_EQ(a->geometry(), QRect(0, 0, 420, 230 - TNxNotebook::DesignBarHeight));
+}
+
 TEST_F(NotebookFixture, RefusedChangeKeepsTheOldPageAndRaisesNoChange)
 {
     TNxTabSheet *a = AddPage("A");

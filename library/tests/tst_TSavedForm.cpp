@@ -1,8 +1,10 @@
 #include "TSavedFormUnit.h"
 
+#include "SmartUtils.h"
 #include "SysUtils.h"
 #include "os/Registry.h"
 
+#include <QFileInfo>
 #include <QMap>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -274,6 +276,33 @@ TEST_F(SavedFormFixture, OwnIniFileInAMissingFolderRaisesBeforeTheLoadEnds)
     } catch (const Exception &e) {
         EXPECT_EQ(e.Message(), "TSavedForm: owner is not a TForm");
     }
+}
+
+TEST_F(SavedFormFixture, OwnIniFileBesideTheProgramKeepsThePlacement)
+{
+    QTemporaryDir dir;
+    SmartUtils::SetAppFilePath(dir.path() + "/");
+    {
+        auto w = Window("Eigen");
+        TSavedForm saved(w.get());
+        w->setGeometry(300, 310, 320, 330);
+        w->show();
+        saved.SaveWithRequest();
+        bool asked = false;
+        saved.OnLoadRequest = [&](TSavedForm *, bool &execute) {
+            asked = true;
+            execute = false;
+        };
+        w->setGeometry(10, 10, 100, 100);
+        saved.LoadWithRequest();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(w->geometry(), QRect(10, 10, 100, 100));
+        saved.OnLoadRequest = nullptr;
+        saved.LoadWithRequest();
+        EXPECT_EQ(w->geometry(), QRect(300, 310, 320, 330));
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Settings.ini")));
+    SmartUtils::SetAppFilePath({});
 }
 
 TEST_F(SavedFormFixture, TheSettingsStoreServesAsStore)
