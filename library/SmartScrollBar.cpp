@@ -261,6 +261,7 @@ void TCustomScrollBar::Update(bool ControlSB, bool AssumeSB)
         bar->setValue(FPosition);
         bar->setSliderPosition(FPosition);
     }
+    FControl->ShowSystemScrollBar(FKind, FCalcRange >= 1);
     FUpdateNeeded = false;
 
     SetPosition(FPosition);

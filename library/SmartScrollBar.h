@@ -39,6 +39,9 @@ public:
     virtual bool SystemScrollBarShown(TScrollBarKind kind) const = 0;
     // The window system's bar of the given kind; none while the window has no bars.
     virtual QScrollBar *SystemScrollBar(TScrollBarKind kind) const = 0;
+    // Shows or hides the window system's bar; the bar is shown exactly while
+    // its page does not cover its whole range.
+    virtual void ShowSystemScrollBar(TScrollBarKind kind, bool show) = 0;
     // True while the window is being read from a stored form.
     virtual bool IsReading() const { return false; }
     virtual bool UseRightToLeftScrollBar() const { return false; }

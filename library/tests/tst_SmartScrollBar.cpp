@@ -46,6 +46,10 @@ public:
         Scrolls.push_back(dx != 0 ? dx : dy);
         ScrollTimes.push_back(Clock.elapsed());
     }
+    void ShowSystemScrollBar(TScrollBarKind kind, bool show) override
+    {
+        (kind == sbVertical ? VertShown : HorzShown) = show;
+    }
     void UpdateScrollBars() override { ++UpdateRequests; }
     void RepaintNow() override { ++Repaints; }
 };
@@ -120,7 +124,11 @@ TEST_F(ScrollBarTest, RangeBelowTheViewAllowsNoScrollingAndHidesTheBar)
     EXPECT_EQ(Bar.CalcRange(), 0);
     EXPECT_EQ(Bar.Position(), 0); // re-clamped by the update
     EXPECT_EQ(Host.Bar->maximum(), 0);
+    EXPECT_FALSE(Host.VertShown);
     EXPECT_FALSE(Bar.NeedsScrollBarVisible());
+    Bar.SetRange(201);
+    Bar.Update(true, false);
+    EXPECT_TRUE(Host.VertShown);
 }
 
 TEST_F(ScrollBarTest, UpdatePushesRangePageAndPositionToTheSystemBar)

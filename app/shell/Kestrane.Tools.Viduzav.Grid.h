@@ -1,0 +1,435 @@
+#pragma once
+
+#include "Graphics.h"
+#include "ui/ShiftState.h"
+#include "SmartScrollBar.h"
+#include "Types.h"
+
+#include <QAbstractScrollArea>
+#include <QPlainTextEdit>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+class QPainter;
+class THeaderControl;
+class TCustomSmartGrid;
+class TRowData;
+class TRowHeightSums;
+
+// The surface cell painters and badges draw on while the grid paints.
+using TGridCanvas = QPainter;
+
+using TNotifyEvent = std::function<void(QObject *Sender)>;
+
+// The data object of one row. The grid knows nothing of what it holds; the
+// row owns it and frees it with the row. Typed access checks the exact type.
+class TRowObject
+{
+public:
+    TRowObject() = default;
+    template <class T>
+    explicit TRowObject(std::unique_ptr<T> object)
+        : FObject(object.release(), [](void *p) { delete static_cast<T *>(p); }), FType(&typeid(T))
+    {
+    }
+
+    template <class T>
+    T *As() const
+    {
+        return FType && *FType == typeid(T) ? static_cast<T *>(FObject.get()) : nullptr;
+    }
+    void *Get() const { return FObject.get(); }
+    explicit operator bool() const { return FObject != nullptr; }
+
+private:
+    std::unique_ptr<void, void (*)(void *)> FObject{nullptr, [](void *) {}};
+    const std::type_info *FType = nullptr;
+};
+
+// A small clickable marker drawn inside one cell of a row, above the cell's
+// own painting.
+class TCustomCellBadge
+{
+public:
+    explicit TCustomCellBadge(int AColIndex);
+    virtual ~TCustomCellBadge();
+
+    // Takes fresh data before the row's height is measured.
+    virtual void Update();
+    // Computes the badge's place from the cell rectangle (0, 0, width, height).
+    virtual void UpdateBounds(const TRect &ARect);
+    // Paints the badge with the cell's top-left as origin.
+    virtual void Draw(TGridCanvas *ACanvas, const TPoint &Origin);
+    // X and Y are relative to the cell.
+    virtual void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y, bool &Handled);
+    virtual void MouseMove(TShiftState Shift, int X, int Y, bool &Handled);
+
+    TCustomSmartGrid *Owner() const { return FOwner; }
+    TRowData *RowData() const { return FRowData; }
+    int ColIndex() const { return FColIndex; }
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool Value) { FVisible = Value; }
+
+private:
+    friend class TCustomCellBadges;
+    TCustomSmartGrid *FOwner = nullptr;
+    TRowData *FRowData = nullptr;
+    int FColIndex;
+    bool FVisible = true;
+};
+
+class TCellBadge : public TCustomCellBadge
+{
+public:
+    explicit TCellBadge(int AColIndex);
+    const TRect &Bounds() const { return FBounds; }
+
+protected:
+    TRect FBounds{-1, -1, -1, -1}; // relative to the cell
+};
+
+// The badges of one row; owns them.
+class TCustomCellBadges
+{
+public:
+    TCustomCellBadges(TCustomSmartGrid *AOwner, TRowData *ARowData);
+    ~TCustomCellBadges();
+
+    TCustomCellBadge *AddBadge(std::unique_ptr<TCustomCellBadge> ABadge);
+    int Count() const { return int(FItems.size()); }
+    TCustomCellBadge *Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+
+    // The first badge that is a T or derived from it; none when absent.
+    template <class T>
+    T *FindByClass() const
+    {
+        for (const auto &badge : FItems)
+            if (auto *found = dynamic_cast<T *>(badge.get()))
+                return found;
+        return nullptr;
+    }
+    template <class T>
+    bool HasClass() const { return FindByClass<T>() != nullptr; }
+
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+private:
+    TCustomSmartGrid *FOwner;
+    TRowData *FRowData;
+    std::vector<std::unique_ptr<TCustomCellBadge>> FItems;
+};
+
+// One row of the grid: its data object, cached height, selection flag and badges.
+class TRowData
+{
+public:
+    explicit TRowData(TCustomSmartGrid *AOwner);
+    virtual ~TRowData();
+
+    void Clear();
+
+    TCustomSmartGrid *Owner() const { return FOwner; }
+    int Height() const { return FHeight; }
+    void SetHeight(int Value);
+    const TRowObject &Data() const { return FData; }
+    void SetData(TRowObject Value) { FData = std::move(Value); }
+    bool Selected() const { return FSelected; }
+    void SetSelected(bool Value) { FSelected = Value; }
+    bool NeedRecalc() const { return FNeedRecalc; }
+    void SetNeedRecalc(bool Value);
+    TCustomCellBadges *CellBadges() const { return FCellBadges.get(); }
+
+private:
+    friend class TCustomSmartGrid;
+    TCustomSmartGrid *FOwner;
+    int FHeight = 0;
+    // Declared before the badges, so that the badges go first.
+    TRowObject FData;
+    bool FSelected = false;
+    bool FNeedRecalc = true;
+    std::unique_ptr<TCustomCellBadges> FCellBadges;
+    int FIndex = -1;           // position in the grid, kept by the grid
+    bool FInMarkedList = false; // listed among the rows to measure
+};
+
+enum TGridMode { gmSelect, gmEdit, gmList, gmMatrix };
+enum TGridBorderStyle { bsNone, bsSingle };
+
+using TGetRowHeight = std::function<int(int Index)>;
+using TRowCreateEvent = std::function<TRowObject(TCustomSmartGrid *Sender)>;
+using TDrawCellEvent = std::function<void(TCustomSmartGrid *Sender, int ARow, int ACol, const TRect &ARect)>;
+using TBeforeEditCellEvent = std::function<void(TCustomSmartGrid *Sender, int ARow, int ACol, TRect &ARect)>;
+using TAfterEditCellEvent = std::function<void(QObject *Sender, int ARow, int ACol, bool &CanLeave)>;
+using TContextPopupEvent = std::function<void(QObject *Sender, const TPoint &MousePos, bool &Handled)>;
+using TGridMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X, int Y)>;
+using TGridMouseMoveEvent = std::function<void(QObject *Sender, TShiftState Shift, int X, int Y)>;
+using TGridKeyEvent = std::function<void(QObject *Sender, int &Key, TShiftState Shift)>;
+
+// The multi-line editor the grid lays over its current cell in edit mode.
+class TInplaceEdit : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TInplaceEdit(TCustomSmartGrid *AGrid);
+    ~TInplaceEdit() override;
+
+    TCustomSmartGrid *Grid() const { return FGrid; }
+    QString Text() const;
+    void SetText(const QString &AText);
+    int CaretHeight() const { return FCaretHeight; }
+
+    // Places the editor on the cell with a repaint.
+    void Move(int ARow, int ACol);
+    // Places the editor on the cell without a forced repaint.
+    void UpdateLoc(int ARow, int ACol);
+    void Hide();
+    bool IsShown() const { return isVisible(); }
+    void SetFocus();
+    // Caret at the end, nothing selected.
+    void Deselect();
+    void PlaceAt(int ARow, int ACol, bool Redraw);
+    // Sets the caret to the character nearest the point (editor client coordinates).
+    void SetCaretAt(const QPoint &APoint);
+    virtual void ApplyFormatRect();
+
+    TContextPopupEvent OnContextPopup;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    TCustomSmartGrid *FGrid;
+    int FCaretHeight = 0;
+};
+
+// The owner-drawn grid in which the minutes are edited: rows of variable
+// height, each holding one data object, a fixed number of columns, row
+// selection flags, badges inside cells and an in-place editor for the current
+// cell. It asks its owner through events for heights, painting and texts.
+class TCustomSmartGrid : public QAbstractScrollArea, public TScrollBarHost
+{
+    Q_OBJECT
+public:
+    explicit TCustomSmartGrid(QWidget *parent = nullptr);
+    ~TCustomSmartGrid() override;
+
+    // Rows and cells
+    void *AddRow(TRowObject AObj = {});
+    template <class T>
+    T *AddRow(std::unique_ptr<T> AObj) { return static_cast<T *>(AddRow(TRowObject(std::move(AObj)))); }
+    void AddEmptyRows(int ACount);
+    void *InsertRow(int ARow, TRowObject AObj = {});
+    void DeleteRow(int ARow);
+    bool DeleteSelectedRows(bool &WasLastRow, bool EmptyGridAllowed);
+    void ExchangeRows(int Row1, int Row2);
+    void MoveRow(int ARow, int DstRow);
+    void ClearRows();
+    const TRowObject &RowObjects(int Index) const;
+    TCustomCellBadges *RowBadges(int Index) const;
+    TRowData *Rows(int Index) const;
+    int RowHeights(int Index);
+    int GetRowHeight(int Index) { return RowHeights(Index); }
+    int RowCount() const { return int(FRowData.size()); }
+    // Content coordinates of a row's top (the sum of the heights above it).
+    int RowTop(int ARow) const;
+    TRect CellRect(int ARow, int ACol) const;
+    bool CellAtPos(const TPoint &APoint, int &ARow, int &ACol) const;
+    bool CellAtContentPos(int X, int Y, int &ACol, int &ARow) const;
+
+    // Selection and current cell
+    void SelectRow(int ARow, bool Selected);
+    void SelectRowRange(int ARowFrom, int ARowTo, bool Selected);
+    void ClearSelection();
+    bool IsSelected(int ARow) const;
+    int SelectRowCount() const;
+    int FirstSelectedRow() const;
+    int LastSelectedRow() const;
+    void SelectCell(int ARow, int ACol);
+    int Row() const { return FRow; }
+    void SetRow(int Value) { FRow = Value; }
+    int Col() const { return FCol; }
+    void SetCol(int Value) { FCol = Value; }
+    int RowAnchor() const { return FRowAnchor; }
+    void SetRowAnchor(int Value) { FRowAnchor = Value; }
+    TGridMode GridMode() const { return FGridMode; }
+    void SetGridMode(TGridMode Value);
+    bool Focused() const;
+
+    // Editor
+    void ShowEditor();
+    void HideEditor();
+    void StoreEditor();
+    void InitEditor();
+    void PlaceEditor();
+    TInplaceEdit *InplaceEditor() const { return FInplaceEdit; }
+    int InplaceRow() const { return FInplaceRow; }
+    int InplaceCol() const { return FInplaceCol; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool Value);
+
+    // Layout, update and refresh
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateLevel() const { return FInvalidateLevel; }
+    void Invalidate();
+    void InvalidateRow(int ARow);
+    void RefreshGrid();
+    void RefreshRow(int Index);
+    void UpdateHeights();
+    void UpdateRowHeight(int Index);
+    void UpdateWidths();
+    void MakeRowVisible(int ARow);
+    void MakeRowVisibleTop(int ARow);
+    int ColCount() const { return FColCount; }
+    void SetColCount(int Value);
+    int ColWidths(int Index) const;
+    void SetColWidths(int Index, int Value);
+    bool ColFixedWidths(int Index) const;
+    void SetColFixedWidths(int Index, bool Value);
+    QString HeaderCaptions(int Index) const;
+    void SetHeaderCaptions(int Index, const QString &Value);
+    void ColWidthOptimize(int AMaxWidth);
+    void AssignHeader(THeaderControl *AHeader) const;
+    void UpdateHeaderWidths(THeaderControl *AHeader);
+    int FixedColCount() const { return FFixedColCount; }
+    void SetFixedColCount(int Value) { FFixedColCount = Value; }
+    bool ShowBorder() const { return FShowBorder; }
+    void SetShowBorder(bool Value);
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool Value) { FMultiSelect = Value; }
+    TGridBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TGridBorderStyle Value);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor Value);
+    // The column the keyboard and multi-row deletions go back to.
+    int DefaultEditCol() const;
+
+    TCustomScrollBar *HorzScrollBar() const { return FHorzScrollBar.get(); }
+    void SetHorzScrollBar(const TCustomScrollBar &Value) { FHorzScrollBar->Assign(Value); }
+    TCustomScrollBar *VertScrollBar() const { return FVertScrollBar.get(); }
+    void SetVertScrollBar(const TCustomScrollBar &Value) { FVertScrollBar->Assign(Value); }
+
+    // The drawing surface; set only while the grid paints.
+    TGridCanvas *Canvas() const { return FCanvas; }
+
+    // Key handling of the grid; the editor forwards keys here. Returns whether
+    // the key was consumed.
+    bool KeyDown(int &Key, TShiftState Shift);
+    // Wheel handling (the editor forwards its wheel here); true when handled.
+    bool DoMouseWheel(TShiftState Shift, int WheelDelta);
+    // Turns a window-system scroll message into the bar's new position.
+    void ScrollMessage(TScrollBarKind Kind, int ScrollCode, int ThumbPos);
+
+    // TScrollBarHost
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    int BorderWidth() const override;
+    int SystemScrollBarSize(TScrollBarKind kind) const override;
+    bool SystemScrollBarShown(TScrollBarKind kind) const override;
+    QScrollBar *SystemScrollBar(TScrollBarKind kind) const override;
+    void ShowSystemScrollBar(TScrollBarKind kind, bool show) override;
+    void ScrollContents(int dx, int dy) override;
+    void UpdateScrollBars() override;
+    void RepaintNow() override;
+
+    TGetRowHeight OnGetRowHeight;
+    TDrawCellEvent OnDrawCell;
+    TBeforeEditCellEvent OnBeforeEditCell;
+    TRowCreateEvent OnCreateRow;
+    TAfterEditCellEvent OnAfterEditCell;
+    TNotifyEvent OnSelectionChanged;
+    TContextPopupEvent OnEditContextPopup;
+    TNotifyEvent OnResize;
+    TContextPopupEvent OnContextPopup;
+    TGridMouseEvent OnMouseDown;
+    TGridMouseMoveEvent OnMouseMove;
+    TGridMouseEvent OnMouseUp;
+    TNotifyEvent OnDblClick;
+    TGridKeyEvent OnKeyDown;
+
+protected:
+    virtual TInplaceEdit *CreateEditor();
+
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    friend class TRowData;
+    void MarkRow(TRowData *ARow);
+    void RowHeightChanged(TRowData *ARow);
+    void MeasureRow(TRowData *ARow, bool WithBadges);
+    void SetVertRangeFromHeights();
+    void RenumberRows(int From);
+    void ForgetMarked(TRowData *ARow);
+    void DeleteRowsWhere(const std::vector<bool> &Doomed, bool *WasLastRow);
+    int ContentTopOfCurrentRow() const;
+    int PageTarget(bool Down) const;
+    int ColLeft(int ACol) const;
+    void Collapse();
+    void SelectToAnchor();
+    void EnterEdit();
+    bool EditorWanted() const;
+    void DoPaint(QPainter &Painter, const QRect &Area);
+    void HandleResize();
+    void BarAction(TScrollBarKind Kind, int Action);
+    void SelectionChanged();
+    // Hands the editor's text to the owner; false when the owner keeps the editor.
+    bool AfterEditCell();
+    void CheckCol(int Index) const;
+
+    bool FLocked = false;
+    bool FRefreshNeeded = true;
+    bool FRefreshNeededEditor = true;
+    TGridCanvas *FCanvas = nullptr;
+    int FInvalidateLevel = 0;
+    TGridBorderStyle FBorderStyle = bsSingle;
+    std::unique_ptr<TCustomScrollBar> FHorzScrollBar;
+    bool FUpdatingScrollBars = false;
+    std::unique_ptr<TCustomScrollBar> FVertScrollBar;
+    int FFixedColCount = 0;
+    int FInplaceCol = -1;
+    int FInplaceRow = -1;
+    TInplaceEdit *FInplaceEdit = nullptr; // child of the viewport
+    int FRowAnchor = 0;
+    int FRow = -1;
+    int FCol = -1;
+    int FColCount = 0;
+    QStringList FHeaderCaptions;
+    std::vector<int> FColWidths;
+    std::vector<bool> FColFixedWidths;
+    std::vector<std::unique_ptr<TRowData>> FRowData;
+    bool FShowBorder = true;
+    bool FMultiSelect = false;
+    TGridMode FGridMode = gmList;
+    bool FReadOnly = false;
+    TColor FColor = clWindow;
+
+    std::unique_ptr<TRowHeightSums> FHeights;
+    std::vector<TRowData *> FMarkedRows; // rows to measure, unless all are
+    bool FAllMarked = false;
+    int FWheelRemainder = 0;
+    bool FSkipContextPopup = false;
+    QSize FLastSize;
+};
+
+// The grid as the forms place it.
+class TSmartGrid : public TCustomSmartGrid
+{
+    Q_OBJECT
+public:
+    using TCustomSmartGrid::TCustomSmartGrid;
+};
