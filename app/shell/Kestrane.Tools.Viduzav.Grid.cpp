@@ -23,24 +23,7 @@
 
 namespace {
 
-// A colour as the painter needs it; system colours come from the palette.
-QColor GridColor(TColor color, const QPalette &palette)
-{
-    const quint32 c = quint32(color);
-    if ((c & 0xFF000000u) == 0xFF000000u) {
-        switch (c & 0xFF) {
-        case 5: return palette.color(QPalette::Base);
-        case 8: return palette.color(QPalette::Text);
-        case 13: return palette.color(QPalette::Highlight);
-        case 14: return palette.color(QPalette::HighlightedText);
-        case 15: return palette.color(QPalette::Button);
-        default: return palette.color(QPalette::Window);
-        }
-    }
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-constexpr QRgb GridLineColor = 0xC0C0C0;
+constexpr TColor GridLineColor = clSilver;
 constexpr int WheelNotch = 120;
 
 } // namespace
@@ -220,6 +203,7 @@ void TInplaceEdit::contextMenuEvent(QContextMenuEvent *event)
 
 TCustomSmartGrid::TCustomSmartGrid(QWidget *parent)
     : QAbstractScrollArea(parent),
+      FMeasureCanvas(std::make_unique<TCanvas>(96)),
       FHorzScrollBar(std::make_unique<TCustomScrollBar>(this, sbHorizontal)),
       FVertScrollBar(std::make_unique<TCustomScrollBar>(this, sbVertical)),
       FHeights(std::make_unique<TRowHeightSums>())
@@ -1070,14 +1054,17 @@ void TCustomSmartGrid::paintEvent(QPaintEvent *event)
     FRefreshNeededEditor = false;
 
     QPainter painter(viewport());
-    FCanvas = &painter;
-    DoPaint(painter, event->rect());
+    TCanvas canvas(&painter);
+    FCanvas = &canvas;
+    DoPaint(canvas, event->rect());
     FCanvas = nullptr;
 }
 
-void TCustomSmartGrid::DoPaint(QPainter &Painter, const QRect &Area)
+void TCustomSmartGrid::DoPaint(TCanvas &ACanvas, const QRect &Area)
 {
-    Painter.fillRect(Area, GridColor(FColor, palette()));
+    ACanvas.Brush.Color = FColor;
+    ACanvas.Brush.Style = bsSolid;
+    ACanvas.FillRect(TRect::fromQRect(Area));
     if (RowCount() == 0 || FColCount == 0)
         return;
     const int vpos = FVertScrollBar->Position();
@@ -1113,11 +1100,13 @@ void TCustomSmartGrid::DoPaint(QPainter &Painter, const QRect &Area)
                         if (badge->Visible() && badge->ColIndex() == c)
                             badge->Draw(FCanvas, TPoint(x, y));
                     if (FShowBorder) {
-                        Painter.save();
-                        Painter.setPen(QColor::fromRgb(GridLineColor));
-                        Painter.drawLine(x + width - 1, y, x + width - 1, y + height - 1);
-                        Painter.drawLine(x, y + height - 1, x + width - 1, y + height - 1);
-                        Painter.restore();
+                        ACanvas.Pen.Color = GridLineColor;
+                        ACanvas.Pen.Style = psSolid;
+                        ACanvas.Pen.Width = 1;
+                        ACanvas.MoveTo(x + width - 1, y);
+                        ACanvas.LineTo(x + width - 1, y + height);
+                        ACanvas.MoveTo(x, y + height - 1);
+                        ACanvas.LineTo(x + width, y + height - 1);
                     }
                 }
                 x += width;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Canvas.h"
 #include "Graphics.h"
 #include "ui/ShiftState.h"
 #include "SmartScrollBar.h"
@@ -20,8 +21,8 @@ class TCustomSmartGrid;
 class TRowData;
 class TRowHeightSums;
 
-// The surface cell painters and badges draw on while the grid paints.
-using TGridCanvas = QPainter;
+// The surface cell painters and badges draw on.
+using TGridCanvas = TCanvas;
 
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 
@@ -314,8 +315,9 @@ public:
     TCustomScrollBar *VertScrollBar() const { return FVertScrollBar.get(); }
     void SetVertScrollBar(const TCustomScrollBar &Value) { FVertScrollBar->Assign(Value); }
 
-    // The drawing surface; set only while the grid paints.
-    TGridCanvas *Canvas() const { return FCanvas; }
+    // The drawing surface: the window while the grid paints, otherwise a
+    // canvas that only measures (at the grid's 96 dpi).
+    TGridCanvas *Canvas() const { return FCanvas ? FCanvas : FMeasureCanvas.get(); }
 
     // Key handling of the grid; the editor forwards keys here. Returns whether
     // the key was consumed.
@@ -383,7 +385,7 @@ private:
     void SelectToAnchor();
     void EnterEdit();
     bool EditorWanted() const;
-    void DoPaint(QPainter &Painter, const QRect &Area);
+    void DoPaint(TCanvas &ACanvas, const QRect &Area);
     void HandleResize();
     void BarAction(TScrollBarKind Kind, int Action);
     void SelectionChanged();
@@ -394,7 +396,8 @@ private:
     bool FLocked = false;
     bool FRefreshNeeded = true;
     bool FRefreshNeededEditor = true;
-    TGridCanvas *FCanvas = nullptr;
+    TGridCanvas *FCanvas = nullptr; // while painting
+    std::unique_ptr<TGridCanvas> FMeasureCanvas;
     int FInvalidateLevel = 0;
     TGridBorderStyle FBorderStyle = bsSingle;
     std::unique_ptr<TCustomScrollBar> FHorzScrollBar;

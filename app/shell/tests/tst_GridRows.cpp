@@ -365,7 +365,7 @@ TEST_F(GridFixture, PaintingVisitsOnlyTheRowsInView)
     std::set<int> painted;
     int cells = 0;
     Grid->OnDrawCell = [&](TCustomSmartGrid *sender, int row, int, const TRect &) {
-        EXPECT_NE(sender->Canvas(), nullptr);
+        EXPECT_TRUE(sender->Canvas()->HasDevice());
         painted.insert(row);
         ++cells;
     };
@@ -383,7 +383,7 @@ TEST_F(GridFixture, PaintingVisitsOnlyTheRowsInView)
     EXPECT_EQ(*painted.begin(), 50);
     EXPECT_EQ(*painted.rbegin(), 65);
     EXPECT_EQ(static_cast<RecordingBadge *>(Grid->RowBadges(60)->Items(0))->DrawnAt.back(), TPoint(790, 1200 - 1010));
-    EXPECT_EQ(Grid->Canvas(), nullptr);
+    EXPECT_FALSE(Grid->Canvas()->HasDevice()); // measures only between paints
 }
 
 TEST_F(GridFixture, GridLinesStayInsideTheCells)
@@ -393,7 +393,8 @@ TEST_F(GridFixture, GridLinesStayInsideTheCells)
     Grid->OnDrawCell = [&](TCustomSmartGrid *sender, int row, int col, const TRect &rect) {
         if (row == 1 && col == 2)
             cells.push_back(rect);
-        sender->Canvas()->fillRect(rect.toQRect(), Qt::white);
+        sender->Canvas()->Brush.Color = clWhite;
+        sender->Canvas()->FillRect(rect);
     };
     const QImage image = Grid->viewport()->grab().toImage();
     ASSERT_EQ(cells.size(), 1u);
