@@ -1,5 +1,6 @@
 #include "FixedTextMetrics.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
+#include "RecordingCanvas.h"
 #include "SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ protected:
     using P = std::vector<std::pair<int, int>>;
 
     TRenderer R;
+    TRecordingCanvas Canvas;
     TFixedTextMetrics *Metrics = nullptr;
     std::vector<int> Drawn;
     std::map<int, int> Calcs;
@@ -75,7 +77,7 @@ TEST_F(Layout, EmptyListGivesOnePageWithHeaderAndFooterOnly)
     EXPECT_EQ(R.PositionOnLastage(), 0);
     // While paginating the header sees page count 0 and page 0.
     EXPECT_EQ(calcArgs, (P{{0, 0}}));
-    R.DrawReport(nullptr, 0);
+    R.DrawReport(&Canvas, 0);
     EXPECT_EQ(drawArgs, (P{{1, 1}, {1, 1}}));
     EXPECT_EQ(drawRects[0], TRect(10, 20, 970, 120));
     EXPECT_EQ(drawRects[1], TRect(10, 910, 970, 960));
@@ -278,7 +280,7 @@ TEST_F(Layout, SkippedItemsAreNeitherPlacedNorMeasured)
     Render();
     EXPECT_EQ(Placement(), (P{{3, 0}, {4, 0}}));
     EXPECT_EQ(Calcs.count(2), 0u);
-    R.DrawReport(nullptr, 0);
+    R.DrawReport(&Canvas, 0);
     EXPECT_EQ(Drawn, (std::vector<int>{4})); // an item without a draw callback is not drawn
     (void)noDraw;
 }
@@ -289,7 +291,7 @@ TEST_F(Layout, DrawReportTellsEachItemItsIndexOnThePage)
     for (int i = 0; i < 4; ++i)
         Box(i, 400)->SetOnBeforeDraw([&](TRenderItem *item, int page, int n, int) { seen.emplace_back(item->ID(), page, n); });
     Render();
-    R.DrawReport(nullptr, 1);
+    R.DrawReport(&Canvas, 1);
     EXPECT_EQ(seen, (std::vector<std::tuple<int, int, int>>{{2, 1, 0}, {3, 1, 1}}));
     EXPECT_EQ(Drawn, (std::vector<int>{2, 3}));
 }
@@ -493,8 +495,13 @@ TEST_F(Layout, ATextTallerThanThePageIsCutIntoWholeLinesAndLosesNothing)
     EXPECT_EQ(R.Bands(R.BandCount() - 2)->RenderHeight(), 14 * 40 + 5);
     EXPECT_EQ(R.Bands(R.BandCount() - 1)->PageID(), 3);
 
-    // Drawing goes through the pieces, not the original item.
-    R.DrawReport(nullptr, 1);
+    // Every word is drawn, page by page, each exactly once.
+    QStringList drawn;
+    for (int page = 0; page < R.PageCount(); ++page)
+        R.DrawReport(&Canvas, page);
+    for (const TCanvasCall &call : Canvas.CallsOf(TCanvasOp::DrawText))
+        drawn << call.Text;
+    EXPECT_EQ(drawn.join(QLatin1Char(' ')), Words(400));
 }
 
 TEST_F(Layout, AWordLongerThanAPageOfLinesIsCutBetweenCharacters)
