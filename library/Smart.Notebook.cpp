@@ -434,6 +434,7 @@ TNxTabSheet::TNxTabSheet(QWidget *parent)
 
 TNxTabSheet::~TNxTabSheet()
 {
+    delete FAccelerator;
     if (FPageControl)
         FPageControl->PageFreed(this);
 }

@@ -7,11 +7,11 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
 #include <functional>
 
-class QShortcut;
 class TNxTabSheet;
 
 // Page changes are announced before (with a veto) and after they happen.
@@ -214,5 +214,5 @@ private:
     int FTabWidth = 0;
     TColor FTransparentColor;
     bool FUpdating = true;
-    QShortcut *FAccelerator = nullptr;
+    QPointer<QShortcut> FAccelerator; // owned by the notebook, so it works while the page is hidden
 };

@@ -2,7 +2,9 @@
 
 #include "SysUtils.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -201,6 +203,22 @@ TEST_F(NotebookFixture, PagesTakeTheirNameAsCaptionAndMoveInTheList)
     EXPECT_EQ(notebook->PageCount(), 3);
     EXPECT_EQ(other.Pages(0), a);
     EXPECT_EQ(a->parentWidget(), &other);
+}
+
+TEST_F(NotebookFixture, CaptionAcceleratorActivatesThePage)
+{
+    TNxTabSheet *a = AddPage("A");
+    TNxTabSheet *b = AddPage("B");
+    b->SetCaption("&Export");
+    notebook->show();
+    QApplication::setActiveWindow(notebook.get());
+    notebook->SetActivePage(a);
+    QTest::keyClick(notebook.get(), Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(notebook->ActivePage(), b);
+
+    // A page that is gone leaves no shortcut behind.
+    delete b;
+    EXPECT_TRUE(notebook->findChildren<QShortcut *>().isEmpty());
 }
 
 TEST_F(NotebookFixture, OnlyPagesMayBeInserted)
