@@ -1,8 +1,9 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 
+#include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
+#include "SmartUtils.h"
 #include "SysUtils.h"
-#include "os/CommandLine.h"
 #include "os/Registry.h"
 #include "ui/UISuiteStrings.h"
 
@@ -227,6 +228,7 @@ TKestraneMinutesDataModule::~TKestraneMinutesDataModule()
 
 void TKestraneMinutesDataModule::DataModuleCreate()
 {
+    FActiveUser = std::make_unique<TMinutesActiveUserContact>();
     TranslateUISuiteTexts();
     TRegistryIniFile *ini = RegIniFile();
     FIsBetaRing = ini->ReadBool(Options::Section, Options::RingBeta, Options::RingBetaDefault);
@@ -242,18 +244,14 @@ void TKestraneMinutesDataModule::DataModuleCreate()
 void TKestraneMinutesDataModule::DataModuleDestroy()
 {
     FRegistry.reset();
+    FActiveUser.reset();
 }
 
 void TKestraneMinutesDataModule::PrepareModule()
 {
-    const QStringList args = CommandLine::Arguments().mid(1);
-    const auto has = [&args](const QString &name) {
-        return std::any_of(args.begin(), args.end(),
-                           [&name](const QString &a) { return a.compare(name, Qt::CaseInsensitive) == 0; });
-    };
-    if (has(QStringLiteral("-EDITOR")))
+    if (SmartUtils::HasParam(QStringLiteral("-EDITOR")))
         FAppMode = amEditor;
-    else if (has(QStringLiteral("-READER")))
+    else if (SmartUtils::HasParam(QStringLiteral("-READER")))
         FAppMode = amViewer;
     else
         FAppMode = amDefault;
@@ -282,14 +280,8 @@ QString TKestraneMinutesDataModule::GetLocalDataPath(const QString &subFolder) c
     QString root = LocalDataRoot();
     if (root.isEmpty())
         root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QString path = QDir::cleanPath(root) + QStringLiteral("/Kestrane/Viduzav/");
-    if (!subFolder.isEmpty()) {
-        QString sub = subFolder;
-        while (sub.startsWith(QLatin1Char('/')) || sub.startsWith(QLatin1Char('\\')))
-            sub.remove(0, 1);
-        path += sub.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    }
-    return path;
+    const QString path = SmartUtils::GetFileName(root, QStringLiteral("Kestrane/Viduzav/"));
+    return subFolder.isEmpty() ? path : SmartUtils::GetFileName(path, subFolder);
 }
 
 QString TKestraneMinutesDataModule::GetEnterprisePath(const QString &subFolder) const

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TMinutesActiveUserContact;
 class TRegistry;
 class TRegistryIniFile;
 
@@ -127,6 +128,8 @@ public:
     QString GetEnterprisePath(const QString &subFolder = QString()) const;
 
     TRegistryIniFile *RegIniFile() const;
+    // The program user's own contact.
+    TMinutesActiveUserContact *ActiveUser() const { return FActiveUser.get(); }
     TAppMode AppMode() const { return FAppMode; }
     bool IsBetaRing() const { return FIsBetaRing; }
     bool AdvertisingShowImagebanner() const { return FAdvertisingShowImagebanner; }
@@ -140,6 +143,7 @@ private:
     void DataModuleDestroy();
 
     std::unique_ptr<TRegistry> FRegistry; // the system scope, read only
+    std::unique_ptr<TMinutesActiveUserContact> FActiveUser;
     bool FIsBetaRing = false;
     bool FAdvertisingShowImagebanner = true;
     bool FAdvertisingShowRecommendation = true;

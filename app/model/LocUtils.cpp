@@ -1,10 +1,15 @@
 #include "LocUtils.h"
 
+#include "SmartComps.h"
 #include "SmartUtils.h"
+#include "UtilsWinSys.h"
 
 #include <QLocale>
 #include <QMutex>
 #include <QAction>
+#include <QEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QWidget>
 
 #include <mutex>
@@ -94,3 +99,114 @@ void TranslateComponentTree(QObject *component, const QString &domain)
 }
 
 // Language contexts and localised forms
+
+TLocForm::TLocForm(QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+}
+
+TLocForm::~TLocForm() = default;
+
+void TLocForm::DoCreate()
+{
+    if (FCreated)
+        return;
+    FCreated = true;
+    FSaveDialogPosition = true;
+    FUpdateLock = 1;
+    TranslateComponentTree(this);
+    FUpdateLock = 0;
+}
+
+bool TLocForm::ShownModally() const
+{
+    return testAttribute(Qt::WA_WState_Created) && isModal() && isVisible();
+}
+
+void TLocForm::SetRedraw(bool enabled)
+{
+    setUpdatesEnabled(enabled);
+}
+
+void TLocForm::BeginUpdate()
+{
+    ++FUpdateLock;
+    if (FUpdateLock == 1) {
+        if (ShownModally())
+            SetRedraw(false);
+        AppBeginUpdate();
+    }
+}
+
+void TLocForm::EndUpdate()
+{
+    // An unbalanced extra call must not close the program-wide update that
+    // another window holds.
+    const bool wasLocked = FUpdateLock > 0;
+    --FUpdateLock;
+    if (FUpdateLock > 0)
+        return;
+    if (ShownModally()) {
+        SetRedraw(true);
+        update();
+    }
+    FUpdateLock = 0;
+    if (wasLocked)
+        AppEndUpdate();
+}
+
+void TLocForm::ScaleOnShow()
+{
+    BeginUpdate();
+    QFont formFont(DefaultFontName());
+    formFont.setPointSize(ScaledFontSize(DesignDPI));
+    setFont(formFont);
+    FDpi = ScreenDPI();
+    ScaleOwnedComponents(this, FDpi, false);
+    ScaleChildControls(this, FDpi, false);
+    EndUpdate();
+}
+
+void TLocForm::ApplyMonitorDpi(int oldDpi, int newDpi)
+{
+    Q_UNUSED(oldDpi);
+    ScaleOwnedComponents(this, newDpi, true);
+    ScaleChildControls(this, newDpi, true);
+}
+
+void TLocForm::FitToWorkArea()
+{
+    const QScreen *monitor = screen();
+    if (!monitor)
+        return;
+    const int workHeight = monitor->availableGeometry().height();
+    if (workHeight < maximumHeight())
+        setMaximumHeight(workHeight);
+    if (workHeight < height())
+        resize(width(), workHeight);
+}
+
+void TLocForm::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        DoCreate();
+        ScaleOnShow();
+        FitToWorkArea();
+    }
+    QDialog::showEvent(event);
+}
+
+bool TLocForm::event(QEvent *event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal && FDpi != 0) {
+        const int oldDpi = FDpi;
+        const int newDpi = ScreenDPI(true);
+        if (newDpi != oldDpi) {
+            BeginUpdate();
+            FDpi = newDpi;
+            ApplyMonitorDpi(oldDpi, newDpi);
+            EndUpdate();
+        }
+    }
+    return QDialog::event(event);
+}

@@ -2,6 +2,8 @@
 
 #include "GnuGetTextEx.h"
 
+#include <QDialog>
+
 #include <QString>
 
 class QObject;
@@ -26,3 +28,43 @@ void TranslateComponentTree(QObject *component, const QString &domain = KVDefaul
 void RegisterTranslationDefaults();
 
 // Language contexts and localised forms
+
+// The base of every window: translated once when created (nothing to do for
+// a German interface, whose texts are the catalog keys), scaled to the
+// screen when shown, fitted to the work area, with a nested update lock.
+class TLocForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TLocForm(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    ~TLocForm() override;
+
+    // Whether the window's placement is stored; true from creation on.
+    bool SaveDialogPosition() const { return FSaveDialogPosition; }
+    void SetSaveDialogPosition(bool value) { FSaveDialogPosition = value; }
+    int UpdateLock() const { return FUpdateLock; }
+
+    void BeginUpdate();
+    void EndUpdate();
+    virtual void ApplyMonitorDpi(int oldDpi, int newDpi);
+    // Keeps the window within the height of its monitor's work area.
+    void FitToWorkArea();
+
+protected:
+    // Derived windows call it at the end of their constructor, once their
+    // controls exist; a window that does not is set up at its first show.
+    void DoCreate();
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    virtual void ScaleOnShow();
+    // Switches the window's redrawing.
+    virtual void SetRedraw(bool enabled);
+
+private:
+    bool ShownModally() const;
+
+    int FUpdateLock = 0;
+    bool FSaveDialogPosition = true;
+    bool FCreated = false;
+    int FDpi = 0;
+};

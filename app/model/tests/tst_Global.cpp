@@ -61,6 +61,7 @@ TEST_F(DataModuleTest, OptionsHaveTheirDefaultsAndNothingIsWrittenAtStart)
         EXPECT_TRUE(module.AdvertisingShowRecommendation());
         EXPECT_EQ(module.AppMode(), amDefault);
         EXPECT_EQ(module.RegIniFile(), SettingsStore());
+        EXPECT_NE(module.ActiveUser(), nullptr);
     }
     EXPECT_EQ(KestraneMinutesDataModule, nullptr);
     EXPECT_FALSE(QFile::exists(FDir.filePath("user/Kestrane/Viduzav.ini")));
