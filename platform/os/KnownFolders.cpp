@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,15 @@ QString PrivateTempFolder()
     const QString usual = QDir::tempPath() + QStringLiteral("/kestrane-") + QString::number(::geteuid());
     const QByteArray encoded = QFile::encodeName(usual);
     ::mkdir(encoded.constData(), 0700);
+    // Our own folder that others could enter is closed again; a folder of
+    // someone else, or a link, is never used. Opening it without following
+    // links changes the mode of exactly the folder that was checked.
+    if (const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
+            ::fchmod(fd, 0700);
+        ::close(fd);
+    }
     if (IsPrivateFolder(encoded)) {
         folder = WithSlash(usual);
         return folder;

@@ -31,6 +31,14 @@ TEST(KnownFolders, UserTempFolderIsPrivateAndEndsWithSlash)
     EXPECT_EQ(ModeOf(folder), 0700);
 }
 
+TEST(KnownFolders, OwnTempFolderOpenedUpIsClosedAgain)
+{
+    const QString folder = KnownFolders::UserTempFolder();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    EXPECT_EQ(KnownFolders::UserTempFolder(), folder);
+    EXPECT_EQ(ModeOf(folder), 0700);
+}
+
 TEST(KnownFolders, TempFilesAreNewExclusiveAndOwnerOnly)
 {
     QTemporaryDir dir;
