@@ -13,7 +13,7 @@ struct TShortDate
 // these languages see elsewhere on their desktops.
 const TShortDate kShortDates[] = {
     {QLocale::German, "dd/mm/yyyy", "."},
-    {QLocale::English, "mm/dd/yyyy", "/"},
+    {QLocale::English, "m/d/yyyy", "/"},
     {QLocale::French, "dd/mm/yyyy", "/"},
     {QLocale::Italian, "dd/mm/yyyy", "/"},
     {QLocale::Chinese, "yyyy/m/d", "/"},

@@ -154,7 +154,7 @@ TEST_F(DateTimeTest, DateRanges)
         {&nonePrint, At(2023, 10, 3), At(2023, 10, 5), "3. - 05.10.2023"},
         {&dePrint, At(2023, 9, 3), At(2023, 10, 5), "3.9. - 05.10.2023"},
         {&dePrint, At(2022, 12, 30), At(2023, 1, 2), "30.12.2022 - 02.01.2023"},
-        {&enPrint, At(2023, 10, 3), At(2023, 10, 5), "10/03/2023 - 10/05/2023"},
+        {&enPrint, At(2023, 10, 3), At(2023, 10, 5), "10/3/2023 - 10/5/2023"},
         {&deScreen, At(2023, 10, 5), At(2023, 10, 9), "heute - 09.10.2023"},
         {&deScreen, At(2023, 10, 1), At(2023, 10, 3), "1. - 03.10.2023"},
     };
@@ -222,7 +222,7 @@ TEST_F(DateTimeTest, DayWordsComeFromTheCatalogOfTheirLanguage)
     TLocContext english(-1, false, "EN");
     EXPECT_EQ(UTC::FormatSmartDate(&english, At(2023, 10, 4)), "yesterday");
     EXPECT_EQ(UTC::FormatSmartDate(&english, At(2023, 10, 6)), "tomorrow");
-    EXPECT_EQ(UTC::FormatSmartDate(english.GetPrintContext(), At(2023, 10, 4)), "10/04/2023");
+    EXPECT_EQ(UTC::FormatSmartDate(english.GetPrintContext(), At(2023, 10, 4)), "10/4/2023");
     EXPECT_EQ(UTC::FormatSmartDateTime(&english, At(2023, 10, 5, 8)).left(5), "heute");
 
     SetUILanguage("EN");
