@@ -10,6 +10,7 @@ THeaderControl::THeaderControl(QWidget *parent)
     setStretchLastSection(false);
     setMinimumSectionSize(0);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 THeaderControl::~THeaderControl() = default;

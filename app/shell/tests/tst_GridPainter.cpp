@@ -1,0 +1,187 @@
+#include "Kestrane.Tools.Viduzav.Grid.Painter.h"
+
+#include <QApplication>
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.Global.h"
+#include "RecordingCanvas.h"
+#include "os/CommandLine.h"
+#include "os/Registry.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+class FakeLinks : public IFormMainTaskLinks
+{
+public:
+    std::map<QString, TTaskBadgeLook> Links;
+    std::vector<QString> Opened;
+
+    bool FindTaskLink(const QString &AGUID, TTaskBadgeLook &ALook) const override
+    {
+        const auto it = Links.find(AGUID);
+        if (it == Links.end())
+            return false;
+        ALook = it->second;
+        return true;
+    }
+    void OpenTaskLink(const QString &AGUID) override
+    {
+        if (Links.count(AGUID))
+            Opened.push_back(AGUID);
+    }
+};
+
+// A grid of minutes entries with one task badge in the status column of row 2.
+class TaskBadgeTest : public ::testing::Test
+{
+protected:
+    TSmartGrid Grid;
+    FakeLinks Links;
+    TTaskBadge *Badge = nullptr;
+    QString Guid;
+
+    void SetUp() override
+    {
+        Grid.SetBorderStyle(bsNone);
+        Grid.SetShowBorder(false);
+        Grid.SetColCount(6);
+        const int widths[] = {60, 80, 400, 125, 125, 200};
+        for (int c = 0; c < 6; ++c)
+            Grid.SetColWidths(c, widths[c]);
+        Grid.SetFixedColCount(1);
+        Grid.OnGetRowHeight = [](int) { return 40; };
+        for (int i = 0; i < 5; ++i) {
+            auto entry = std::make_unique<TMinutesItem>();
+            entry->SetKind(QStringLiteral("A"));
+            Grid.AddRow(std::move(entry));
+        }
+        Guid = Grid.RowObjects(2).As<TMinutesItem>()->GUID();
+        Badge = static_cast<TTaskBadge *>(Grid.RowBadges(2)->AddBadge(std::make_unique<TTaskBadge>(5)));
+        Badge->SetMainForm(&Links);
+        Grid.resize(1000, 300);
+        Grid.show();
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(TaskBadgeTest, WithoutALinkKeepsItsDefaults)
+{
+    Badge->Update();
+    EXPECT_EQ(Badge->Width(), 80);
+    EXPECT_EQ(Badge->Height(), 17);
+    EXPECT_EQ(Badge->Text(), QString());
+
+    TRecordingCanvas canvas;
+    Badge->UpdateBounds(TRect(0, 0, 200, 40));
+    Badge->Draw(&canvas, TPoint(0, 0));
+    ASSERT_EQ(canvas.CallsOf(TCanvasOp::DrawText).size(), 1);
+    EXPECT_EQ(canvas.CallsOf(TCanvasOp::DrawText)[0].Text, QString());
+}
+
+TEST_F(TaskBadgeTest, UpdateCopiesTheLinkOfTheRowsEntry)
+{
+    Links.Links[Guid] = TTaskBadgeLook{100, 25, TColor(0x2E9B3C), clWhite, QStringLiteral("erledigt")};
+    Links.Links[QStringLiteral("other")] = TTaskBadgeLook{5, 5, clRed, clRed, QStringLiteral("no")};
+    Badge->Update();
+    EXPECT_EQ(Badge->Width(), 100);
+    EXPECT_EQ(Badge->Height(), 25);
+    EXPECT_EQ(Badge->Color(), TColor(0x2E9B3C));
+    EXPECT_EQ(Badge->ColorText(), clWhite);
+    EXPECT_EQ(Badge->Text(), QStringLiteral("erledigt"));
+}
+
+TEST_F(TaskBadgeTest, SitsBottomRightInThePaddedCellTwoPixelsLower)
+{
+    Badge->UpdateBounds(TRect(0, 0, 200, 40));
+    EXPECT_EQ(Badge->Bounds(), TRect(120, 25, 200, 42)); // without a data module no padding
+
+    QTemporaryDir dir;
+    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, dir.filePath("user"));
+    RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, dir.filePath("machine"));
+    ResetSettingsStore();
+    SetLocalDataRoot(dir.filePath("data"));
+    CommandLine::SetArguments({"Kestrane.Viduzav"});
+    {
+        TKestraneMinutesDataModule module;
+        module.skHead1Right.Padding = TRect(4, 3, 6, 5);
+        Badge->UpdateBounds(TRect(0, 0, 200, 40));
+        EXPECT_EQ(Badge->Bounds(), TRect(194 - 80, 35 - 17 + 2, 194, 37));
+    }
+    ResetSettingsStore();
+    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, QString());
+    RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, QString());
+    SetLocalDataRoot(QString());
+    CommandLine::SetArguments({});
+}
+
+TEST_F(TaskBadgeTest, DrawsARoundedBoxAndCentredText)
+{
+    Links.Links[Guid] = TTaskBadgeLook{100, 25, TColor(0x2E9B3C), TColor(0x101010), QStringLiteral("in Arbeit")};
+    Badge->Update();
+    Badge->UpdateBounds(TRect(0, 0, 200, 40));
+    TRecordingCanvas canvas;
+    canvas.Font.Size = 11;
+    canvas.Brush.Color = clYellow;
+    Badge->Draw(&canvas, TPoint(790, 80));
+
+    const auto boxes = canvas.CallsOf(TCanvasOp::RoundRect);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].Rect, TRect(890, 97, 990, 122));
+    EXPECT_EQ(boxes[0].CornerWidth, 3);
+    EXPECT_EQ(boxes[0].Pen.Style, psClear);
+    EXPECT_EQ(boxes[0].Brush.Color, TColor(0x2E9B3C));
+
+    const auto texts = canvas.CallsOf(TCanvasOp::DrawText);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0].Text, QStringLiteral("in Arbeit"));
+    EXPECT_EQ(texts[0].Rect, TRect(890, 98, 990, 122));
+    EXPECT_EQ(texts[0].Format, unsigned(DT_CENTER | DT_NOCLIP | DT_NOPREFIX));
+    EXPECT_EQ(texts[0].Font.Size, 8);
+    EXPECT_EQ(texts[0].Font.Color, TColor(0x101010));
+    EXPECT_EQ(texts[0].Font.Style, 0);
+
+    // The canvas is handed back as it came.
+    EXPECT_EQ(canvas.Font.Size, 11);
+    EXPECT_EQ(canvas.Brush.Color, clYellow);
+}
+
+TEST_F(TaskBadgeTest, ClickInsideOpensTheTaskAndHoverShowsTheHand)
+{
+    Links.Links[Guid] = TTaskBadgeLook{80, 17, clGreen, clWhite, QStringLiteral("offen")};
+    Grid.SetRow(0);
+    Grid.SetCol(2);
+    Grid.SetGridMode(gmEdit);
+    Grid.RefreshGrid();
+    Grid.UpdateHeights(); // places the badge in its cell: (120, 25, 200, 42)
+    ASSERT_EQ(Badge->Bounds(), TRect(120, 25, 200, 42));
+    int plainMoves = 0;
+    Grid.OnMouseMove = [&](QObject *, TShiftState, int, int) {
+        ++plainMoves;
+        Grid.setCursor(Qt::ArrowCursor);
+    };
+
+    const TRect cell = Grid.CellRect(2, 5);
+    QTest::mouseMove(Grid.viewport(), QPoint(cell.Left + 150, cell.Top + 30));
+    EXPECT_EQ(Grid.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(plainMoves, 0);
+
+    QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.Left + 150, cell.Top + 30));
+    EXPECT_EQ(Links.Opened, std::vector<QString>{Guid});
+    EXPECT_EQ(Grid.Row(), 0); // the click stayed with the badge
+
+    // Just outside the badge the grid handles the click and the cursor resets.
+    QTest::mouseMove(Grid.viewport(), QPoint(cell.Left + 119, cell.Top + 30));
+    EXPECT_EQ(Grid.cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.Left + 119, cell.Top + 30));
+    EXPECT_EQ(Links.Opened.size(), 1u);
+    EXPECT_EQ(Grid.Row(), 2);
+    EXPECT_EQ(Grid.Col(), 5);
+}
