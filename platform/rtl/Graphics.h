@@ -138,3 +138,7 @@ KVPLATFORM_EXPORT QString ResolveFontFamily(const QString &name);
 // The font at the pixel height it has at its own PixelsPerInch, so that the
 // drawn size never depends on the resolution Qt guesses for a device.
 KVPLATFORM_EXPORT QFont ToQFont(const TFont &font);
+
+// Text alignments of the class library.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };

@@ -1,0 +1,114 @@
+#include "SmartSkins.h"
+
+#include "Canvas.h"
+#include "KVMath.h"
+#include "SmartGraphics.h"
+
+#include <algorithm>
+
+using namespace SmartGraphics;
+
+TSmartSkinItem::TSmartSkinItem(QObject *AOwner) : QObject(AOwner)
+{
+    Clear();
+}
+
+TSmartSkinItem::~TSmartSkinItem() = default;
+
+void TSmartSkinItem::Clear()
+{
+    FBitmap = TBitmap();
+    FMargins = TSmartSkinRect();
+    FPadding = TSmartSkinRect();
+    FColor = clNone;
+    FSize = TSmartSkinPoint();
+    FSpacing = TSmartSkinPoint();
+    FFont = TFont();
+    FFont.Name = QStringLiteral("Segoe UI");
+    FFont.Size = 8;
+    FFont.Color = clBlack;
+    FFont.Style = 0;
+}
+
+void TSmartSkinItem::Draw(TCanvas *Canvas, const TRect &ARect, int APPI) const
+{
+    if (FBitmap.Empty()) {
+        if (FColor != clNone) {
+            Canvas->Brush.Color = FColor;
+            Canvas->Brush.Style = bsSolid;
+            Canvas->FillRect(ARect);
+        }
+        return;
+    }
+    DrawNineSlice(Canvas, FBitmap, FMargins.ToRect(), ARect, APPI);
+}
+
+void TSmartSkinItem::DrawTextEx(TCanvas *Canvas, const TRect &ARect, const QString &Text, TAlignment AAlignments,
+                                TVerticalAlignment AVerticalAlignments, bool MultiLine, int APPI) const
+{
+    PrepareSkinText(Canvas, FFont, APPI);
+    TRect r = PaddingDecreased(ARect, APPI);
+    unsigned flags = DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS | AlignmentFlags(AAlignments, AVerticalAlignments);
+    flags |= MultiLine ? DT_WORDBREAK : (DT_SINGLELINE | DT_END_ELLIPSIS);
+    Canvas->DrawText(Text, r, flags);
+}
+
+void TSmartSkinItem::TextRect(TCanvas *Canvas, const TRect &Rect, const QString &Text, unsigned TextFormat,
+                              int APPI) const
+{
+    PrepareSkinText(Canvas, FFont, APPI);
+    TRect r = PaddedRect(Rect, FPadding.ToRect(), 96);
+    Canvas->TextRect(r, Text, TextFormat);
+}
+
+TRect TSmartSkinItem::CalcTextRect(TCanvas *Canvas, const TRect &Rect, const QString &Text, unsigned TextFormat,
+                                   int APPI) const
+{
+    PrepareSkinText(Canvas, FFont, APPI);
+    return CalcPaddedTextRect(Canvas, Rect, FPadding.ToRect(), Text, TextFormat);
+}
+
+int TSmartSkinItem::GetMinHeight(TCanvas *Canvas, int Width, const QString &Text, int APPI) const
+{
+    PrepareSkinText(Canvas, FFont, APPI);
+    const int left = MulDiv(FPadding.Left, APPI, 96);
+    const int top = MulDiv(FPadding.Top, APPI, 96);
+    const int right = MulDiv(FPadding.Right, APPI, 96);
+    const int bottom = MulDiv(FPadding.Bottom, APPI, 96);
+    TRect r(left, 0, Width - right, 0);
+    Canvas->DrawText(Text, r, DT_WORDBREAK | DT_CALCRECT | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
+    const int height = top + r.Height() + bottom;
+    return std::max(height, FBitmap.Height());
+}
+
+TRect TSmartSkinItem::PaddingDecreased(const TRect &ARect, int APPI) const
+{
+    return PaddedRect(ARect, FPadding.ToRect(), APPI);
+}
+
+void TSmartSkinItem::Assign(const TSmartSkinItem *Source)
+{
+    if (!Source) {
+        Clear();
+        return;
+    }
+    if (Source == this)
+        return;
+    FBitmap = Source->FBitmap;
+    FMargins = Source->FMargins;
+    FPadding = Source->FPadding;
+    FFont = Source->FFont;
+    FSize = Source->FSize;
+    FSpacing = Source->FSpacing;
+    FColor = Source->FColor;
+}
+
+void TSmartSkinItem::Assign(const TSkinItem &Source)
+{
+    FBitmap = Source.Bitmap();
+    FMargins.SetRect(Source.Margins());
+    FPadding.SetRect(Source.Padding());
+    FFont = Source.Font();
+    FSize.SetPoint(Source.Size());
+    FSpacing.SetPoint(Source.Spacing());
+}
