@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Graphics.h"
+#include "Types.h"
+
+#include <QList>
+#include <QString>
+
+// The state of a task in its home system.
+enum TTaskItemState { tisNotDone, tisCanceled, tisInProgress, tisDone };
+
+// The state of one task entry as an outside task system reports it, with
+// the look of the badge the grid draws for it; keyed by the entry's GUID.
+class TTaskItemLink
+{
+public:
+    explicit TTaskItemLink(const QString &AGUID);
+    TTaskItemLink(const TTaskItemLink &) = delete;
+    TTaskItemLink &operator=(const TTaskItemLink &) = delete;
+    virtual ~TTaskItemLink();
+
+    // Opens the task in its home system; a plain link has none.
+    virtual void OpenLink();
+    // Copies every field, the GUID included, from another link; any other
+    // object leaves the link unchanged.
+    virtual void Assign(const TTaskItemLink *Src);
+
+    const QString &GUID() const { return FGUID; }
+    void SetGUID(const QString &value) { FGUID = value; }
+    int Width() const { return FWidth; }
+    void SetWidth(int value) { FWidth = value; }
+    int Height() const { return FHeight; }
+    void SetHeight(int value) { FHeight = value; }
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value) { FColor = value; }
+    TColor ColorText() const { return FColorText; }
+    void SetColorText(TColor value) { FColorText = value; }
+    const QString &Text() const { return FText; }
+    void SetText(const QString &value) { FText = value; }
+    TTaskItemState State() const { return FState; }
+    void SetState(TTaskItemState value) { FState = value; }
+    bool Completed() const { return FCompleted; }
+    void SetCompleted(bool value) { FCompleted = value; }
+    const QString &Link() const { return FLink; }
+    void SetLink(const QString &value) { FLink = value; }
+    bool OverDue() const { return FOverDue; }
+    void SetOverDue(bool value) { FOverDue = value; }
+
+private:
+    QString FGUID;
+    int FWidth = 100;
+    int FHeight = 25;
+    TColor FColor = 0;
+    TColor FColorText = 0xFFFFFF;
+    QString FText;
+    TTaskItemState FState = tisNotDone;
+    bool FCompleted = false;
+    QString FLink;
+    bool FOverDue = false;
+};
+
+// The links of one synchronisation run in the order they were added. It owns
+// them unless OwnsObjects is switched off (the worker does so once it has
+// handed them over). Locked until a synchronisation has filled it.
+class TTaskItemLinkList
+{
+public:
+    TTaskItemLinkList();
+    TTaskItemLinkList(const TTaskItemLinkList &) = delete;
+    TTaskItemLinkList &operator=(const TTaskItemLinkList &) = delete;
+    ~TTaskItemLinkList();
+
+    int Count() const { return int(FItems.size()); }
+    TTaskItemLink *Items(int index) const { return FItems.at(index); }
+    // The list takes the link (and frees it when it owns its links).
+    int Add(TTaskItemLink *ALink);
+    void Delete(int index);
+    // Takes the link out without freeing it.
+    TTaskItemLink *Extract(int index);
+    void Clear();
+    bool OwnsObjects() const { return FOwnsObjects; }
+    void SetOwnsObjects(bool value) { FOwnsObjects = value; }
+
+    bool Locked() const { return FLocked; }
+    void SetLocked(bool value) { FLocked = value; }
+    // True when the list is filled and not being refilled.
+    bool CanUsed() const;
+    // The first link with exactly that GUID (letter case counts), or none.
+    TTaskItemLink *FindByGUID(const QString &AGUID) const;
+    bool HasGUID(const QString &AGUID) const { return FindByGUID(AGUID) != nullptr; }
+
+private:
+    QList<TTaskItemLink *> FItems;
+    bool FOwnsObjects = true;
+    bool FLocked = true;
+};
