@@ -1,0 +1,179 @@
+#include "ui/Ribbon.h"
+
+#include "ui/RibbonGroup.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TRibbonTab::TRibbonTab(const QString &caption, const QString &keyTip, QWidget *parent)
+    : QWidget(parent), FCaption(caption), FKeyTip(keyTip)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+}
+
+TRibbonGroup *TRibbonTab::AddGroup(const QString &caption)
+{
+    auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    if (!FGroups.isEmpty()) {
+        auto *line = new QFrame(this);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        layout->insertWidget(layout->count() - 1, line);
+    }
+    auto *group = new TRibbonGroup(caption, this);
+    // Before the closing stretch, so groups stay left-aligned.
+    layout->insertWidget(layout->count() - 1, group);
+    FGroups.append(group);
+    return group;
+}
+
+TRibbon::TRibbon(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Ribbon"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(2, 0, 2, 0);
+    FQuickAccess = new QToolBar(this);
+    FQuickAccess->setIconSize(QSize(16, 16));
+    FQuickAccess->setFocusPolicy(Qt::NoFocus);
+    top->addWidget(FQuickAccess);
+    FDocumentName = new QLabel(this);
+    FDocumentName->setAlignment(Qt::AlignCenter);
+    top->addWidget(FDocumentName, 1);
+    outer->addLayout(top);
+
+    auto *tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(0);
+    FApplicationButton = new QToolButton(this);
+    FApplicationButton->setObjectName(QStringLiteral("RibbonApplicationButton"));
+    FApplicationButton->setFocusPolicy(Qt::NoFocus);
+    FApplicationButton->setAutoRaise(true);
+    connect(FApplicationButton, &QToolButton::clicked, this, [this] {
+        if (OnApplicationButtonClick)
+            OnApplicationButtonClick();
+    });
+    tabRow->addWidget(FApplicationButton);
+    FTabBar = new QTabBar(this);
+    FTabBar->setDrawBase(false);
+    FTabBar->setFocusPolicy(Qt::NoFocus);
+    FTabBar->setExpanding(false);
+    tabRow->addWidget(FTabBar);
+    tabRow->addStretch(1);
+    outer->addLayout(tabRow);
+
+    FPages = new QStackedWidget(this);
+    FPages->setFrameShape(QFrame::StyledPanel);
+    outer->addWidget(FPages);
+
+    connect(FTabBar, &QTabBar::currentChanged, this, [this](int index) {
+        if (index < 0 || index >= FTabs.size())
+            return;
+        FPages->setCurrentWidget(FTabs[index]);
+        if (OnTabChanged)
+            OnTabChanged(FTabs[index]);
+    });
+}
+
+TRibbon::~TRibbon()
+{
+    // The tab bar would report tab changes while its tabs go away.
+    OnTabChanged = nullptr;
+}
+
+TRibbonTab *TRibbon::AddTab(const QString &caption, const QString &keyTip)
+{
+    auto *tab = new TRibbonTab(caption, keyTip, FPages);
+    FTabs.append(tab);
+    FPages->addWidget(tab);
+    FTabBar->addTab(caption);
+    UpdateKeyTips();
+    return tab;
+}
+
+int TRibbon::IndexOf(TRibbonTab *tab) const
+{
+    return FTabs.indexOf(tab);
+}
+
+void TRibbon::SetTabVisible(TRibbonTab *tab, bool visible)
+{
+    const int index = IndexOf(tab);
+    Q_ASSERT(index >= 0); // only tabs of this ribbon are handed in
+    FTabBar->setTabVisible(index, visible);
+    // Hiding the active tab moves the bar to another one by itself; when
+    // no visible tab is left the groups must go as well.
+    FPages->setVisible(ActiveTab() != nullptr);
+}
+
+bool TRibbon::IsTabVisible(TRibbonTab *tab) const
+{
+    const int index = IndexOf(tab);
+    return index >= 0 && FTabBar->isTabVisible(index);
+}
+
+TRibbonTab *TRibbon::ActiveTab() const
+{
+    const int index = FTabBar->currentIndex();
+    if (index < 0 || !FTabBar->isTabVisible(index))
+        return nullptr;
+    return FTabs[index];
+}
+
+bool TRibbon::SetActiveTab(TRibbonTab *tab)
+{
+    if (!IsTabVisible(tab))
+        return false;
+    FTabBar->setCurrentIndex(IndexOf(tab));
+    return true;
+}
+
+void TRibbon::SetApplicationButton(const QString &caption, const QString &keyTip)
+{
+    FApplicationButton->setText(caption);
+    FApplicationKeyTip = keyTip;
+    UpdateKeyTips();
+}
+
+void TRibbon::SetDocumentName(const QString &name)
+{
+    FDocumentName->setText(name);
+}
+
+QString TRibbon::DocumentName() const
+{
+    return FDocumentName->text();
+}
+
+void TRibbon::UpdateKeyTips()
+{
+    qDeleteAll(FKeyTipShortcuts);
+    FKeyTipShortcuts.clear();
+    QWidget *scope = this;
+    auto add = [&](const QString &keyTip, std::function<void()> run) {
+        if (keyTip.isEmpty())
+            return;
+        auto *shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+") + keyTip), scope);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+        FKeyTipShortcuts.append(shortcut);
+    };
+    add(FApplicationKeyTip, [this] { FApplicationButton->click(); });
+    for (TRibbonTab *tab : FTabs)
+        add(tab->KeyTip(), [this, tab] { SetActiveTab(tab); });
+    for (int i = 0; i < FTabs.size(); ++i)
+        FTabBar->setTabToolTip(i, FTabs[i]->KeyTip());
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "KVPlatformGlobal.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QStackedWidget;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class TRibbonGroup;
+
+// One tab of the ribbon: a row of groups. Its caption and key tip are shown
+// on the tab bar; hiding it removes it from the bar.
+class KVPLATFORM_EXPORT TRibbonTab : public QWidget
+{
+    Q_OBJECT
+public:
+    TRibbonTab(const QString &caption, const QString &keyTip, QWidget *parent = nullptr);
+
+    TRibbonGroup *AddGroup(const QString &caption);
+    const QList<TRibbonGroup *> &Groups() const { return FGroups; }
+
+    QString Caption() const { return FCaption; }
+    QString KeyTip() const { return FKeyTip; }
+
+private:
+    QString FCaption;
+    QString FKeyTip;
+    QList<TRibbonGroup *> FGroups;
+};
+
+// The ribbon: the application button, the quick access bar with the document
+// name, the tab bar and the groups of the active tab.
+//
+// Key tips: Alt together with a tab's key tip activates the tab, Alt with the
+// application button's key tip clicks it.
+class KVPLATFORM_EXPORT TRibbon : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TRibbon(QWidget *parent = nullptr);
+    ~TRibbon() override;
+
+    TRibbonTab *AddTab(const QString &caption, const QString &keyTip);
+    const QList<TRibbonTab *> &Tabs() const { return FTabs; }
+
+    void SetTabVisible(TRibbonTab *tab, bool visible);
+    bool IsTabVisible(TRibbonTab *tab) const;
+    // The active tab; nullptr when no tab is visible.
+    TRibbonTab *ActiveTab() const;
+    // Activates a visible tab; a hidden one is refused.
+    bool SetActiveTab(TRibbonTab *tab);
+
+    QToolButton *ApplicationButton() const { return FApplicationButton; }
+    void SetApplicationButton(const QString &caption, const QString &keyTip);
+    QString ApplicationButtonKeyTip() const { return FApplicationKeyTip; }
+
+    QToolBar *QuickAccessBar() const { return FQuickAccess; }
+    void SetDocumentName(const QString &name);
+    QString DocumentName() const;
+
+    // A tab became the active one (also after hiding the active tab).
+    std::function<void(TRibbonTab *)> OnTabChanged;
+    std::function<void()> OnApplicationButtonClick;
+
+private:
+    void UpdateKeyTips();
+    int IndexOf(TRibbonTab *tab) const;
+
+    QToolButton *FApplicationButton;
+    QString FApplicationKeyTip;
+    QToolBar *FQuickAccess;
+    QLabel *FDocumentName;
+    QTabBar *FTabBar;
+    QStackedWidget *FPages;
+    QList<TRibbonTab *> FTabs;
+    QList<QObject *> FKeyTipShortcuts;
+};

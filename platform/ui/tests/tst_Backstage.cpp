@@ -1,0 +1,88 @@
+#include "ui/BackstageGallery.h"
+#include "ui/BackstageView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPointer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+TEST(BackstageView, SheetActivationVisibilityAndEvents)
+{
+    TBackstageView view;
+    QList<TBackstageTabSheet *> changes;
+    QList<bool> shown;
+    view.OnTabChanged = [&](TBackstageTabSheet *sheet) { changes.append(sheet); };
+    view.OnVisibleChanged = [&](bool visible) { shown.append(visible); };
+    TBackstageTabSheet *info = view.AddTab(QStringLiteral("Besprechung"));
+    TBackstageTabSheet *open = view.AddTab(QStringLiteral("Öffnen"));
+    TBackstageTabSheet *print = view.AddTab(QStringLiteral("Drucken"));
+    EXPECT_EQ(view.ActiveTab(), info);
+    changes.clear();
+
+    EXPECT_TRUE(view.SetActiveTab(print));
+    EXPECT_TRUE(view.SetActiveTab(print)); // again: no second report
+    EXPECT_EQ(changes, QList<TBackstageTabSheet *>{print});
+
+    view.SetTabVisible(open, false);
+    EXPECT_FALSE(view.SetActiveTab(open));
+    EXPECT_EQ(view.ActiveTab(), print);
+
+    // The active sheet hidden: the first visible sheet becomes active.
+    view.SetTabVisible(print, false);
+    EXPECT_EQ(view.ActiveTab(), info);
+    EXPECT_EQ(changes.last(), info);
+
+    view.ShowView();
+    view.ShowView();
+    view.HideView();
+    EXPECT_EQ(shown, (QList<bool>{true, false}));
+    EXPECT_FALSE(view.IsViewVisible());
+}
+
+TEST(BackstageView, SheetHostsOneFrameAndButtonsRunActions)
+{
+    TBackstageView view;
+    TBackstageTabSheet *sheet = view.AddTab(QStringLiteral("Neu"));
+    QPointer<QLabel> first = new QLabel(QStringLiteral("first"));
+    sheet->SetFrame(first);
+    EXPECT_EQ(sheet->Frame(), first.data());
+    sheet->SetFrame(new QLabel(QStringLiteral("second")));
+    EXPECT_TRUE(first.isNull()); // the sheet freed the page it held
+    EXPECT_EQ(qobject_cast<QLabel *>(sheet->Frame())->text(), QStringLiteral("second"));
+
+    QAction options(QStringLiteral("Optionen..."));
+    int runs = 0;
+    QObject::connect(&options, &QAction::triggered, [&] { ++runs; });
+    view.AddButton(&options)->click();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(view.ActiveTab(), sheet);
+}
+
+TEST(BackstageGallery, ClicksNameGroupAndItem)
+{
+    TBackstageGallery gallery;
+    gallery.BeginUpdate();
+    const int pinned = gallery.AddGroup(QStringLiteral("Angeheftet"));
+    const int recent = gallery.AddGroup(QStringLiteral("Zuletzt verwendete Protokolle"));
+    gallery.AddItem(pinned, {QStringLiteral("a.mnkt"), QStringLiteral("/x"), {}, true, {}});
+    gallery.AddItem(recent, {QStringLiteral("b.mnkt"), QString(), {}, false, {}});
+    gallery.AddItem(recent, {QStringLiteral("c.mnkt"), QString(), {}, false, 42});
+    EXPECT_EQ(gallery.View()->topLevelItemCount(), 0); // nothing shown inside the bracket
+    gallery.EndUpdate();
+    ASSERT_EQ(gallery.View()->topLevelItemCount(), 5);
+
+    QList<QPair<int, int>> clicks, pins;
+    gallery.OnItemClick = [&](int g, int i) { clicks.append({g, i}); };
+    gallery.OnPinClick = [&](int g, int i) { pins.append({g, i}); };
+    QTreeWidget *tree = gallery.View();
+    Q_EMIT tree->itemClicked(tree->topLevelItem(0), 0); // a group heading
+    Q_EMIT tree->itemClicked(tree->topLevelItem(4), 0);
+    Q_EMIT tree->itemClicked(tree->topLevelItem(1), 1);
+    EXPECT_EQ(clicks, (QList<QPair<int, int>>{{1, 1}}));
+    EXPECT_EQ(pins, (QList<QPair<int, int>>{{0, 0}}));
+    EXPECT_EQ(gallery.Group(recent).Items[1].Data.toInt(), 42);
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("a.mnkt\n/x"));
+}

@@ -1,0 +1,113 @@
+#include "ui/ActionList.h"
+#include "ui/Ribbon.h"
+#include "ui/RibbonGroup.h"
+
+#include <QAction>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RibbonWindow
+{
+    QWidget window;
+    TRibbon *ribbon = new TRibbon(&window);
+    TRibbonTab *start = ribbon->AddTab(QStringLiteral("START"), QStringLiteral("S"));
+    TRibbonTab *extras = ribbon->AddTab(QStringLiteral("EXTRAS"), QStringLiteral("X"));
+    TRibbonTab *tasks = ribbon->AddTab(QStringLiteral("AUFGABEN"), QStringLiteral("A"));
+    QList<TRibbonTab *> changes;
+
+    RibbonWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(ribbon);
+        ribbon->SetApplicationButton(QStringLiteral("DATEI"), QStringLiteral("D"));
+        ribbon->OnTabChanged = [this](TRibbonTab *tab) { changes.append(tab); };
+    }
+};
+
+} // namespace
+
+TEST(Ribbon, TabVisibilityAndTabChangeEvent)
+{
+    RibbonWindow w;
+    EXPECT_EQ(w.ribbon->ActiveTab(), w.start);
+    EXPECT_TRUE(w.ribbon->SetActiveTab(w.extras));
+    EXPECT_EQ(w.changes, QList<TRibbonTab *>{w.extras});
+
+    w.ribbon->SetTabVisible(w.tasks, false);
+    EXPECT_FALSE(w.ribbon->IsTabVisible(w.tasks));
+    EXPECT_FALSE(w.ribbon->SetActiveTab(w.tasks));
+    EXPECT_EQ(w.ribbon->ActiveTab(), w.extras);
+
+    // Hiding the active tab hands the ribbon to a visible one and says so.
+    w.changes.clear();
+    w.ribbon->SetTabVisible(w.extras, false);
+    ASSERT_NE(w.ribbon->ActiveTab(), nullptr);
+    EXPECT_EQ(w.ribbon->ActiveTab(), w.start);
+    EXPECT_EQ(w.changes, QList<TRibbonTab *>{w.start});
+
+    w.ribbon->SetTabVisible(w.start, false);
+    EXPECT_EQ(w.ribbon->ActiveTab(), nullptr);
+}
+
+TEST(Ribbon, KeyTipsActivateTabsAndTheApplicationButton)
+{
+    RibbonWindow w;
+    int appClicks = 0;
+    w.ribbon->OnApplicationButtonClick = [&] { ++appClicks; };
+    EXPECT_EQ(w.ribbon->ApplicationButton()->text(), QStringLiteral("DATEI"));
+    w.window.show();
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+
+    QTest::keyClick(&w.window, Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(w.ribbon->ActiveTab(), w.extras);
+    QTest::keyClick(&w.window, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(w.ribbon->ActiveTab(), w.tasks);
+    QTest::keyClick(&w.window, Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(appClicks, 1);
+
+    // A hidden tab's key tip does nothing.
+    w.ribbon->SetTabVisible(w.start, false);
+    QTest::keyClick(&w.window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(w.ribbon->ActiveTab(), w.tasks);
+}
+
+TEST(Ribbon, GroupsShowActionsAndChangeTheirCaption)
+{
+    RibbonWindow w;
+    TActionList list(&w.window);
+    list.SetAutoUpdate(false);
+    TRibbonGroup *group = w.start->AddGroup(QStringLiteral("Zwischenablage"));
+    QAction *paste = list.Add(QStringLiteral("actClipboardPaste"), QStringLiteral("Einfügen"));
+    QAction *cut = list.Add(QStringLiteral("actClipboardCut"), QStringLiteral("Ausschneiden"));
+    QAction *copy = list.Add(QStringLiteral("actClipboardCopy"), QStringLiteral("Kopieren"));
+    QToolButton *large = group->AddLargeButton(paste);
+    QToolButton *small1 = group->AddSmallButton(cut);
+    QToolButton *small2 = group->AddSmallButton(copy);
+    EXPECT_EQ(large->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(small1->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(small2->defaultAction(), copy);
+    EXPECT_EQ(large->focusPolicy(), Qt::NoFocus);
+
+    w.window.resize(800, 200);
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    // Small buttons stack in one column.
+    EXPECT_EQ(small1->x(), small2->x());
+    EXPECT_LT(small1->y(), small2->y());
+    EXPECT_GT(small1->x(), large->x());
+
+    EXPECT_EQ(group->Caption(), QStringLiteral("Zwischenablage"));
+    group->SetCaption(QStringLiteral("Werbung"));
+    EXPECT_EQ(group->Caption(), QStringLiteral("Werbung"));
+
+    w.ribbon->QuickAccessBar()->addAction(paste);
+    paste->setEnabled(false);
+    EXPECT_FALSE(w.ribbon->QuickAccessBar()->widgetForAction(paste)->isEnabled());
+}
