@@ -543,6 +543,7 @@ private:
     {
         int Width;
         int Height;
+        int Calls = 0;
     };
 
     int WidthFor(const TRenderItem *AItem) const
@@ -564,7 +565,9 @@ private:
             return it->second.Height;
         ++R.FMeasureCalls;
         const int h = AItem->OnCalc()(AItem->ID(), AItem->TypeID(), AWidth, AItem->Obj(), Canvas);
-        Cache[AItem] = TMeasure{AWidth, h};
+        TMeasure &m = Cache[AItem];
+        m = TMeasure{AWidth, h, m.Calls + 1};
+        R.FMaxItemMeasures = std::max(R.FMaxItemMeasures, m.Calls);
         return h;
     }
 
@@ -846,6 +849,7 @@ void TCustomRenderer::ReportRender(TCanvas *ACanvas, const TRect &APageSize, int
     FYRes = YRes;
     FPageSize = APageSize;
     FMeasureCalls = 0;
+    FMaxItemMeasures = 0;
     FPageCount = 1;
     FPosY = 0;
     TPaginator(*this, ACanvas).Run();

@@ -421,6 +421,8 @@ public:
     // How many times the last ReportRender called item height callbacks
     // (header and footer not counted); the layout caches by item and width.
     int MeasureCalls() const { return FMeasureCalls; }
+    // The most calls any one item's height callback got in the last layout.
+    int MaxItemMeasures() const { return FMaxItemMeasures; }
 
 private:
     class TPaginator;
@@ -444,6 +446,7 @@ private:
     int FYRes = 96;
     int FPosY = 0;
     int FMeasureCalls = 0;
+    int FMaxItemMeasures = 0;
     std::unique_ptr<TRenderTextMeasurer> FTextMeasurer;
 };
 

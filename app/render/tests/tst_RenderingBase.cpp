@@ -312,8 +312,9 @@ TEST_F(Layout, NoItemIsMeasuredMoreThanTwiceAcrossManyPages)
     }
     Render();
     EXPECT_GT(R.PageCount(), 10);
-    EXPECT_LE(headerCalls, 2);
-    EXPECT_LE(*std::max_element(rowCalls.begin(), rowCalls.end()), 2);
+    const int most = std::max(headerCalls, *std::max_element(rowCalls.begin(), rowCalls.end()));
+    EXPECT_LE(most, 2);
+    EXPECT_EQ(R.MaxItemMeasures(), most);
 }
 
 TEST_F(Layout, ALayoutSumOutsideTheIntegerRangeRaises)
