@@ -54,3 +54,37 @@ TEST(TSmartLogger, ForwardsOnlyWhenAnInstanceIsSet)
     EXPECT_EQ(rec->lines.size(), 2);
     EXPECT_TRUE(rec->lines[1].endsWith(": " + QString(68, '-')));
 }
+
+#include "Core.Utils.Logging.Memory.h"
+#include "SmartUtils.h"
+#include "os/KnownFolders.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+TEST(TLoggingMemory, WritesItsLinesToAPrivateFileOnlyWhenThereAreAny)
+{
+    QTemporaryDir dir;
+    KnownFolders::SetUserTempFolder(dir.path());
+    const auto oldMode = SmartUtils::IsolationMode;
+    SmartUtils::IsolationMode = SmartUtils::TIsolationMode::Ignore; // the viewer is not started
+
+    quint64 now = 10;
+    TLoggingMemory log([&now] { return now; });
+    log.VerboseOut();
+    EXPECT_FALSE(QFile::exists(TLoggingMemory::LogFileName()));
+
+    log.VerboseOn();
+    now += 5;
+    log.Verbose("Export", "2 Aufgaben");
+    ASSERT_EQ(log.Lines().size(), 2);
+    log.VerboseOut();
+    QFile f(TLoggingMemory::LogFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.fileName().startsWith(dir.path()));
+    EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), log.Lines().join("\r\n") + "\r\n");
+
+    SmartUtils::IsolationMode = oldMode;
+    KnownFolders::SetUserTempFolder(QString());
+}
