@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Classes.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TUndoList;
+class TSnapshotChunks;
+
+// Writes the whole state into the stream, or restores it from the stream.
+using TAssignStreamEvent = std::function<void(TUndoList *Sender, TStream *AStream)>;
+
+// One editing step: its caption and the snapshot of the state after it.
+// Snapshots are kept as shared pieces: the parts that a step did not change
+// are the same bytes as in the steps before, held once.
+class TUndoStep
+{
+public:
+    explicit TUndoStep(const QString &ACaption);
+    virtual ~TUndoStep();
+    TUndoStep(const TUndoStep &) = delete;
+    TUndoStep &operator=(const TUndoStep &) = delete;
+
+    const QString &Caption() const { return FCaption; }
+    // The snapshot as a stream, positioned at its start.
+    TMemoryStream *Stream();
+    // Bytes of the snapshot (before sharing).
+    qint64 Size() const { return FSize; }
+    // The step record of the crash history.
+    void SaveToStream(TStream *stream);
+
+private:
+    friend class TUndoList;
+    // Keeps the snapshot as shared pieces, trying those of `previous` first.
+    void Seal(const QByteArray &snapshot, TSnapshotChunks &store, const TUndoStep *previous);
+    void ReleaseStream() { FStream.reset(); }
+
+    QString FCaption;
+    std::unique_ptr<TMemoryStream> FStream;
+    std::vector<std::shared_ptr<const QByteArray>> FChunks;
+    qint64 FSize = 0;
+};
+
+// Snapshot undo and redo: each store point asks the owner for the whole
+// state, undoing and redoing hand an earlier or later snapshot back.
+class TUndoList
+{
+public:
+    // When the distinct snapshot bytes exceed this, the oldest steps go.
+    static constexpr qint64 DefaultMaxMemory = 256LL * 1024 * 1024;
+
+    TUndoList();
+    virtual ~TUndoList();
+    TUndoList(const TUndoList &) = delete;
+    TUndoList &operator=(const TUndoList &) = delete;
+
+    void SetStorePoint(const QString &ACaption, bool Initially = false);
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void DoUndo(int ACount = 1);
+    void DoRedo(int ACount = 1);
+    QString UndoCaption(int index) const;
+    int UndoCount() const { return int(FUndoList.size()); }
+    int UndoPos() const { return FUndoPos; }
+    TUndoStep *Steps(int index) const;
+    // The whole history, for the crash backup; it is never read back.
+    void SaveToStream(TStream *stream);
+
+    // Bytes held by the snapshots after sharing.
+    qint64 MemoryUsage() const;
+    qint64 MaxMemory() const { return FMaxMemory; }
+    void SetMaxMemory(qint64 bytes) { FMaxMemory = bytes; }
+
+    TAssignStreamEvent OnAssignToStream;
+    TAssignStreamEvent OnAssignFromStream;
+
+private:
+    void Restore(int index);
+    void DropOldSteps();
+
+    // Declared before the steps: it outlives every piece they hold.
+    std::unique_ptr<TSnapshotChunks> FChunks;
+    std::vector<std::unique_ptr<TUndoStep>> FUndoList;
+    TMemoryStream FScratch;
+    int FUndoPos = 0;
+    qint64 FMaxMemory = DefaultMaxMemory;
+};

@@ -1,0 +1,272 @@
+#include "Kestrane.Tools.Viduzav.Classes.Undo.h"
+#include "Kestrane.Tools.Viduzav.HistoryList.h"
+
+#include "SmartStreams.h"
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+
+namespace {
+
+// The owner's side: a document with editing state that the list snapshots.
+struct Editor
+{
+    TMinutesDataUndo Doc;
+    TUndoList Undo;
+    int Restores = 0;
+
+    Editor()
+    {
+        Undo.OnAssignToStream = [this](TUndoList *, TStream *s) { Doc.SaveToStream(s); };
+        Undo.OnAssignFromStream = [this](TUndoList *, TStream *s) {
+            TMinutesDataUndo restored;
+            restored.LoadFromStream(s);
+            Copy(restored, Doc);
+            ++Restores;
+        };
+    }
+
+    static void Copy(TMinutesDataUndo &from, TMinutesDataUndo &to)
+    {
+        TMemoryStream m;
+        from.SaveToStream(&m);
+        m.SetPosition(0);
+        to.LoadFromStream(&m);
+    }
+
+    void Type(const QString &text, int row = 0)
+    {
+        while (Doc.Items()->Count() <= row)
+            Doc.Items()->Add()->SetKind(QStringLiteral("F"));
+        Doc.Items()->GetItem(row)->SetText(text);
+    }
+
+    QString Text(int row = 0) const { return Doc.Items()->GetItem(row)->Text(); }
+};
+
+QString Filler(QRandomGenerator &rng, int length)
+{
+    QString s;
+    for (int i = 0; i < length; ++i)
+        s += QChar(u'a' + int(rng.bounded(26)));
+    return s;
+}
+
+} // namespace
+
+TEST(UndoList, InitialStorePointOffersNeitherUndoNorRedo)
+{
+    Editor e;
+    e.Undo.SetStorePoint(QStringLiteral("Start"), true);
+    EXPECT_FALSE(e.Undo.CanUndo());
+    EXPECT_FALSE(e.Undo.CanRedo());
+    EXPECT_EQ(e.Undo.UndoCount(), 1);
+    EXPECT_EQ(e.Undo.UndoPos(), 0);
+    e.Undo.DoUndo(1);
+    e.Undo.DoRedo(1);
+    EXPECT_EQ(e.Restores, 0);
+}
+
+TEST(UndoList, StorePointAfterUndoDropsTheRedoTail)
+{
+    Editor e;
+    e.Type(QStringLiteral("a"));
+    e.Undo.SetStorePoint(QStringLiteral("Start"), true);
+    for (const char *t : {"ab", "abc", "abcd"}) {
+        e.Type(QString::fromLatin1(t));
+        e.Undo.SetStorePoint(QStringLiteral("Text verändert ") + QString::fromLatin1(t));
+    }
+    e.Undo.DoUndo(1);
+    e.Undo.DoUndo(1);
+    EXPECT_EQ(e.Text(), QStringLiteral("ab"));
+    EXPECT_TRUE(e.Undo.CanRedo());
+    e.Type(QStringLiteral("ab!"));
+    e.Undo.SetStorePoint(QStringLiteral("Neu"));
+    EXPECT_EQ(e.Undo.UndoCount(), 3);
+    EXPECT_EQ(e.Undo.UndoPos(), 2);
+    EXPECT_FALSE(e.Undo.CanRedo());
+    EXPECT_EQ(e.Undo.UndoCaption(1), QStringLiteral("Text verändert ab"));
+    EXPECT_EQ(e.Undo.UndoCaption(2), QStringLiteral("Neu"));
+    e.Undo.DoUndo(2);
+    EXPECT_EQ(e.Text(), QStringLiteral("a"));
+}
+
+TEST(UndoList, UndoThenRedoRestoresTheLaterSnapshotWithCaretAndSelection)
+{
+    Editor e;
+    e.Type(QStringLiteral("Protokoll"));
+    e.Undo.SetStorePoint(QStringLiteral("Start"), true);
+    e.Type(QStringLiteral("Protokoll der Sitzung"));
+    e.Doc.SetItemsMode(true);
+    e.Doc.SetItemsEditorPos(TPoint(3, 7));
+    e.Doc.SetItemsEditorSel(TPoint(4, 9));
+    e.Doc.SetItemsIndex(7);
+    e.Undo.SetStorePoint(QStringLiteral("Text verändert"));
+    e.Undo.DoUndo(1);
+    EXPECT_EQ(e.Text(), QStringLiteral("Protokoll"));
+    EXPECT_EQ(e.Doc.ItemsEditorSel(), TPoint(-1, -1));
+    e.Undo.DoRedo(1);
+    EXPECT_EQ(e.Text(), QStringLiteral("Protokoll der Sitzung"));
+    EXPECT_TRUE(e.Doc.ItemsMode());
+    EXPECT_EQ(e.Doc.ItemsEditorPos(), TPoint(3, 7));
+    EXPECT_EQ(e.Doc.ItemsEditorSel(), TPoint(4, 9));
+    EXPECT_EQ(e.Doc.ItemsIndex(), 7);
+}
+
+TEST(UndoList, StorePointWithoutInitialOneLeavesThePositionPastTheStep)
+{
+    Editor e;
+    e.Type(QStringLiteral("x"));
+    e.Undo.SetStorePoint(QStringLiteral("Einfügen"));
+    EXPECT_EQ(e.Undo.UndoCount(), 1);
+    EXPECT_EQ(e.Undo.UndoPos(), 1);
+    EXPECT_TRUE(e.Undo.CanUndo());
+    e.Type(QStringLiteral("changed"));
+    e.Undo.DoUndo(1);
+    EXPECT_EQ(e.Text(), QStringLiteral("x"));
+    EXPECT_EQ(e.Undo.UndoPos(), 0);
+}
+
+TEST(UndoList, CountsBeyondTheEndsRaiseBeforeThePositionMoves)
+{
+    Editor e;
+    e.Undo.SetStorePoint(QStringLiteral("Start"), true);
+    e.Undo.SetStorePoint(QStringLiteral("Eins"));
+    EXPECT_THROW(e.Undo.DoUndo(2), EListError);
+    EXPECT_EQ(e.Undo.UndoPos(), 1);
+    e.Undo.DoUndo(1);
+    EXPECT_THROW(e.Undo.DoRedo(5), EListError);
+    EXPECT_EQ(e.Undo.UndoPos(), 0);
+    EXPECT_EQ(e.Restores, 1);
+}
+
+TEST(UndoList, SharedSnapshotsComeBackByteForByte)
+{
+    // Typing in a large document: every step must restore exactly what was
+    // written, although the steps share most of their bytes.
+    QRandomGenerator rng(7);
+    TUndoList undo;
+    QByteArray current;
+    undo.OnAssignToStream = [&](TUndoList *, TStream *s) { s->WriteBuffer(current.constData(), current.size()); };
+    QByteArray restored;
+    undo.OnAssignFromStream = [&](TUndoList *, TStream *s) {
+        restored.resize(s->Size());
+        s->ReadBuffer(restored.data(), restored.size());
+    };
+    current = Filler(rng, 200000).toUtf8();
+    std::vector<QByteArray> written{current};
+    undo.SetStorePoint(QStringLiteral("Start"), true);
+    for (int i = 0; i < 150; ++i) {
+        const int at = int(rng.bounded(current.size()));
+        if (i % 3 == 0)
+            current.remove(at, int(rng.bounded(1, 50)));
+        else
+            current.insert(at, Filler(rng, int(rng.bounded(1, 30))).toUtf8());
+        written.push_back(current);
+        undo.SetStorePoint(QStringLiteral("Text verändert"));
+    }
+    // Far less than 151 full copies.
+    EXPECT_LT(undo.MemoryUsage(), 20 * qint64(current.size()));
+    for (int i = 149; i >= 0; --i) {
+        undo.DoUndo(1);
+        ASSERT_EQ(restored, written[size_t(i)]) << i;
+    }
+    undo.DoRedo(150);
+    EXPECT_EQ(restored, written.back());
+    EXPECT_EQ(undo.Steps(3)->Size(), written[3].size());
+}
+
+TEST(UndoList, MemoryBoundDropsTheOldestSteps)
+{
+    QRandomGenerator rng(3);
+    TUndoList undo;
+    QByteArray current;
+    undo.OnAssignToStream = [&](TUndoList *, TStream *s) { s->WriteBuffer(current.constData(), current.size()); };
+    undo.SetMaxMemory(1024 * 1024);
+    QString firstCaption;
+    for (int i = 0; i < 40; ++i) {
+        current = Filler(rng, 100000).toLatin1(); // nothing shared
+        undo.SetStorePoint(QStringLiteral("Schritt %1").arg(i), i == 0);
+    }
+    EXPECT_LE(undo.MemoryUsage(), undo.MaxMemory());
+    EXPECT_LT(undo.UndoCount(), 40);
+    EXPECT_GT(undo.UndoCount(), 1);
+    EXPECT_EQ(undo.UndoPos(), undo.UndoCount() - 1);
+    EXPECT_EQ(undo.UndoCaption(undo.UndoPos()), QStringLiteral("Schritt 39"));
+    QByteArray restored;
+    undo.OnAssignFromStream = [&](TUndoList *, TStream *s) {
+        restored.resize(s->Size());
+        s->ReadBuffer(restored.data(), restored.size());
+    };
+    undo.DoUndo(undo.UndoPos());
+    EXPECT_EQ(restored.size(), 100000);
+    EXPECT_FALSE(undo.CanUndo());
+}
+
+TEST(UndoList, HistoryStreamHoldsEveryStep)
+{
+    Editor e;
+    e.Type(QStringLiteral("eins"));
+    e.Undo.SetStorePoint(QStringLiteral("Start"), true);
+    e.Type(QStringLiteral("zwei"));
+    e.Undo.SetStorePoint(QStringLiteral("Text verändert"));
+    e.Undo.DoUndo(1);
+    TMemoryStream history;
+    e.Undo.SaveToStream(&history);
+    history.SetPosition(0);
+    using namespace SmartStreams;
+    EXPECT_EQ(ReadSubStreamVersion(&history, 1), 1);
+    qint32 pos = -1, count = -1;
+    LoadFromStream(&history, pos);
+    LoadFromStream(&history, count);
+    EXPECT_EQ(pos, 0);
+    ASSERT_EQ(count, 2);
+    for (const char *caption : {"Start", "Text verändert"}) {
+        EXPECT_EQ(ReadSubStreamVersion(&history, 1), 1);
+        QString c;
+        LoadFromStream(&history, c);
+        EXPECT_EQ(c, QString::fromUtf8(caption));
+        TMemoryStream snapshot;
+        LoadFromStream(&history, &snapshot);
+        snapshot.SetPosition(0);
+        TMinutesDataUndo doc;
+        doc.LoadFromStream(&snapshot);
+        EXPECT_EQ(doc.Items()->Count(), 1);
+    }
+    EXPECT_EQ(history.Remaining(), 0);
+}
+
+TEST(MinutesDataUndo, ClearSetsTheEditorDefaultsAndValuesFollowTheDocument)
+{
+    TMinutesDataUndo doc;
+    EXPECT_TRUE(doc.ItemsMode());
+    EXPECT_EQ(doc.ItemsEditorPos(), TPoint(1, 0));
+    EXPECT_EQ(doc.ItemsEditorSel(), TPoint(-1, -1));
+    EXPECT_EQ(doc.ItemsIndex(), 0);
+    doc.SetTopic(QStringLiteral("Planung"));
+    doc.SetItemsMode(false);
+    doc.SetItemsEditorPos(TPoint(2, 5));
+    doc.SetItemsIndex(5);
+    TMemoryStream m;
+    doc.SaveToStream(&m);
+
+    // The plain document reads the same stream and stops before the values.
+    m.SetPosition(0);
+    TMinutesData plain;
+    plain.LoadFromStream(&m);
+    EXPECT_EQ(plain.Topic(), QStringLiteral("Planung"));
+    bool mode = true;
+    SmartStreams::LoadFromStream(&m, mode);
+    EXPECT_FALSE(mode);
+
+    m.SetPosition(0);
+    TMinutesDataUndo back;
+    back.LoadFromStream(&m);
+    EXPECT_FALSE(back.ItemsMode());
+    EXPECT_EQ(back.ItemsEditorPos(), TPoint(2, 5));
+    EXPECT_EQ(back.ItemsIndex(), 5);
+    back.Clear();
+    EXPECT_TRUE(back.ItemsMode());
+    EXPECT_TRUE(back.Topic().isEmpty());
+}
