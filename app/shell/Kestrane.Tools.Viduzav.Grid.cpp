@@ -190,6 +190,22 @@ void TInplaceEdit::SetCaretAt(const QPoint &APoint)
     setTextCursor(cursorForPosition(APoint));
 }
 
+void TInplaceEdit::wheelEvent(QWheelEvent *event)
+{
+    // The editor shows one cell; the wheel scrolls the grid.
+    if (FGrid->DoMouseWheel(ShiftStateOf(event), event->angleDelta().y()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (FGrid->OnDblClick)
+        FGrid->OnDblClick(FGrid);
+}
+
 void TInplaceEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     bool handled = false;
@@ -984,19 +1000,27 @@ void TCustomSmartGrid::ScrollContents(int dx, int dy)
 
 void TCustomSmartGrid::UpdateScrollBars()
 {
-    if (FUpdatingScrollBars)
+    // Showing or hiding a bar resizes the client area, whose handler may set
+    // a range again; such a request is served by another round, not dropped.
+    if (FUpdatingScrollBars) {
+        FScrollBarsPending = true;
         return;
-    FUpdatingScrollBars = true;
-    if (FVertScrollBar->NeedsScrollBarVisible()) {
-        FHorzScrollBar->Update(false, true);
-        FVertScrollBar->Update(true, false);
-    } else if (FHorzScrollBar->NeedsScrollBarVisible()) {
-        FVertScrollBar->Update(false, true);
-        FHorzScrollBar->Update(true, false);
-    } else {
-        FVertScrollBar->Update(false, false);
-        FHorzScrollBar->Update(true, false);
     }
+    FUpdatingScrollBars = true;
+    int rounds = 0;
+    do {
+        FScrollBarsPending = false;
+        if (FVertScrollBar->NeedsScrollBarVisible()) {
+            FHorzScrollBar->Update(false, true);
+            FVertScrollBar->Update(true, false);
+        } else if (FHorzScrollBar->NeedsScrollBarVisible()) {
+            FVertScrollBar->Update(false, true);
+            FHorzScrollBar->Update(true, false);
+        } else {
+            FVertScrollBar->Update(false, false);
+            FHorzScrollBar->Update(true, false);
+        }
+    } while (FScrollBarsPending && ++rounds < 3);
     FUpdatingScrollBars = false;
 }
 
@@ -1682,14 +1706,7 @@ bool TCustomSmartGrid::DoMouseWheel(TShiftState Shift, int WheelDelta)
 
 void TCustomSmartGrid::wheelEvent(QWheelEvent *event)
 {
-    TShiftState shift = ShiftStateOf(event->modifiers());
-    if (event->buttons() & Qt::LeftButton)
-        shift |= ssLeft;
-    if (event->buttons() & Qt::RightButton)
-        shift |= ssRight;
-    if (event->buttons() & Qt::MiddleButton)
-        shift |= ssMiddle;
-    if (DoMouseWheel(shift, event->angleDelta().y()))
+    if (DoMouseWheel(ShiftStateOf(event), event->angleDelta().y()))
         event->accept();
     else
         event->ignore();

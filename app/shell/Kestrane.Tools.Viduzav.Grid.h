@@ -202,6 +202,8 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     TCustomSmartGrid *FGrid;
@@ -402,6 +404,7 @@ private:
     TGridBorderStyle FBorderStyle = bsSingle;
     std::unique_ptr<TCustomScrollBar> FHorzScrollBar;
     bool FUpdatingScrollBars = false;
+    bool FScrollBarsPending = false;
     std::unique_ptr<TCustomScrollBar> FVertScrollBar;
     int FFixedColCount = 0;
     int FInplaceCol = -1;

@@ -2,6 +2,7 @@
 
 #include <QInputDevice>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers)
 {
@@ -18,6 +19,14 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers)
 TShiftState ShiftStateOf(const QInputEvent *event)
 {
     TShiftState result = ShiftStateOf(event->modifiers());
+    if (const auto *wheel = dynamic_cast<const QWheelEvent *>(event)) {
+        if (wheel->buttons() & Qt::LeftButton)
+            result |= ssLeft;
+        if (wheel->buttons() & Qt::RightButton)
+            result |= ssRight;
+        if (wheel->buttons() & Qt::MiddleButton)
+            result |= ssMiddle;
+    }
     if (const auto *mouse = dynamic_cast<const QMouseEvent *>(event)) {
         // A press reports its own button among the held ones.
         const Qt::MouseButtons buttons = mouse->buttons() | mouse->button();

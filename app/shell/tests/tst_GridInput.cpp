@@ -467,3 +467,30 @@ TEST_F(GridFixture, MouseMoveReachesBadgesFirst)
     EXPECT_EQ(Grid->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(plainMoves, 1);
 }
+
+TEST_F(GridFixture, WheelOverTheEditorScrollsTheGrid)
+{
+    Grid->SetRow(1);
+    Grid->SetCol(2);
+    Grid->SetGridMode(gmEdit);
+    QWidget *editor = Grid->InplaceEditor()->viewport();
+    const QPointF at(5, 5);
+    QWheelEvent event(at, editor->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor, &event);
+    EXPECT_EQ(VPos(), QApplication::wheelScrollLines() * 8);
+}
+
+TEST_F(GridFixture, ResizeKeepsTheCurrentRowInView)
+{
+    int resizes = 0;
+    Grid->OnResize = [&](QObject *) { ++resizes; };
+    Grid->SetRow(12);
+    Grid->resize(1000, 150);
+    QApplication::processEvents();
+    EXPECT_GE(resizes, 1);
+    const TRect cell = Grid->CellRect(12, 2);
+    EXPECT_GE(cell.Top, 0);
+    EXPECT_LE(cell.Bottom, Grid->ClientHeight());
+    EXPECT_EQ(Grid->VertScrollBar()->CalcRange(), 410 - Grid->ClientHeight());
+}
