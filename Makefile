@@ -22,7 +22,15 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_EXTRA) >/dev/null
 
+# With Ninja, a target's automoc step only watches the files it saw when it
+# last ran, so a Q_OBJECT header that arrives later (a new file, a rebase) is
+# not moc'ed and the link fails on a missing vtable. Forgetting the automoc
+# stamps makes every automoc step look again; it rewrites nothing unchanged,
+# so nothing else is rebuilt.
+FORGET_MOC_STAMPS = find $(1) -path '*_autogen/timestamp' -delete 2>/dev/null || true
+
 build: configure
+	@$(call FORGET_MOC_STAMPS,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -39,6 +47,7 @@ test: build
 
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON >/dev/null
+	@$(call FORGET_MOC_STAMPS,$(FUZZ_BUILD))
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	@scripts/run-fuzzers $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
 
@@ -46,6 +55,7 @@ fuzz-long:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=1800
 
 bench: configure
+	@$(call FORGET_MOC_STAMPS,$(BUILD))
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@cd $(BUILD)/bin && for b in bench_*; do [ -x "$$b" ] || continue; echo "== $$b"; QT_QPA_PLATFORM=offscreen ./$$b || exit 1; done
 
