@@ -2,31 +2,31 @@
 
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
+#include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 
 IFormMainTaskLinks::~IFormMainTaskLinks() = default;
 
 TTaskBadge::TTaskBadge(int AColIndex) : TCellBadge(AColIndex) {}
 
-QString TTaskBadge::EntryGUID() const
+TTaskItemLink *TTaskBadge::FindLink() const
 {
-    if (!RowData())
-        return QString();
+    if (!FMainForm || !RowData())
+        return nullptr;
+    const TTaskItemLinkList *links = FMainForm->TaskItemLinks();
     const TMinutesItem *entry = RowData()->Data().As<TMinutesItem>();
-    return entry ? entry->GUID() : QString();
+    return links && entry ? links->FindByGUID(entry->GUID()) : nullptr;
 }
 
 void TTaskBadge::Update()
 {
-    if (!FMainForm)
+    const TTaskItemLink *link = FindLink();
+    if (!link)
         return;
-    TTaskBadgeLook look;
-    if (!FMainForm->FindTaskLink(EntryGUID(), look))
-        return;
-    FWidth = look.Width;
-    FHeight = look.Height;
-    FColor = look.Color;
-    FColorText = look.ColorText;
-    FText = look.Text;
+    FWidth = link->Width();
+    FHeight = link->Height();
+    FColor = link->Color();
+    FColorText = link->ColorText();
+    FText = link->Text();
 }
 
 void TTaskBadge::UpdateBounds(const TRect &ARect)
@@ -64,8 +64,10 @@ void TTaskBadge::Draw(TGridCanvas *ACanvas, const TPoint &Origin)
 void TTaskBadge::MouseDown(Qt::MouseButton, TShiftState, int X, int Y, bool &Handled)
 {
     Handled = FBounds.Contains(TPoint(X, Y));
-    if (Handled && FMainForm)
-        FMainForm->OpenTaskLink(EntryGUID());
+    if (!Handled)
+        return;
+    if (TTaskItemLink *link = FindLink())
+        link->OpenLink();
 }
 
 void TTaskBadge::MouseMove(TShiftState, int X, int Y, bool &Handled)

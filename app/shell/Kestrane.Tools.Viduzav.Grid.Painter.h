@@ -4,26 +4,18 @@
 
 #include <QString>
 
-// What a task badge shows of its entry's task link.
-struct TTaskBadgeLook
-{
-    int Width = 0;
-    int Height = 0;
-    TColor Color = clBlack;
-    TColor ColorText = clWhite;
-    QString Text;
-};
+class TTaskItemLink;
 
-// The main window as the task badges see it: its task-link list, looked up by
-// the GUID of a row's entry. The main window implements it over its list.
+class TTaskItemLinkList;
+
+// The main window as the task badges see it: the owner of the task-link
+// list in which a row's entry finds its link by its GUID.
 class IFormMainTaskLinks
 {
 public:
     virtual ~IFormMainTaskLinks();
-    // False when the list holds no link for the entry.
-    virtual bool FindTaskLink(const QString &AGUID, TTaskBadgeLook &ALook) const = 0;
-    // Opens the entry's task in its home system, when the list has a link for it.
-    virtual void OpenTaskLink(const QString &AGUID) = 0;
+    // None while the window has no list.
+    virtual TTaskItemLinkList *TaskItemLinks() const = 0;
 };
 
 // The marker in the status cell that shows the state of an entry's task and
@@ -48,8 +40,9 @@ public:
     const QString &Text() const { return FText; }
 
 private:
-    // The GUID of the row's entry; empty when the row holds no entry.
-    QString EntryGUID() const;
+    // The task link of the row's entry in the main window's list; none when
+    // the row holds no entry or the list has no link for it.
+    TTaskItemLink *FindLink() const;
 
     int FWidth = 80;
     int FHeight = 17;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
+#include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "RecordingCanvas.h"
 #include "os/CommandLine.h"
 #include "os/Registry.h"
@@ -16,24 +17,30 @@
 
 namespace {
 
-class FakeLinks : public IFormMainTaskLinks
+class CountingLink : public TTaskItemLink
 {
 public:
-    std::map<QString, TTaskBadgeLook> Links;
-    std::vector<QString> Opened;
+    using TTaskItemLink::TTaskItemLink;
+    void OpenLink() override { ++Opened; }
+    int Opened = 0;
+};
 
-    bool FindTaskLink(const QString &AGUID, TTaskBadgeLook &ALook) const override
+class FakeMainForm : public IFormMainTaskLinks
+{
+public:
+    TTaskItemLinkList List;
+    TTaskItemLinkList *TaskItemLinks() const override { return const_cast<TTaskItemLinkList *>(&List); }
+
+    CountingLink *Add(const QString &guid, int width, int height, TColor color, TColor text, const QString &caption)
     {
-        const auto it = Links.find(AGUID);
-        if (it == Links.end())
-            return false;
-        ALook = it->second;
-        return true;
-    }
-    void OpenTaskLink(const QString &AGUID) override
-    {
-        if (Links.count(AGUID))
-            Opened.push_back(AGUID);
+        auto *link = new CountingLink(guid); // the list owns its links
+        link->SetWidth(width);
+        link->SetHeight(height);
+        link->SetColor(color);
+        link->SetColorText(text);
+        link->SetText(caption);
+        List.Add(link);
+        return link;
     }
 };
 
@@ -42,7 +49,7 @@ class TaskBadgeTest : public ::testing::Test
 {
 protected:
     TSmartGrid Grid;
-    FakeLinks Links;
+    FakeMainForm Links;
     TTaskBadge *Badge = nullptr;
     QString Guid;
 
@@ -88,8 +95,9 @@ TEST_F(TaskBadgeTest, WithoutALinkKeepsItsDefaults)
 
 TEST_F(TaskBadgeTest, UpdateCopiesTheLinkOfTheRowsEntry)
 {
-    Links.Links[Guid] = TTaskBadgeLook{100, 25, TColor(0x2E9B3C), clWhite, QStringLiteral("erledigt")};
-    Links.Links[QStringLiteral("other")] = TTaskBadgeLook{5, 5, clRed, clRed, QStringLiteral("no")};
+    Links.Add(QStringLiteral("other"), 5, 5, clRed, clRed, QStringLiteral("no"));
+    Links.Add(Guid.toLower() == Guid ? Guid.toUpper() : Guid.toLower(), 6, 6, clRed, clRed, QStringLiteral("case"));
+    Links.Add(Guid, 100, 25, TColor(0x2E9B3C), clWhite, QStringLiteral("erledigt"));
     Badge->Update();
     EXPECT_EQ(Badge->Width(), 100);
     EXPECT_EQ(Badge->Height(), 25);
@@ -124,7 +132,7 @@ TEST_F(TaskBadgeTest, SitsBottomRightInThePaddedCellTwoPixelsLower)
 
 TEST_F(TaskBadgeTest, DrawsARoundedBoxAndCentredText)
 {
-    Links.Links[Guid] = TTaskBadgeLook{100, 25, TColor(0x2E9B3C), TColor(0x101010), QStringLiteral("in Arbeit")};
+    Links.Add(Guid, 100, 25, TColor(0x2E9B3C), TColor(0x101010), QStringLiteral("in Arbeit"));
     Badge->Update();
     Badge->UpdateBounds(TRect(0, 0, 200, 40));
     TRecordingCanvas canvas;
@@ -155,7 +163,7 @@ TEST_F(TaskBadgeTest, DrawsARoundedBoxAndCentredText)
 
 TEST_F(TaskBadgeTest, ClickInsideOpensTheTaskAndHoverShowsTheHand)
 {
-    Links.Links[Guid] = TTaskBadgeLook{80, 17, clGreen, clWhite, QStringLiteral("offen")};
+    CountingLink *link = Links.Add(Guid, 80, 17, clGreen, clWhite, QStringLiteral("offen"));
     Grid.SetRow(0);
     Grid.SetCol(2);
     Grid.SetGridMode(gmEdit);
@@ -174,14 +182,14 @@ TEST_F(TaskBadgeTest, ClickInsideOpensTheTaskAndHoverShowsTheHand)
     EXPECT_EQ(plainMoves, 0);
 
     QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.Left + 150, cell.Top + 30));
-    EXPECT_EQ(Links.Opened, std::vector<QString>{Guid});
+    EXPECT_EQ(link->Opened, 1);
     EXPECT_EQ(Grid.Row(), 0); // the click stayed with the badge
 
     // Just outside the badge the grid handles the click and the cursor resets.
     QTest::mouseMove(Grid.viewport(), QPoint(cell.Left + 119, cell.Top + 30));
     EXPECT_EQ(Grid.cursor().shape(), Qt::ArrowCursor);
     QTest::mouseClick(Grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.Left + 119, cell.Top + 30));
-    EXPECT_EQ(Links.Opened.size(), 1u);
+    EXPECT_EQ(link->Opened, 1);
     EXPECT_EQ(Grid.Row(), 2);
     EXPECT_EQ(Grid.Col(), 5);
 }
