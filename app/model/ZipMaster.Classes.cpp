@@ -1,0 +1,7 @@
+#include "ZipMaster.Classes.h"
+
+TKVZipMaster::TKVZipMaster()
+{
+    DLLDirectory = QStringLiteral(".");
+    Unattended = true;
+}
