@@ -86,6 +86,11 @@ qint64 TMemoryStream::Write(const void *buffer, qint64 count)
 {
     if (count <= 0)
         return 0;
+    if (FPosition == FData.size()) { // the common case: appending
+        FData.append(static_cast<const char *>(buffer), qsizetype(count));
+        FPosition += count;
+        return count;
+    }
     const qint64 end = FPosition + count;
     if (end > FData.size()) {
         // Many small writes append to the stream: grow the room geometrically.
