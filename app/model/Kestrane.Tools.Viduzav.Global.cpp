@@ -2,6 +2,7 @@
 
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
+#include "SmartSkins.h"
 #include "SmartUtils.h"
 #include "SysUtils.h"
 #include "os/Registry.h"
@@ -122,32 +123,45 @@ const TUIText kUISuiteTexts[] = {
     {"sdxNavBarShowFewerButtons", u"Weniger Schaltflächen anzeigen"},
 };
 
-TGridSkinItem MakeItem(const char *name, TColor color, const char *fontName, int fontHeight, TRect margins,
-                       TRect padding)
+TSmartSkinRect SkinRect(int left, int top, int right, int bottom)
 {
-    TGridSkinItem item;
-    item.Name = QString::fromLatin1(name);
-    item.Color = color;
-    item.Font.Name = QString::fromLatin1(fontName);
-    item.Font.PixelsPerInch = 96;
-    item.Font.SetHeight(fontHeight);
-    item.Font.Color = kGridTextColor;
-    item.Margins = margins;
-    item.Padding = padding;
+    TSmartSkinRect r;
+    r.SetRect(TRect(left, top, right, bottom));
+    return r;
+}
+
+TSmartSkinItem *MakeItem(QObject *owner, const char *name, TColor color, const char *fontName, int fontHeight,
+                         const TSmartSkinRect &margins, const TSmartSkinRect &padding)
+{
+    auto *item = new TSmartSkinItem(owner);
+    item->setObjectName(QString::fromLatin1(name));
+    item->SetColor(color);
+    TFont font;
+    font.Name = QString::fromLatin1(fontName);
+    font.PixelsPerInch = 96;
+    font.SetHeight(fontHeight);
+    font.Color = kGridTextColor;
+    item->SetFont(font);
+    item->SetMargins(margins);
+    item->SetPadding(padding);
     return item;
 }
 
-void SetFontSize(TGridSkinItem &item, int size)
+// A focused cell looks like its unfocused twin.
+TSmartSkinItem *CopyItem(QObject *owner, const char *name, const TSmartSkinItem *source)
 {
-    item.Font.Size = size;
+    auto *item = new TSmartSkinItem(owner);
+    item->Assign(source);
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
 }
 
-void SetBold(TGridSkinItem &item, bool bold)
+void SetBold(TSmartSkinItem *item, bool bold)
 {
     if (bold)
-        item.Font.Style |= fsBold;
+        item->Font().Style |= fsBold;
     else
-        item.Font.Style &= ~TFontStyles(fsBold);
+        item->Font().Style &= ~TFontStyles(fsBold);
 }
 
 } // namespace
@@ -187,33 +201,30 @@ void TranslateUISuiteTexts()
 TKestraneMinutesDataModule::TKestraneMinutesDataModule(QObject *owner)
     : QObject(owner)
 {
-    const TRect rowLeft(20, 5, 5, 5);
-    const TRect rowMiddle(1, 5, 0, 5);
-    const TRect rowRight(1, 5, 20, 5);
-    const TRect padMiddle(6, 10, 6, 6);
-    const TRect padRight(6, 10, 16, 6);
+    const TSmartSkinRect rowLeft = SkinRect(20, 5, 5, 5);
+    const TSmartSkinRect rowMiddle = SkinRect(1, 5, 0, 5);
+    const TSmartSkinRect rowRight = SkinRect(1, 5, 20, 5);
+    const TSmartSkinRect padMiddle = SkinRect(6, 10, 6, 6);
+    const TSmartSkinRect padRight = SkinRect(6, 10, 16, 6);
     const TColor itemColor = 15790575;
     const TColor head1Color = 13673600;
     const TColor head2Color = 15849926;
 
-    skItemLeft = MakeItem("skItemLeft", itemColor, "Kestrane Symbols", -19, rowLeft, TRect(30, 10, 10, 6));
-    skItemMiddle = MakeItem("skItemMiddle", itemColor, "Segoe UI", -19, rowMiddle, padMiddle);
-    skItemRight = MakeItem("skItemRight", itemColor, "Segoe UI", -19, rowRight, padRight);
-    skHead1Left = MakeItem("skHead1Left", head1Color, "Kestrane Symbols", -37, rowLeft, TRect(20, 10, 4, 6));
-    skHead1Middle = MakeItem("skHead1Middle", head1Color, "Segoe UI", -37, rowMiddle, padMiddle);
-    skHead1Right = MakeItem("skHead1Right", head1Color, "Segoe UI", -37, rowRight, padRight);
-    skHead2Left = MakeItem("skHead2Left", head2Color, "Kestrane Symbols", -24, rowLeft, TRect(30, 10, 10, 6));
-    skHead2Middle = MakeItem("skHead2Middle", head2Color, "Segoe UI", -24, rowMiddle, padMiddle);
-    skHead2Right = MakeItem("skHead2Right", head2Color, "Segoe UI", -24, rowRight, padRight);
-    skHead1LeftFocus = skHead1Left;
-    skHead1LeftFocus.Name = QStringLiteral("skHead1LeftFocus");
-    skHead2LeftFocus = skHead2Left;
-    skHead2LeftFocus.Name = QStringLiteral("skHead2LeftFocus");
-    skItemLeftFocus = skItemLeft;
-    skItemLeftFocus.Name = QStringLiteral("skItemLeftFocus");
-    skinitemSearchResult = MakeItem("skinitemSearchResult", clNone, "Tahoma", -11, TRect(7, 6, 7, 4),
-                                    TRect(12, 10, 12, 8));
-    skinitemSearchResult.Font.Color = clBlack;
+    skItemLeft = MakeItem(this, "skItemLeft", itemColor, "Kestrane Symbols", -19, rowLeft, SkinRect(30, 10, 10, 6));
+    skItemMiddle = MakeItem(this, "skItemMiddle", itemColor, "Segoe UI", -19, rowMiddle, padMiddle);
+    skItemRight = MakeItem(this, "skItemRight", itemColor, "Segoe UI", -19, rowRight, padRight);
+    skHead1Left = MakeItem(this, "skHead1Left", head1Color, "Kestrane Symbols", -37, rowLeft, SkinRect(20, 10, 4, 6));
+    skHead1Middle = MakeItem(this, "skHead1Middle", head1Color, "Segoe UI", -37, rowMiddle, padMiddle);
+    skHead1Right = MakeItem(this, "skHead1Right", head1Color, "Segoe UI", -37, rowRight, padRight);
+    skHead2Left = MakeItem(this, "skHead2Left", head2Color, "Kestrane Symbols", -24, rowLeft, SkinRect(30, 10, 10, 6));
+    skHead2Middle = MakeItem(this, "skHead2Middle", head2Color, "Segoe UI", -24, rowMiddle, padMiddle);
+    skHead2Right = MakeItem(this, "skHead2Right", head2Color, "Segoe UI", -24, rowRight, padRight);
+    skHead1LeftFocus = CopyItem(this, "skHead1LeftFocus", skHead1Left);
+    skHead2LeftFocus = CopyItem(this, "skHead2LeftFocus", skHead2Left);
+    skItemLeftFocus = CopyItem(this, "skItemLeftFocus", skItemLeft);
+    skinitemSearchResult = MakeItem(this, "skinitemSearchResult", clNone, "Tahoma", -11, SkinRect(7, 6, 7, 4),
+                                    SkinRect(12, 10, 12, 8));
+    skinitemSearchResult->Font().Color = clBlack;
 
     DataModuleCreate();
     KestraneMinutesDataModule = this;
@@ -262,12 +273,12 @@ void TKestraneMinutesDataModule::UpdateZoomlevel(int level)
     if (level < 0 || level >= int(std::size(kZoomLevels)))
         throw ERangeError(QStringLiteral("Range check error"));
     const TZoomLevel &z = kZoomLevels[level];
-    for (TGridSkinItem *item : {&skHead1Left, &skHead1LeftFocus, &skHead1Middle, &skHead1Right})
-        SetFontSize(*item, z.Head1);
-    for (TGridSkinItem *item : {&skHead2Left, &skHead2LeftFocus, &skHead2Middle, &skHead2Right})
-        SetFontSize(*item, z.Head2);
-    for (TGridSkinItem *item : {&skItemLeft, &skItemLeftFocus, &skItemMiddle, &skItemRight})
-        SetFontSize(*item, z.Item);
+    for (TSmartSkinItem *item : {skHead1Left, skHead1LeftFocus, skHead1Middle, skHead1Right})
+        item->Font().Size = z.Head1;
+    for (TSmartSkinItem *item : {skHead2Left, skHead2LeftFocus, skHead2Middle, skHead2Right})
+        item->Font().Size = z.Head2;
+    for (TSmartSkinItem *item : {skItemLeft, skItemLeftFocus, skItemMiddle, skItemRight})
+        item->Font().Size = z.Item;
     SetBold(skHead1Middle, z.Head1Bold);
     SetBold(skHead1Right, z.Head1Bold);
     // Level-2 headlines are never bold.

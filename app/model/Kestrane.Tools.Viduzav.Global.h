@@ -11,6 +11,7 @@
 class TMinutesActiveUserContact;
 class TRegistry;
 class TRegistryIniFile;
+class TSmartSkinItem;
 
 enum TAppMode { amDefault = 0, amViewer = 1, amEditor = 2 };
 
@@ -81,17 +82,6 @@ void ResetSettingsStore();
 // point it at a temporary folder. An empty folder restores the default.
 void SetLocalDataRoot(const QString &folder);
 
-// Look and margins of one cell kind of the grid. Margins and padding are
-// left, top, right and bottom at 96 dpi.
-struct TGridSkinItem
-{
-    QString Name;
-    TColor Color = clNone;
-    TFont Font;
-    TRect Margins;
-    TRect Padding;
-};
-
 // The program data module: settings, the user's mode and folders, the grid's
 // cell looks and zoom levels, the interface languages.
 class TKestraneMinutesDataModule : public QObject
@@ -101,19 +91,21 @@ public:
     explicit TKestraneMinutesDataModule(QObject *owner = nullptr);
     ~TKestraneMinutesDataModule() override;
 
-    TGridSkinItem skItemLeft;
-    TGridSkinItem skItemMiddle;
-    TGridSkinItem skItemRight;
-    TGridSkinItem skHead1Left;
-    TGridSkinItem skHead1Middle;
-    TGridSkinItem skHead1Right;
-    TGridSkinItem skHead2Left;
-    TGridSkinItem skHead2Middle;
-    TGridSkinItem skHead2Right;
-    TGridSkinItem skHead1LeftFocus;
-    TGridSkinItem skHead2LeftFocus;
-    TGridSkinItem skItemLeftFocus;
-    TGridSkinItem skinitemSearchResult;
+    // The looks of the grid's cells, owned by the module and named as the
+    // members. Margins and padding are kept at 96 dpi.
+    TSmartSkinItem *skItemLeft = nullptr;
+    TSmartSkinItem *skItemMiddle = nullptr;
+    TSmartSkinItem *skItemRight = nullptr;
+    TSmartSkinItem *skHead1Left = nullptr;
+    TSmartSkinItem *skHead1Middle = nullptr;
+    TSmartSkinItem *skHead1Right = nullptr;
+    TSmartSkinItem *skHead2Left = nullptr;
+    TSmartSkinItem *skHead2Middle = nullptr;
+    TSmartSkinItem *skHead2Right = nullptr;
+    TSmartSkinItem *skHead1LeftFocus = nullptr;
+    TSmartSkinItem *skHead2LeftFocus = nullptr;
+    TSmartSkinItem *skItemLeftFocus = nullptr;
+    TSmartSkinItem *skinitemSearchResult = nullptr;
 
     // Reads the application mode from the command line.
     void PrepareModule();

@@ -3,6 +3,7 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
+#include "SmartSkins.h"
 
 IFormMainTaskLinks::~IFormMainTaskLinks() = default;
 
@@ -35,7 +36,7 @@ void TTaskBadge::UpdateBounds(const TRect &ARect)
     // border; the lengths are kept at 96 dpi, which is the grid's resolution.
     TRect padded = ARect;
     if (KestraneMinutesDataModule) {
-        const TRect &padding = KestraneMinutesDataModule->skHead1Right.Padding;
+        const TRect padding = KestraneMinutesDataModule->skHead1Right->Padding().ToRect();
         padded = TRect(ARect.Left + padding.Left, ARect.Top + padding.Top, ARect.Right - padding.Right,
                        ARect.Bottom - padding.Bottom);
     }

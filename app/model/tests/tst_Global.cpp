@@ -3,6 +3,7 @@
 #include "os/CommandLine.h"
 #include "os/Registry.h"
 #include "ui/UISuiteStrings.h"
+#include "SmartSkins.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,52 +151,56 @@ TEST_F(DataModuleTest, ZoomLevelsSetTheGridFonts)
     for (const auto &c : cases) {
         module.UpdateZoomlevel(c.level);
         SCOPED_TRACE(c.level);
-        for (const TGridSkinItem *i : {&module.skHead1Left, &module.skHead1LeftFocus, &module.skHead1Middle,
-                                       &module.skHead1Right})
-            EXPECT_EQ(i->Font.Size, c.head1) << i->Name.toStdString();
-        for (const TGridSkinItem *i : {&module.skHead2Left, &module.skHead2LeftFocus, &module.skHead2Middle,
-                                       &module.skHead2Right})
-            EXPECT_EQ(i->Font.Size, c.head2) << i->Name.toStdString();
-        for (const TGridSkinItem *i : {&module.skItemLeft, &module.skItemLeftFocus, &module.skItemMiddle,
-                                       &module.skItemRight})
-            EXPECT_EQ(i->Font.Size, c.item) << i->Name.toStdString();
-        EXPECT_EQ((module.skHead1Middle.Font.Style & fsBold) != 0, c.bold);
-        EXPECT_EQ((module.skHead1Right.Font.Style & fsBold) != 0, c.bold);
-        EXPECT_EQ(module.skHead2Middle.Font.Style & fsBold, 0);
-        EXPECT_EQ(module.skHead2Right.Font.Style & fsBold, 0);
+        for (const TSmartSkinItem *i : {module.skHead1Left, module.skHead1LeftFocus, module.skHead1Middle,
+                                        module.skHead1Right})
+            EXPECT_EQ(i->Font().Size, c.head1) << i->objectName().toStdString();
+        for (const TSmartSkinItem *i : {module.skHead2Left, module.skHead2LeftFocus, module.skHead2Middle,
+                                        module.skHead2Right})
+            EXPECT_EQ(i->Font().Size, c.head2) << i->objectName().toStdString();
+        for (const TSmartSkinItem *i : {module.skItemLeft, module.skItemLeftFocus, module.skItemMiddle,
+                                        module.skItemRight})
+            EXPECT_EQ(i->Font().Size, c.item) << i->objectName().toStdString();
+        EXPECT_EQ((module.skHead1Middle->Font().Style & fsBold) != 0, c.bold);
+        EXPECT_EQ((module.skHead1Right->Font().Style & fsBold) != 0, c.bold);
+        EXPECT_EQ(module.skHead2Middle->Font().Style & fsBold, 0);
+        EXPECT_EQ(module.skHead2Right->Font().Style & fsBold, 0);
     }
     EXPECT_THROW(module.UpdateZoomlevel(5), ERangeError);
     EXPECT_THROW(module.UpdateZoomlevel(-1), ERangeError);
-    EXPECT_EQ(module.skItemMiddle.Font.Size, 10); // unchanged by the failed calls
+    EXPECT_EQ(module.skItemMiddle->Font().Size, 10); // unchanged by the failed calls
 }
 
 TEST_F(DataModuleTest, GridCellLooks)
 {
     TKestraneMinutesDataModule module;
-    EXPECT_EQ(module.skItemLeft.Color, 15790575);
-    EXPECT_EQ(module.skItemLeft.Font.Name, "Kestrane Symbols");
-    EXPECT_EQ(module.skItemLeft.Font.Height(), -19);
-    EXPECT_EQ(module.skItemLeft.Margins, TRect(20, 5, 5, 5));
-    EXPECT_EQ(module.skItemLeft.Padding, TRect(30, 10, 10, 6));
-    EXPECT_EQ(module.skHead1Left.Color, 13673600);
-    EXPECT_EQ(module.skHead1Left.Font.Height(), -37);
-    EXPECT_EQ(module.skHead2Left.Color, 15849926);
-    for (const TGridSkinItem *row : {&module.skItemMiddle, &module.skItemRight})
-        EXPECT_EQ(row->Color, module.skItemLeft.Color);
-    for (const TGridSkinItem *row : {&module.skHead1Middle, &module.skHead1Right})
-        EXPECT_EQ(row->Color, module.skHead1Left.Color);
-    for (const TGridSkinItem *row : {&module.skHead2Middle, &module.skHead2Right})
-        EXPECT_EQ(row->Color, module.skHead2Left.Color);
-    for (const TGridSkinItem *row : {&module.skItemLeft, &module.skHead1Middle, &module.skHead2Right,
-                                     &module.skItemLeftFocus})
-        EXPECT_EQ(row->Font.Color, 7555880);
-    EXPECT_EQ(module.skHead2Middle.Font.Name, "Segoe UI");
-    EXPECT_EQ(module.skHead2Middle.Font.Height(), -24);
-    EXPECT_EQ(module.skItemLeftFocus.Font, module.skItemLeft.Font);
-    EXPECT_EQ(module.skHead1LeftFocus.Padding, module.skHead1Left.Padding);
-    EXPECT_EQ(module.skinitemSearchResult.Font.Name, "Tahoma");
-    EXPECT_EQ(module.skinitemSearchResult.Font.Color, clBlack);
-    EXPECT_EQ(module.skinitemSearchResult.Padding, TRect(12, 10, 12, 8));
+    EXPECT_EQ(module.skItemLeft->objectName(), "skItemLeft");
+    EXPECT_EQ(module.skItemLeft->parent(), &module);
+    EXPECT_EQ(module.skItemLeft->Color(), 15790575);
+    EXPECT_EQ(module.skItemLeft->Font().Name, "Kestrane Symbols");
+    EXPECT_EQ(module.skItemLeft->Font().Height(), -19);
+    EXPECT_EQ(module.skItemLeft->Margins().ToRect(), TRect(20, 5, 5, 5));
+    EXPECT_EQ(module.skItemLeft->Padding().ToRect(), TRect(30, 10, 10, 6));
+    EXPECT_EQ(module.skHead1Left->Color(), 13673600);
+    EXPECT_EQ(module.skHead1Left->Font().Height(), -37);
+    EXPECT_EQ(module.skHead2Left->Color(), 15849926);
+    for (const TSmartSkinItem *row : {module.skItemMiddle, module.skItemRight})
+        EXPECT_EQ(row->Color(), module.skItemLeft->Color());
+    for (const TSmartSkinItem *row : {module.skHead1Middle, module.skHead1Right})
+        EXPECT_EQ(row->Color(), module.skHead1Left->Color());
+    for (const TSmartSkinItem *row : {module.skHead2Middle, module.skHead2Right})
+        EXPECT_EQ(row->Color(), module.skHead2Left->Color());
+    for (const TSmartSkinItem *row : {module.skItemLeft, module.skHead1Middle, module.skHead2Right,
+                                      module.skItemLeftFocus})
+        EXPECT_EQ(row->Font().Color, 7555880);
+    EXPECT_EQ(module.skHead2Middle->Font().Name, "Segoe UI");
+    EXPECT_EQ(module.skHead2Middle->Font().Height(), -24);
+    EXPECT_EQ(module.skItemLeftFocus->Font(), module.skItemLeft->Font());
+    EXPECT_EQ(module.skItemLeftFocus->Color(), module.skItemLeft->Color());
+    EXPECT_EQ(module.skHead1LeftFocus->Padding(), module.skHead1Left->Padding());
+    EXPECT_EQ(module.skHead1LeftFocus->objectName(), "skHead1LeftFocus");
+    EXPECT_EQ(module.skinitemSearchResult->Font().Name, "Tahoma");
+    EXPECT_EQ(module.skinitemSearchResult->Font().Color, clBlack);
+    EXPECT_EQ(module.skinitemSearchResult->Padding().ToRect(), TRect(12, 10, 12, 8));
 }
 
 TEST_F(DataModuleTest, LanguagesAndTheControlsOwnTexts)

@@ -4,6 +4,7 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
+#include "SmartSkins.h"
 #include "RecordingCanvas.h"
 #include "os/CommandLine.h"
 #include "os/Registry.h"
@@ -119,7 +120,9 @@ TEST_F(TaskBadgeTest, SitsBottomRightInThePaddedCellTwoPixelsLower)
     CommandLine::SetArguments({"Kestrane.Viduzav"});
     {
         TKestraneMinutesDataModule module;
-        module.skHead1Right.Padding = TRect(4, 3, 6, 5);
+        TSmartSkinRect padding;
+        padding.SetRect(TRect(4, 3, 6, 5));
+        module.skHead1Right->SetPadding(padding);
         Badge->UpdateBounds(TRect(0, 0, 200, 40));
         EXPECT_EQ(Badge->Bounds(), TRect(194 - 80, 35 - 17 + 2, 194, 37));
     }
