@@ -1,5 +1,6 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 
+#include "ImageContainer.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
 #include "SmartSkins.h"
@@ -190,6 +191,12 @@ void ResetSettingsStore()
 void SetLocalDataRoot(const QString &folder)
 {
     LocalDataRoot() = folder;
+}
+
+TImageContainerList *GlobalImageContainers()
+{
+    static const std::unique_ptr<TImageContainerList> list = std::make_unique<TImageContainerList>();
+    return list.get();
 }
 
 void TranslateUISuiteTexts()

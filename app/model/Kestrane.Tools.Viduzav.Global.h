@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TImageContainerList;
 class TMinutesActiveUserContact;
 class TRegistry;
 class TRegistryIniFile;
@@ -144,6 +145,10 @@ private:
 
 // The one data module, while it exists.
 extern TKestraneMinutesDataModule *KestraneMinutesDataModule;
+
+// The program-wide image containers, created empty at first use; the main
+// window loads the layout picture file into it.
+TImageContainerList *GlobalImageContainers();
 
 // Puts the UI controls' own texts into the interface language.
 void TranslateUISuiteTexts();

@@ -1,5 +1,6 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 
+#include "ImageContainer.h"
 #include "os/CommandLine.h"
 #include "os/Registry.h"
 #include "ui/UISuiteStrings.h"
@@ -220,4 +221,11 @@ TEST_F(DataModuleTest, LanguagesAndTheControlsOwnTexts)
     EXPECT_EQ(UISuiteStrings::Text("cxSDateError"), "Ungültiges Datum.");
     EXPECT_EQ(UISuiteStrings::Text("scxGridFuture"), "Zukunft");
     EXPECT_EQ(UISuiteStrings::Text("sdxNavBarShowFewerButtons"), "Weniger Schaltflächen anzeigen");
+}
+
+TEST(GlobalImageContainers, OneListForTheWholeProgram)
+{
+    TImageContainerList *list = GlobalImageContainers();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(GlobalImageContainers(), list);
 }
