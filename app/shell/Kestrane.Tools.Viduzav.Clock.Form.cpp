@@ -1,0 +1,158 @@
+#include "Kestrane.Tools.Viduzav.Clock.Form.h"
+
+#include "DateUtils.h"
+#include "FormatSettings.h"
+#include "KV.Utils.DateTime.h"
+#include "Kestrane.Tools.Viduzav.Global.h"
+#include "os/Registry.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+constexpr int MessageMaxLength = 200;
+constexpr int TitleIntervalMs = 200;
+} // namespace
+
+QStringList TFormClock::ReadyTexts()
+{
+    const char *const texts[] = {
+        "Herzlich Willkommen !", "",
+        "Begin um ?? Uhr", "Ende um ?? Uhr", "",
+        "Pause bis ?? Uhr", "Gleich geht es weiter...", "Kurze Pause...", "",
+        "Vielen Dank!", "Noch Fragen?", "Diskussion!", "",
+        "Nächstes Treffen am ??", "",
+        "Vorschläge?", "Ideen?", "Anregungen?", "",
+        "BITTE RUHE!!!", "STOP!", "ENDE!", "UND LOS...", "WO? WANN? WAS?", "",
+        "☼", "☺", "☻", "♪♫♪♪♫♪",
+    };
+    QStringList result;
+    for (const char *text : texts)
+        result.append(*text ? Translate(QString::fromUtf8(text)) : QString());
+    return result;
+}
+
+TFormClock::TFormClock(QWidget *owner) : TLocForm(owner)
+{
+    setWindowTitle(Translate(QStringLiteral("Uhrzeit")));
+    setMinimumSize(900, 500);
+    setWindowState(Qt::WindowMaximized);
+    auto *layout = new QVBoxLayout(this);
+
+    FTitle = new QLabel(this);
+    FTitle->setAlignment(Qt::AlignCenter);
+    QFont titleFont(QStringLiteral("Tahoma"));
+    titleFont.setPixelSize(96);
+    FTitle->setFont(titleFont);
+    FTitle->installEventFilter(this);
+    layout->addWidget(FTitle);
+
+    FMemo = new QPlainTextEdit(this);
+    FMemo->setFrameShape(QFrame::NoFrame);
+    QFont memoFont(QStringLiteral("Arial"));
+    memoFont.setPixelSize(133);
+    FMemo->setFont(memoFont);
+    QPalette pal = FMemo->palette();
+    pal.setColor(QPalette::Text, QColor(60, 60, 60));
+    FMemo->setPalette(pal);
+    FMemo->installEventFilter(this);
+    connect(FMemo, &QPlainTextEdit::textChanged, this, &TFormClock::LimitMessage);
+    layout->addWidget(FMemo, 1);
+
+    auto *buttons = new QHBoxLayout;
+    FTexts = new QPushButton(Translate(QStringLiteral("Texte")), this);
+    FTexts->setAutoDefault(false);
+    FClose = new QPushButton(Translate(QStringLiteral("Schließen")), this);
+    FClose->setDefault(true);
+    buttons->addWidget(FTexts);
+    buttons->addStretch(1);
+    buttons->addWidget(FClose);
+    layout->addLayout(buttons);
+
+    FMenu = new QMenu(this);
+    for (const QString &text : ReadyTexts()) {
+        if (text.isEmpty())
+            FMenu->addSeparator();
+        else
+            connect(FMenu->addAction(text), &QAction::triggered, this, [this, text] { ChooseText(text); });
+    }
+    connect(FTexts, &QPushButton::clicked, this, [this] {
+        FMenu->popup(FTexts->mapToGlobal(QPoint(FTexts->width(), FTexts->height())));
+    });
+    connect(FClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    UpdateTitle();
+    FMemo->setPlainText(SettingsStore()->ReadString(Options::Section, Options::TeaserMessageText,
+                                                    Options::TeaserMessageTextDefault()));
+    connect(&FTimer, &QTimer::timeout, this, &TFormClock::UpdateTitle);
+    FTimer.start(TitleIntervalMs);
+    DoCreate();
+}
+
+TFormClock::~TFormClock()
+{
+    SettingsStore()->WriteString(Options::Section, Options::TeaserMessageText, FMemo->toPlainText());
+}
+
+void TFormClock::UpdateTitle()
+{
+    const TDateTime local = UTC::TzUTCToSpecificLocalDateTime(UTC::Now());
+    FTitle->setText(FormatDateTime(FormatSettings().LongTimeFormat, local) + u' ' + Translate(QStringLiteral("Uhr")));
+}
+
+void TFormClock::ChooseText(const QString &text)
+{
+    FMemo->setPlainText(text);
+    FMemo->setFocus();
+}
+
+void TFormClock::LimitMessage()
+{
+    // Centred text for every paragraph, also the ones typed later.
+    QTextCursor all(FMemo->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    const QSignalBlocker blocker(FMemo);
+    all.mergeBlockFormat(centred);
+    const QString text = FMemo->toPlainText();
+    if (text.size() > MessageMaxLength) {
+        FMemo->setPlainText(text.left(MessageMaxLength));
+        FMemo->moveCursor(QTextCursor::End);
+    }
+}
+
+bool TFormClock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FTitle && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (QWindow *window = windowHandle())
+            window->startSystemMove();
+        return true;
+    }
+    if (watched == FMemo && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The message is one centred text: Enter closes the window as the
+        // default button does, and Escape as everywhere.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            accept();
+            return true;
+        }
+    }
+    return TLocForm::eventFilter(watched, event);
+}
+
+void ShowClock(QWidget *owner)
+{
+    TFormClock form(owner);
+    form.exec();
+}

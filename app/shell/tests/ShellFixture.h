@@ -1,0 +1,59 @@
+#pragma once
+
+#include "KV.Utils.DateTime.h"
+#include "Kestrane.Tools.Viduzav.Global.h"
+#include "SmartComps.h"
+#include "os/CommandLine.h"
+#include "os/Registry.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+// Settings, data folders, the clock and the dialogs of the program pointed
+// at a temporary folder and a fixed moment, restored afterwards.
+class ShellFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        RegistryStore::SetRootFolder(HKEY_CURRENT_USER, FDir.filePath(QStringLiteral("user")));
+        RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, FDir.filePath(QStringLiteral("machine")));
+        ResetSettingsStore();
+        SetLocalDataRoot(FDir.filePath(QStringLiteral("data")));
+        CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
+        UTC::SetLocalTimeZone(QTimeZone::utc());
+        SetNow(QDateTime(QDate(2031, 3, 14), QTime(9, 5, 7), Qt::UTC));
+        SetMsgDlgHook([this](const QString &text, TMsgDlgType type, TMsgDlgButtons) {
+            Messages.append(text);
+            MessageTypes.append(type);
+            return Answers.isEmpty() ? int(mrOK) : Answers.takeFirst();
+        });
+    }
+    void TearDown() override
+    {
+        SetMsgDlgHook(nullptr);
+        UTC::SetClock({});
+        UTC::SetLocalTimeZone(QTimeZone());
+        ResetSettingsStore();
+        RegistryStore::SetRootFolder(HKEY_CURRENT_USER, QString());
+        RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, QString());
+        SetLocalDataRoot(QString());
+        CommandLine::SetArguments({});
+    }
+    void SetNow(const QDateTime &utc)
+    {
+        FNow = utc;
+        UTC::SetClock([this] { return FNow; });
+    }
+    QString Path(const QString &name) const { return FDir.filePath(name); }
+
+    QStringList Messages;
+    QList<TMsgDlgType> MessageTypes;
+    QList<int> Answers; // answers of the next dialogs; OK when none is left
+    QTemporaryDir FDir;
+    QDateTime FNow;
+};
