@@ -2,6 +2,7 @@
 
 #include "Canvas.h"
 #include "KVMath.h"
+#include "SysUtils.h"
 
 int Metafile::ScaledFontSize(int ASize)
 {
@@ -50,6 +51,13 @@ void TKVMetaFileObjectMoveTo::PlayOn(TCanvas *ACanvas) const
 void TKVMetaFileObjectLineTo::PlayOn(TCanvas *ACanvas) const
 {
     ACanvas->LineTo(FX, FY);
+}
+
+void TKVMetaFileObjectDraw::SetGraphic(const QImage &AGraphic)
+{
+    FGraphic = AGraphic.copy();
+    if (FGraphic.isNull() && !AGraphic.isNull())
+        throw Exception(QStringLiteral("Out of memory"));
 }
 
 void TKVMetaFileObjectDraw::PlayOn(TCanvas *ACanvas) const

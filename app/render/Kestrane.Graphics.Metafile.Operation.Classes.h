@@ -79,7 +79,9 @@ public:
     void PlayOn(TCanvas *ACanvas) const override;
     // The recorder's own copy, so the caller may change or drop its picture.
     const QImage &Graphic() const { return FGraphic; }
-    void SetGraphic(const QImage &AGraphic) { FGraphic = AGraphic.copy(); }
+    // Raises when the copy cannot be made: a picture dropped here would be
+    // missing from the page without a word.
+    void SetGraphic(const QImage &AGraphic);
 
 protected:
     QImage FGraphic;

@@ -451,6 +451,81 @@ TEST_F(Layout, AssignCopiesContentButNoCallbacksOrLinks)
     EXPECT_EQ(copy->Cells(1)->Text(), QStringLiteral("b"));
 }
 
+QVector<TPoint> LineOf(const TCanvasCall &c)
+{
+    return c.Points;
+}
+
+TEST_F(Layout, ATextDrawsFillEdgesAndTextInsideThem)
+{
+    TRenderText *t = R.AddText(QStringLiteral("Rechts"));
+    t->Brush().Color = clYellow;
+    t->Border().Width = 4;
+    t->Border().Color = clRed;
+    t->SetBorderEdges(TBorderEdges{ribLeft, ribBottom});
+    t->Padding().SetBounds(10, 20, 30, 40);
+    t->SetAlignment(riaRight);
+    t->Font().Size = 12;
+    t->DoDraw(0, 0, TRect(100, 200, 500, 400), nullptr, &Canvas);
+
+    const auto rects = Canvas.CallsOf(TCanvasOp::Rectangle);
+    ASSERT_EQ(rects.size(), 1);
+    EXPECT_EQ(rects[0].Rect, TRect(100, 200, 501, 401));
+    EXPECT_EQ(rects[0].Brush.Color, clYellow);
+    EXPECT_EQ(rects[0].Pen.Color, clYellow);
+    const auto lines = Canvas.CallsOf(TCanvasOp::Line);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(LineOf(lines[0]), (QVector<TPoint>{TPoint(100, 200), TPoint(100, 400)}));
+    EXPECT_EQ(LineOf(lines[1]), (QVector<TPoint>{TPoint(100, 399), TPoint(500, 399)}));
+    EXPECT_EQ(lines[0].Pen.Color, clRed);
+    const auto texts = Canvas.CallsOf(TCanvasOp::DrawText);
+    ASSERT_EQ(texts.size(), 1);
+    // Inside the left and bottom lines (4) and the padding.
+    EXPECT_EQ(texts[0].Rect, TRect(114, 220, 470, 356));
+    EXPECT_EQ(texts[0].Format, unsigned(DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL | DT_NOCLIP | DT_RIGHT));
+    EXPECT_EQ(texts[0].Font.Size, 12);
+    EXPECT_EQ(texts[0].Brush.Style, bsClear);
+
+    Canvas.ClearCalls();
+    TRenderText *clear = R.AddText(QStringLiteral("x")); // no fill, no lines at pen width 0
+    clear->DoDraw(0, 0, TRect(0, 0, 10, 10), nullptr, &Canvas);
+    EXPECT_EQ(Canvas.CallsOf(TCanvasOp::Rectangle).size(), 0);
+    EXPECT_EQ(Canvas.CallsOf(TCanvasOp::Line).size(), 0);
+}
+
+TEST_F(Layout, ARowDrawsItsCellsSideBySideWithLinesBetween)
+{
+    TRenderRow *row = R.AddRow();
+    row->Border().Width = 10;
+    row->SetBorderEdges(TBorderEdges{ribLeft, ribRight, ribVertical});
+    row->Padding().SetBounds(5, 1, 5, 2);
+    row->AddCell(1, QStringLiteral("a"));
+    row->AddCell(1, QString())->SetAlignment(riaCenter);
+    TRenderRowCell *custom = row->AddCell(2, QStringLiteral("ignored"));
+    std::vector<TRect> customRects;
+    custom->SetOnDraw([&](int, int, const TRect &r, TRenderObject, TCanvas *) { customRects.push_back(r); });
+    row->DoDraw(0, 0, TRect(0, 0, 440, 100), nullptr, &Canvas);
+
+    // 440 - 2 × 10 outer lines - 2 × 10 vertical lines = 400: 100, 100, 200.
+    const auto texts = Canvas.CallsOf(TCanvasOp::DrawText);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0].Rect, TRect(15, 1, 105, 98));
+    EXPECT_EQ(texts[0].Text, QStringLiteral("a"));
+    EXPECT_EQ(texts[0].Format, unsigned(DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL));
+    EXPECT_EQ(texts[1].Rect, TRect(125, 1, 215, 98));
+    EXPECT_EQ(texts[1].Text, QStringLiteral(" ")); // an empty cell draws a blank on one line
+    EXPECT_EQ(texts[1].Format, unsigned(DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL | DT_CENTER));
+    ASSERT_EQ(customRects.size(), 1u);
+    EXPECT_EQ(customRects[0], TRect(235, 1, 425, 98));
+    std::vector<QVector<TPoint>> lines;
+    for (const TCanvasCall &c : Canvas.CallsOf(TCanvasOp::Line))
+        lines.push_back(c.Points);
+    EXPECT_EQ(lines, (std::vector<QVector<TPoint>>{{TPoint(105, 0), TPoint(105, 100)},
+                                                   {TPoint(215, 0), TPoint(215, 100)},
+                                                   {TPoint(0, 0), TPoint(0, 100)},
+                                                   {TPoint(439, 0), TPoint(439, 99)}}));
+}
+
 // ---------------------------------------------------------------------------
 // Texts taller than a page
 
