@@ -1,0 +1,3 @@
+#include "SmartClasses.h"
+
+TObjectEx::~TObjectEx() = default;
