@@ -211,6 +211,16 @@ public:
         return QString();
     }
 
+    // The stored spelling of a value name, empty when none. The spelling
+    // asked for is tried first; only a miss scans the group.
+    QString ValueName(const QString &group, const QString &name)
+    {
+        const QString escaped = RegistryStore::EscapeName(name);
+        if (FSettings.contains(Join(group, escaped)))
+            return escaped;
+        return Match(ChildKeys(group), name);
+    }
+
     static QString Join(const QString &group, const QString &name)
     {
         return group.isEmpty() ? name : group + QLatin1Char('/') + name;
@@ -296,7 +306,7 @@ bool TRegistry::Open(const QString &key, bool canCreate, bool readOnly)
     TResolvedKey resolved;
     if (!ResolveFile(FRootKey, components, resolved))
         return false;
-    auto file = std::make_unique<TRegistryFile>(resolved.FileName);
+    auto file = std::make_shared<TRegistryFile>(resolved.FileName);
     QString group;
     if (!ResolveGroups(*file, resolved.Groups, canCreate && !readOnly, group))
         return false;
@@ -364,14 +374,14 @@ bool TRegistry::DeleteKey(const QString &key)
 
 bool TRegistry::ValueExists(const QString &name) const
 {
-    return FFile && !FFile->Match(FFile->ChildKeys(FGroup), name).isEmpty();
+    return FFile && !FFile->ValueName(FGroup, name).isEmpty();
 }
 
 bool TRegistry::DeleteValue(const QString &name)
 {
     if (!FFile)
         return false;
-    const QString stored = FFile->Match(FFile->ChildKeys(FGroup), name);
+    const QString stored = FFile->ValueName(FGroup, name);
     if (stored.isEmpty())
         return false;
     CheckWritable(name);
@@ -406,7 +416,7 @@ bool Fetch(TRegistryFile *file, const QString &group, const QString &name, QVari
 {
     if (!file)
         return false;
-    const QString stored = file->Match(file->ChildKeys(group), name);
+    const QString stored = file->ValueName(group, name);
     if (stored.isEmpty())
         return false;
     value = file->Settings().value(TRegistryFile::Join(group, stored));
@@ -500,7 +510,7 @@ void TRegistry::CheckWritable(const QString &name) const
 void TRegistry::Store(const QString &name, const QVariant &value)
 {
     CheckWritable(name);
-    QString stored = FFile->Match(FFile->ChildKeys(FGroup), name);
+    QString stored = FFile->ValueName(FGroup, name);
     if (stored.isEmpty())
         stored = RegistryStore::EscapeName(name);
     FFile->Settings().setValue(TRegistryFile::Join(FGroup, stored), value);
@@ -556,6 +566,27 @@ TRegistryIniFile::~TRegistryIniFile() = default;
 bool TRegistryIniFile::OpenSection(const QString &section, bool canCreate) const
 {
     FSection->CloseKey();
+    const QStringList groups = SplitKey(section);
+    // Sections are looked up in the file the view keeps open, which saves
+    // reading the file again for every value.
+    if (FRegistry->FFile) {
+        const bool create = canCreate && !FRegistry->FReadOnly;
+        QString group = FRegistry->FGroup;
+        for (const QString &name : groups) {
+            QString stored = FRegistry->FFile->Match(FRegistry->FFile->ChildGroups(group), name);
+            if (stored.isEmpty()) {
+                if (!create)
+                    return false;
+                stored = RegistryStore::EscapeName(name);
+            }
+            group = TRegistryFile::Join(group, stored);
+        }
+        FSection->FFile = FRegistry->FFile;
+        FSection->FGroup = group;
+        FSection->FReadOnly = FRegistry->FReadOnly;
+        FSection->FCurrentPath = FFileName + (groups.isEmpty() ? QString() : QLatin1Char('\\') + groups.join(QLatin1Char('\\')));
+        return true;
+    }
     return FSection->OpenKey(FFileName + QLatin1Char('\\') + section, canCreate);
 }
 

@@ -109,7 +109,7 @@ private:
     quint32 FAccess;
     bool FReadOnly = false;
     QString FCurrentPath;
-    std::unique_ptr<TRegistryFile> FFile;
+    std::shared_ptr<TRegistryFile> FFile; // shared with the sections of an ini view
     QString FGroup; // resolved group inside the file, names escaped
 };
 
