@@ -5,6 +5,7 @@
 #include "KV.Utils.Datetime.Timezones.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "LocUtils.h"
+#include "SmartTypes.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -243,6 +244,19 @@ QString FormatSmartDateRange(TDate first, TDate second, const TLocContext *conte
     if (y1 == y2)
         return QString::number(d1) + QLatin1Char('.') + QString::number(m1) + tail;
     return FullRange(context, first, second, separator);
+}
+
+QString FormatSmartDateRange(const TDateTimeRangeEx &range, const TLocContext *context)
+{
+    const bool hasEnd = (range.Options & dtrDateTimeRange) != 0;
+    const bool useTime = (range.Options & dtrUseTime) != 0;
+    if (hasEnd && !useTime)
+        return FormatSmartDateRange(range.StartDateTime, range.EndDateTime, context, QStringLiteral("-"));
+    QString result = useTime ? FormatSmartDateTime(context, range.StartDateTime)
+                             : FormatSmartDate(context, range.StartDateTime);
+    if (hasEnd)
+        result += QStringLiteral(" - ") + FormatSmartDateTime(context, range.EndDateTime);
+    return result;
 }
 
 double GetTimezoneBias(const TLocContext *context, TDateTime utc)

@@ -9,6 +9,7 @@
 #include <functional>
 
 class TLocContext;
+struct TDateTimeRangeEx;
 class TTimeZone;
 
 // How dates and times are shown on screen and in print. One program-wide
@@ -57,6 +58,8 @@ QString FormatSmartDateTime(const TLocContext *context, TDateTime utc);
 QString FormatSmartDate(const TLocContext *context, TDate date);
 QString FormatSmartTime(const TLocContext *context, TTime time);
 QString FormatSmartDateRange(TDate first, TDate second, const TLocContext *context, const QString &separator);
+// A single date or moment, or a range; a range of whole days reads as above.
+QString FormatSmartDateRange(const TDateTimeRangeEx &range, const TLocContext *context);
 
 // Offset of the context's zone (else the computer's) at the moment, in days;
 // positive west of Greenwich (local = UTC - offset).

@@ -2,7 +2,6 @@
 
 #include "DateUtils.h"
 
-#include <algorithm>
 
 TTimeZone::TTimeZone(const QString &key, const QString &displayName, const TDynamicTimeZoneInformation &tzi,
                      const QTimeZone &zone)
@@ -30,17 +29,20 @@ TDateTime TTimeZone::UTCToLocal(TDateTime utc) const
 
 void TTimeZones::Load()
 {
-    FItems.clear();
+    Clear();
     const int year = QDate::currentDate().year();
     for (const QString &key : TimeZoneInfo::ZoneKeys()) {
         const QTimeZone zone = TimeZoneInfo::ZoneOfKey(key);
         if (!zone.isValid())
             continue; // a zone that cannot be read is left out
-        FItems.push_back(std::make_unique<TTimeZone>(key, TimeZoneInfo::DisplayName(zone, year),
-                                                     TimeZoneInfo::Information(zone, year), zone));
+        Add(std::make_unique<TTimeZone>(key, TimeZoneInfo::DisplayName(zone, year),
+                                        TimeZoneInfo::Information(zone, year), zone));
     }
-    std::stable_sort(FItems.begin(), FItems.end(), [](const auto &a, const auto &b) {
-        return a->TZI().Bias > b->TZI().Bias;
+    // Equal biases keep the order of their keys.
+    Sort([](const TTimeZone *a, const TTimeZone *b) {
+        if (a->TZI().Bias != b->TZI().Bias)
+            return a->TZI().Bias > b->TZI().Bias ? -1 : 1;
+        return QString::compare(a->Key(), b->Key());
     });
 }
 
@@ -52,9 +54,9 @@ TTimeZone *TTimeZones::GetByKey(const QString &key) const
 
 int TTimeZones::GetIDByKey(const QString &key) const
 {
-    for (size_t i = 0; i < FItems.size(); ++i) {
-        if (FItems[i]->Key() == key)
-            return int(i);
+    for (int i = 0; i < Count(); ++i) {
+        if (Items(i)->Key() == key)
+            return i;
     }
     return -1;
 }

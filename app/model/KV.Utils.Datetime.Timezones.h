@@ -1,13 +1,12 @@
 #pragma once
 
+#include "KV.Utils.Lists.h"
 #include "Types.h"
 #include "os/TimeZoneInfo.h"
 
 #include <QString>
 #include <QTimeZone>
 
-#include <memory>
-#include <vector>
 
 // One time zone the system knows, named by its registry key.
 class TTimeZone
@@ -36,16 +35,13 @@ private:
 };
 
 // The zones, sorted from west (largest bias) to east. Owns its zones.
-class TTimeZones
+class TTimeZones : public TKVObjectList<TTimeZone>
 {
 public:
     TTimeZones() = default;
-    TTimeZones(const TTimeZones &) = delete;
-    TTimeZones &operator=(const TTimeZones &) = delete;
 
     void Load();
-    int Count() const { return int(FItems.size()); }
-    TTimeZone *Items(int index) const { return FItems.at(size_t(index)).get(); }
+    TTimeZone *Items(int index) const { return GetItem(index); }
 
     // Exact comparison: a key in other letter case is a different key.
     TTimeZone *GetByKey(const QString &key) const;
@@ -53,9 +49,6 @@ public:
     // The zone listed under an empty key; there is none, so callers use the
     // computer's own zone.
     TTimeZone *WindowsTimeZone() const { return GetByKey(QString()); }
-
-private:
-    std::vector<std::unique_ptr<TTimeZone>> FItems;
 };
 
 // The program-wide list, filled on first use.

@@ -4,6 +4,7 @@
 #include "KV.Utils.Datetime.Timezones.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "LocUtils.h"
+#include "SmartTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,26 @@ TEST_F(DateTimeTest, DateRanges)
     DateTimeDisplaySettings().PrintISO = true;
     EXPECT_EQ(UTC::FormatSmartDateRange(At(2023, 10, 3), At(2023, 10, 5), &dePrint, "bis"),
               "2023-10-03 bis 2023-10-05");
+}
+
+TEST_F(DateTimeTest, RangeRecords)
+{
+    TLocContext print(-1, true, "DE");
+    const auto range = [](TDateTime start, TDateTime end, TDateTimeRangeOptions options) {
+        TDateTimeRangeEx r;
+        r.StartDateTime = start;
+        r.EndDateTime = end;
+        r.Options = options;
+        return r;
+    };
+    EXPECT_EQ(UTC::FormatSmartDateRange(range(At(2023, 10, 3), At(2023, 10, 5), dtrDateTimeRange), &print),
+              "3. - 05.10.2023");
+    EXPECT_EQ(UTC::FormatSmartDateRange(range(At(2023, 10, 3, 7), 0, 0), &print), "03.10.2023");
+    EXPECT_EQ(UTC::FormatSmartDateRange(range(At(2023, 10, 3, 7), 0, dtrUseTime), &print), "03.10.2023 09:00:00");
+    EXPECT_EQ(UTC::FormatSmartDateRange(range(At(2023, 10, 3, 7), At(2023, 10, 3, 9), dtrUseTime | dtrDateTimeRange),
+                                        &print),
+              "03.10.2023 09:00:00 - 03.10.2023 11:00:00");
+    EXPECT_EQ(UTC::FormatSmartDateRange(range(0, 0, 0), &print), "");
 }
 
 TEST_F(DateTimeTest, BiasTextsAndZoneNamesBelongToTheMoment)
