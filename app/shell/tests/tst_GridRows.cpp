@@ -285,9 +285,10 @@ TEST_F(GridFixture, MakeRowVisible)
 
 TEST_F(GridFixture, ScrollBarFollowsTheContents)
 {
+    MakeGrid(6, 100);
     QScrollBar *bar = Grid->verticalScrollBar();
     EXPECT_EQ(Grid->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(bar->maximum(), 110);
+    EXPECT_EQ(bar->maximum(), 2010 - 300);
     EXPECT_EQ(Grid->ClientWidth(), 1000 - Grid->SystemScrollBarSize(sbVertical));
 
     // Dragging the thumb with tracking off scrolls only when it is released.
@@ -299,6 +300,19 @@ TEST_F(GridFixture, ScrollBarFollowsTheContents)
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(VPos(), 58);
     EXPECT_EQ(bar->value(), 58);
+
+    // With tracking the contents follow the thumb; a page click scrolls by
+    // the model's page, in smooth steps, not by the bar's own step.
+    Grid->VertScrollBar()->SetTracking(true);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(20);
+    EXPECT_EQ(VPos(), 20);
+    bar->setSliderDown(false);
+    Grid->VertScrollBar()->SetSmooth(true);
+    Grid->VertScrollBar()->Update(true, false);
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(VPos(), 20 + 270);
+    EXPECT_EQ(bar->value(), VPos());
 
     Grid->ClearRows();
     Grid->UpdateHeights();
