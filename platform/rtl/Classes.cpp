@@ -264,6 +264,11 @@ bool TBufferedFileStream::FillBuffer()
 
 qint64 TBufferedFileStream::Read(void *buffer, qint64 count)
 {
+    if (count > 0 && count <= FBufferLen - FBufferPos) { // served from the buffer
+        std::memcpy(buffer, FBuffer.constData() + FBufferPos, size_t(count));
+        FBufferPos += count;
+        return count;
+    }
     char *out = static_cast<char *>(buffer);
     qint64 done = 0;
     while (done < count) {

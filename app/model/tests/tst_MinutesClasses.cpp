@@ -313,6 +313,37 @@ TEST(TMinutesData, SaveToFileReplacesTheWholeFile)
     EXPECT_THROW(doc.SaveToFile(dir.filePath("missing/doc.mnkt")), EStreamError);
 }
 
+namespace {
+// A document whose writing fails half way, as a full disk would make it.
+class TFailingMinutesData : public TMinutesData
+{
+public:
+    void SaveToStream(TStream *stream) override
+    {
+        stream->WriteBuffer("partial", 7);
+        throw EWriteError(QStringLiteral("Stream write error"));
+    }
+};
+} // namespace
+
+TEST(TMinutesData, AFailedSaveLeavesTheOldFileWhole)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("doc.mnkt");
+    const QByteArray golden = GoldenFile("minutes-current.mnkt");
+    {
+        QFile old(name);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(golden);
+    }
+    TFailingMinutesData doc;
+    EXPECT_THROW(doc.SaveToFile(name), EWriteError);
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), golden);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.mnkt"});
+}
+
 TEST(TMinutesData, ClearResetsEverything)
 {
     TMinutesData doc;
