@@ -236,6 +236,37 @@ TEST(TKVPagePicture, APageDrawsAlikeAtEveryResolution)
     EXPECT_NEAR(at300.bottom(), at96.bottom() * k, k + 1);
 }
 
+TEST(TKVPagePicture, ALongTextIsCutAtLinesMeasuredWithTheRealFont)
+{
+    TKVMetaFile rec;
+    TRenderer r;
+    r.DefaultFont().Name = QStringLiteral("DejaVu Sans");
+    r.Margins().SetBounds(200, 200, 200, 200);
+    QStringList words;
+    for (int i = 0; i < 2500; ++i)
+        words << QStringLiteral("Wort%1").arg(i);
+    r.AddText(QStringLiteral("Kopf"));
+    TRenderText *t = r.AddText(words.join(QLatin1Char(' ')));
+    t->SetID(5);
+    r.ReportRender(&rec, TRect(0, 0, 2100, 2970), 96, 96);
+    ASSERT_GE(r.PageCount(), 3);
+    QStringList pieces;
+    for (int i = 0; i < r.BandCount(); ++i) {
+        const TRenderBand *b = r.Bands(i);
+        if (b->RenderItem()->ID() != 5)
+            continue;
+        EXPECT_LE(b->Rect().Bottom, 2770) << "page " << b->PageID();
+        pieces << static_cast<const TRenderText *>(b->RenderItem())->Text();
+    }
+    EXPECT_EQ(pieces.join(QLatin1Char(' ')), words.join(QLatin1Char(' ')));
+    // Each full page is filled to within a line of its bottom.
+    for (int i = 0; i + 1 < r.BandCount(); ++i) {
+        if (r.Bands(i)->PageID() != r.Bands(i + 1)->PageID()) {
+            EXPECT_GT(r.Bands(i)->Rect().Bottom, 2770 - 2 * rec.CustomTextHeight(QStringLiteral("Wort"))) << "band " << i;
+        }
+    }
+}
+
 TEST(TKVPagePicture, TextKeepsItsPhysicalSize)
 {
     // An 8 pt line on a page measured in 1/100 cm comes out about 8 pt high
