@@ -85,8 +85,10 @@ void DrawText(TCanvas *ACanvas, const TRect &ARect, const QString &AText, bool A
 
 TRenderTextMeasurer *DefaultMeasurer()
 {
-    static TCanvasMeasurer measurer;
-    return &measurer;
+    // Never destroyed: its fonts must not outlive the application object
+    // in the order statics happen to be torn down.
+    static TCanvasMeasurer *measurer = new TCanvasMeasurer;
+    return measurer;
 }
 
 } // namespace RenderCanvas
