@@ -59,5 +59,8 @@ inline const QString KVClassLibraryDomain = QStringLiteral("classlib");
 
 // Looks a text up in a named domain through Current.
 QString dgettext(const QString &domain, const QString &text);
+// The class library's resource strings, through Current's resource-string
+// domains.
+QString LoadResString(const QString &text);
 // Translates into a given language (empty code: the interface language).
 QString TranslateTo(const QString &text, const QString &languageCode);

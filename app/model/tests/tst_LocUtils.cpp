@@ -2,7 +2,14 @@
 
 #include "SmartUtils.h"
 
+#include "../../../platform/i18n/tests/MoWriter.h"
+
+#include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QWidget>
 
@@ -103,4 +110,34 @@ TEST_F(Translation, WorkerTranslatesWhileTheInterfaceSwitches)
     stop = true;
     worker.join();
     EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(Translation, ComponentTreeWithMenusAndSharedActions)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/en/LC_MESSAGES")));
+    QFile mo(dir.path() + QStringLiteral("/en/LC_MESSAGES/default.mo"));
+    ASSERT_TRUE(mo.open(QIODevice::WriteOnly));
+    mo.write(WriteMo({{QStringLiteral("Datei"), QStringLiteral("File")},
+                      {QStringLiteral("Öffnen"), QStringLiteral("Open")},
+                      {QStringLiteral("Zuletzt"), QStringLiteral("Recent")}}));
+    mo.close();
+    GnuGetText::DefaultInstance().bindtextdomain(KVDefaultDomain, dir.path());
+    SetUILanguage(QStringLiteral("EN"));
+
+    QWidget window;
+    auto *menu = new QMenu(QStringLiteral("Datei"), &window);
+    QAction *open = menu->addAction(QStringLiteral("Öffnen"));
+    QMenu *recent = menu->addMenu(QStringLiteral("Zuletzt"));
+    QAction shared(QStringLiteral("Öffnen")); // owned elsewhere, shown by the window
+    window.addAction(&shared);
+    auto *edit = new QLineEdit(QStringLiteral("Datei"), &window);
+    TranslateComponentTree(&window);
+    EXPECT_EQ(menu->title(), QStringLiteral("File"));
+    EXPECT_EQ(open->text(), QStringLiteral("Open"));
+    EXPECT_EQ(recent->title(), QStringLiteral("Recent"));
+    EXPECT_EQ(shared.text(), QStringLiteral("Open"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Datei"));
+
+    GnuGetText::DefaultInstance().bindtextdomain(KVDefaultDomain, QString());
 }
