@@ -90,11 +90,15 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                Times[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+        // With repetitions the median stands for the benchmark, else its one run.
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            if (run.run_type == Run::RT_Aggregate || !Times.count(run.run_name.str()))
+                Times[run.run_name.str()] = run.GetAdjustedRealTime() / 1e6; // all run in microseconds
+        }
     }
-    std::map<std::string, double> Times;
+    std::map<std::string, double> Times; // seconds per iteration
 };
 
 } // namespace
