@@ -328,6 +328,11 @@ TRegistryIniFile *TKestraneMinutesDataModule::RegIniFile() const
     return SettingsStore();
 }
 
+TImageContainerList *TKestraneMinutesDataModule::GlobalImageContainers()
+{
+    return ::GlobalImageContainers();
+}
+
 int TKestraneMinutesDataModule::LanguageCount()
 {
     return int(std::size(kLanguages));

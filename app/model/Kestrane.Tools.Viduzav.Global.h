@@ -128,6 +128,9 @@ public:
     bool AdvertisingShowImagebanner() const { return FAdvertisingShowImagebanner; }
     bool AdvertisingShowRecommendation() const { return FAdvertisingShowRecommendation; }
 
+    // The program-wide image containers (see the free function).
+    static TImageContainerList *GlobalImageContainers();
+
     static int LanguageCount();
     static TLocRec GetLanguageRec(int index);
 

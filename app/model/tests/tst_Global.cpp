@@ -228,4 +228,5 @@ TEST(GlobalImageContainers, OneListForTheWholeProgram)
     TImageContainerList *list = GlobalImageContainers();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(GlobalImageContainers(), list);
+    EXPECT_EQ(TKestraneMinutesDataModule::GlobalImageContainers(), list);
 }
