@@ -1,7 +1,5 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 
-#include <utility>
-
 TTaskItemLink::TTaskItemLink(const QString &AGUID) : FGUID(AGUID)
 {
 }
@@ -28,46 +26,14 @@ void TTaskItemLink::Assign(const TTaskItemLink *Src)
     FOverDue = Src->FOverDue;
 }
 
-TTaskItemLinkList::TTaskItemLinkList() = default;
-
-TTaskItemLinkList::~TTaskItemLinkList()
-{
-    Clear();
-}
-
-int TTaskItemLinkList::Add(TTaskItemLink *ALink)
-{
-    FItems.append(ALink);
-    return int(FItems.size()) - 1;
-}
-
-void TTaskItemLinkList::Delete(int index)
-{
-    TTaskItemLink *link = FItems.takeAt(index);
-    if (FOwnsObjects)
-        delete link;
-}
-
-TTaskItemLink *TTaskItemLinkList::Extract(int index)
-{
-    return FItems.takeAt(index);
-}
-
-void TTaskItemLinkList::Clear()
-{
-    const QList<TTaskItemLink *> items = std::exchange(FItems, {});
-    if (FOwnsObjects)
-        qDeleteAll(items);
-}
-
 bool TTaskItemLinkList::CanUsed() const
 {
-    return !FLocked && !FItems.isEmpty();
+    return !FLocked && Count() > 0;
 }
 
 TTaskItemLink *TTaskItemLinkList::FindByGUID(const QString &AGUID) const
 {
-    for (TTaskItemLink *link : FItems)
+    for (TTaskItemLink *link : *this)
         if (link->GUID() == AGUID)
             return link;
     return nullptr;

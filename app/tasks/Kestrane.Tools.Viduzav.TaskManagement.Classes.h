@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Graphics.h"
+#include "KV.Utils.Lists.h"
 #include "Types.h"
 
-#include <QList>
 #include <QString>
 
 // The state of a task in its home system.
@@ -62,24 +62,12 @@ private:
 // The links of one synchronisation run in the order they were added. It owns
 // them unless OwnsObjects is switched off (the worker does so once it has
 // handed them over). Locked until a synchronisation has filled it.
-class TTaskItemLinkList
+class TTaskItemLinkList : public TSmartList<TTaskItemLink>
 {
 public:
-    TTaskItemLinkList();
-    TTaskItemLinkList(const TTaskItemLinkList &) = delete;
-    TTaskItemLinkList &operator=(const TTaskItemLinkList &) = delete;
-    ~TTaskItemLinkList();
+    TTaskItemLinkList() = default;
 
-    int Count() const { return int(FItems.size()); }
-    TTaskItemLink *Items(int index) const { return FItems.at(index); }
-    // The list takes the link (and frees it when it owns its links).
-    int Add(TTaskItemLink *ALink);
-    void Delete(int index);
-    // Takes the link out without freeing it.
-    TTaskItemLink *Extract(int index);
-    void Clear();
-    bool OwnsObjects() const { return FOwnsObjects; }
-    void SetOwnsObjects(bool value) { FOwnsObjects = value; }
+    TTaskItemLink *Items(int index) const { return GetItem(index); }
 
     bool Locked() const { return FLocked; }
     void SetLocked(bool value) { FLocked = value; }
@@ -90,7 +78,5 @@ public:
     bool HasGUID(const QString &AGUID) const { return FindByGUID(AGUID) != nullptr; }
 
 private:
-    QList<TTaskItemLink *> FItems;
-    bool FOwnsObjects = true;
     bool FLocked = true;
 };
