@@ -10,6 +10,7 @@
 #include "ui/UISuiteStrings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
 
@@ -257,6 +258,24 @@ void TKestraneMinutesDataModule::DataModuleCreate()
     FRegistry = std::make_unique<TRegistry>(KEY_READ);
     FRegistry->SetRootKey(HKEY_LOCAL_MACHINE);
     QDir().mkpath(GetLocalDataPath(QStringLiteral("designs")));
+    LoadPrintoutHeader();
+}
+
+void TKestraneMinutesDataModule::LoadPrintoutHeader()
+{
+    cxIamgePrintoutHeaderCustom.Clear();
+    const QString company = GetEnterprisePath();
+    if (company.isEmpty())
+        return;
+    const QString fileName = SmartUtils::GetFileName(company, QStringLiteral("_settings/customer.printout.header.png"));
+    if (!QFileInfo(fileName).isFile())
+        return;
+    try {
+        cxIamgePrintoutHeaderCustom.LoadFromFile(fileName);
+    } catch (const Exception &) {
+        // A damaged picture leaves the print-outs without one.
+        cxIamgePrintoutHeaderCustom.Clear();
+    }
 }
 
 void TKestraneMinutesDataModule::DataModuleDestroy()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics.h"
+#include "Imaging.h"
 #include "Types.h"
 
 #include <QObject>
@@ -107,6 +108,10 @@ public:
     TSmartSkinItem *skHead2LeftFocus = nullptr;
     TSmartSkinItem *skItemLeftFocus = nullptr;
     TSmartSkinItem *skinitemSearchResult = nullptr;
+    // The company's picture for the head of print-outs: the file
+    // "_settings/customer.printout.header.png" in the company folder, read
+    // when the module is created; empty when there is none or it is damaged.
+    TPicture cxIamgePrintoutHeaderCustom;
 
     // Reads the application mode from the command line.
     void PrepareModule();
@@ -137,6 +142,7 @@ public:
 private:
     void DataModuleCreate();
     void DataModuleDestroy();
+    void LoadPrintoutHeader();
 
     std::unique_ptr<TRegistry> FRegistry; // the system scope, read only
     std::unique_ptr<TMinutesActiveUserContact> FActiveUser;

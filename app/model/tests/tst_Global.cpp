@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -229,4 +230,30 @@ TEST(GlobalImageContainers, OneListForTheWholeProgram)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(GlobalImageContainers(), list);
     EXPECT_EQ(TKestraneMinutesDataModule::GlobalImageContainers(), list);
+}
+
+TEST_F(DataModuleTest, PrintoutHeaderPictureFromTheCompanyFolder)
+{
+    {
+        TKestraneMinutesDataModule module;
+        EXPECT_EQ(module.cxIamgePrintoutHeaderCustom.Graphic(), nullptr);
+    }
+    const QString company = FDir.filePath("company");
+    QDir().mkpath(company + "/_settings");
+    SettingsStore()->WriteString("Options", "EnterprisePath", company);
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(company + "/_settings/customer.printout.header.png"));
+    {
+        TKestraneMinutesDataModule module;
+        EXPECT_EQ(module.cxIamgePrintoutHeaderCustom.Width(), 40);
+        EXPECT_EQ(module.cxIamgePrintoutHeaderCustom.Height(), 20);
+    }
+    // A damaged file does not keep the program from starting.
+    QFile damaged(company + "/_settings/customer.printout.header.png");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("\x89PNG not really");
+    damaged.close();
+    TKestraneMinutesDataModule module;
+    EXPECT_EQ(module.cxIamgePrintoutHeaderCustom.Graphic(), nullptr);
 }
