@@ -3,6 +3,7 @@
 #include "SmartComps.h"
 #include "SmartUtils.h"
 #include "UtilsWinSys.h"
+#include "ui/ControlScaling.h"
 
 #include <QLocale>
 #include <QMutex>
@@ -162,6 +163,8 @@ void TLocForm::ScaleOnShow()
     formFont.setPointSize(ScaledFontSize(DesignDPI));
     setFont(formFont);
     FDpi = ScreenDPI();
+    // Controls that scale their 96-dpi lengths themselves ask the form.
+    SetFormPixelsPerInch(this, FDpi);
     ScaleOwnedComponents(this, FDpi, false);
     ScaleChildControls(this, FDpi, false);
     EndUpdate();
@@ -170,6 +173,7 @@ void TLocForm::ScaleOnShow()
 void TLocForm::ApplyMonitorDpi(int oldDpi, int newDpi)
 {
     Q_UNUSED(oldDpi);
+    SetFormPixelsPerInch(this, newDpi);
     ScaleOwnedComponents(this, newDpi, true);
     ScaleChildControls(this, newDpi, true);
 }

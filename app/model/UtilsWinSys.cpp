@@ -2,6 +2,7 @@
 
 #include "Graphics.h"
 #include "KVMath.h"
+#include "SmartFramework.h"
 
 #include <QAbstractItemModel>
 #include <QFontDatabase>
@@ -96,6 +97,11 @@ void ScaleChildControls(QWidget *control, int dpi, bool isDpiChange)
 {
     const QList<QWidget *> children = control->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *child : children) {
+        if (auto *smart = dynamic_cast<TSmartControl *>(child); smart && smart->Controller()) {
+            smart->Controller()->UpdateScaling();
+            smart->UpdateComponent();
+            continue;
+        }
         if (auto *tree = qobject_cast<QTreeView *>(child)) {
             QFont font = tree->font();
             font.setPointSize(ScaledFontSize(dpi));

@@ -2,6 +2,7 @@
 
 #include "SmartComps.h"
 #include "UtilsWinSys.h"
+#include "ui/ControlScaling.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -78,8 +79,10 @@ TEST(TLocForm, ShowingScalesTheFontAndFitsTheWorkArea)
     // A denser screen makes the design font smaller, as Qt enlarges it.
     SetScreenDPI(144);
     TLocForm dense;
+    auto *child = new QWidget(&dense);
     dense.show();
     EXPECT_EQ(dense.font().pointSize(), 6);
+    EXPECT_EQ(FormPixelsPerInch(child), 144); // the controls' lengths follow the form
     dense.hide();
     SetScreenDPI(0);
 }

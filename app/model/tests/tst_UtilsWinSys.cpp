@@ -1,6 +1,7 @@
 #include "UtilsWinSys.h"
 
 #include "Graphics.h"
+#include "SmartFramework.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -37,7 +38,38 @@ struct TSelfScalingControl : QWidget, IScaledControl
     int Reserved = -1;
 };
 
+class TScalingCountController : public TSmartController
+{
+public:
+    using TSmartController::TSmartController;
+    static bool CanHandle(const QString &name) { return name == QLatin1String("ScalingCount"); }
+    void CreateControl() override { Child = new QTreeView(Control()); }
+    void UpdateScaling() override { ++Rescaled; }
+    QTreeView *Child = nullptr;
+    int Rescaled = 0;
+};
+
 } // namespace
+
+TEST_F(ScreenDPITest, SmartControlsRescaleTheirControllerAtEveryScaling)
+{
+    static const bool registered = [] {
+        SmartControllerClassList().Add(
+            TSmartControllerClass::Of<TScalingCountController>(QStringLiteral("TScalingCountController")));
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    QWidget form;
+    auto *host = new TSmartControl(&form);
+    host->SetControllerType(QStringLiteral("ScalingCount"));
+    auto *controller = dynamic_cast<TScalingCountController *>(host->Controller());
+    ASSERT_NE(controller, nullptr);
+    ScaleChildControls(&form, 144, false);
+    ScaleChildControls(&form, 120, true);
+    EXPECT_EQ(controller->Rescaled, 2);
+    // What the controller built inside its host is its own affair.
+    EXPECT_FALSE(controller->Child->property("DefaultNodeHeight").isValid());
+}
 
 TEST_F(ScreenDPITest, FontSizesFollowTheScreenResolution)
 {
