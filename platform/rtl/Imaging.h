@@ -96,7 +96,8 @@ public:
 
 protected:
     const char *FormatName() const override { return "GIF"; }
-    // GIF is only decoded; a GIF made from a new image cannot be written.
+    // Qt decodes GIF but has no encoder: a new image is written by our own
+    // (at most 256 colours; pixels under half opacity become transparent).
     QByteArray Encode() const override;
 };
 
