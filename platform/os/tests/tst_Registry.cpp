@@ -108,6 +108,11 @@ TEST_F(RegistryTest, NamesFromOutsideAreStoredAsTheyAre)
     expected.sort();
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(reread.ReadSections(), QStringList{"Contacts"});
+
+    // A slash inside a section name is no key separator either.
+    reread.WriteInteger("Odd/Section", "x", 1);
+    EXPECT_EQ(TRegistryIniFile(kKey).ReadInteger("odd/section", "X", 0), 1);
+    EXPECT_EQ(reread.ReadSections(), (QStringList{"Contacts", "Odd/Section"}));
 }
 
 TEST_F(RegistryTest, MissingOrMistypedValuesGiveTheDefault)
