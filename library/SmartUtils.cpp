@@ -45,7 +45,11 @@ QString ReplaceRepeated(const QString &s, const QString &search, const QString &
     if (search.isEmpty())
         return s;
     QString result = s;
-    if (replacement.contains(search, cs))
+    // Repeating ends for sure only while every replacement shortens the
+    // text: a replacement that holds the searched text, or any longer one
+    // ("ab" by "bbaa" in "aab"), can grow the text without end. Those
+    // replace each occurrence of the original text once.
+    if (replacement.size() >= search.size())
         return result.replace(search, replacement, cs);
     // Everything before a replaced occurrence was free of the searched text,
     // so a new occurrence can only start within the last search-length - 1

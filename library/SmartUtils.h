@@ -77,8 +77,10 @@ PENDRAL_EXPORT bool CharIsAlpha(QChar c);
 // ---- Replacing and line breaks ----------------------------------------------
 
 // Replaces until no occurrence is left, so occurrences formed across the edge
-// of a replacement are replaced too. When the replacement itself contains the
-// searched text that would never end; every occurrence is then replaced once.
+// of a replacement are replaced too ("  " by " " collapses every run of
+// blanks). That only surely ends when the replacement is shorter than the
+// searched text; a replacement of the same length or longer (one that holds
+// the searched text among them) replaces each occurrence once.
 PENDRAL_EXPORT QString StrReplace(const QString &s, const QString &search, const QString &replacement);
 PENDRAL_EXPORT QString StrReplaceText(const QString &s, const QString &search, const QString &replacement);
 PENDRAL_EXPORT QString CharReplace(const QString &s, QChar oldChar, QChar newChar);

@@ -84,6 +84,10 @@ TEST(SmartUtilsStrings, StrReplaceEndsWhenTheReplacementHoldsTheSearchedText)
 {
     EXPECT_EQ(StrReplace(S("a&b&"), S("&"), S("&amp;")), S("a&amp;b&amp;"));
     EXPECT_EQ(StrReplaceText(S("X-x"), S("x"), S("XX")), S("XX-XX"));
+    EXPECT_EQ(StrReplace(S("aa"), S("a"), S("a")), S("aa"));
+    // Longer without holding the searched text, yet repeating would grow
+    // "aab" for ever.
+    EXPECT_EQ(StrReplace(S("aab"), S("ab"), S("bbaa")), S("abbaa"));
 }
 
 TEST(SmartUtilsStrings, LineBreaksAndWords)
