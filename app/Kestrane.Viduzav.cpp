@@ -1,8 +1,6 @@
-#include <QApplication>
+#include "Kestrane.Viduzav.Application.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kestrane Viduzav"));
-    return 0;
+    return RunApplication(argc, argv);
 }

@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+TFormSplashEx *FormSplashEx = nullptr;
+
 TFormSplashEx::TFormSplashEx(QWidget *owner)
     : TLocForm(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {

@@ -23,3 +23,6 @@ private:
     QLabel *FVersion;
     QLabel *FBeta;
 };
+
+// The splash window while start-up shows it.
+extern TFormSplashEx *FormSplashEx;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <fcntl.h>
@@ -86,6 +87,24 @@ void SetUserTempFolder(const QString &folder)
 {
     QMutexLocker lock(&folderLock);
     overrideFolder = folder.isEmpty() ? QString() : WithSlash(folder);
+}
+
+namespace {
+QString desktopOverride;
+} // namespace
+
+QString DesktopFolder()
+{
+    QMutexLocker lock(&folderLock);
+    if (!desktopOverride.isEmpty())
+        return desktopOverride;
+    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+void SetDesktopFolder(const QString &folder)
+{
+    QMutexLocker lock(&folderLock);
+    desktopOverride = folder.isEmpty() ? QString() : WithSlash(folder);
 }
 
 QString CreateTempFile(const QString &folder, const QString &prefix)

@@ -21,6 +21,11 @@ KVPLATFORM_EXPORT QString UserTempFolder();
 // full name, or an empty text when no file could be created.
 KVPLATFORM_EXPORT QString CreateTempFile(const QString &folder, const QString &prefix);
 
+// The user's desktop folder.
+KVPLATFORM_EXPORT QString DesktopFolder();
+// Overrides the desktop folder (tests); an empty text restores the default.
+KVPLATFORM_EXPORT void SetDesktopFolder(const QString &folder);
+
 // Overrides the temporary folder (tests); an empty text restores the default.
 KVPLATFORM_EXPORT void SetUserTempFolder(const QString &folder);
 

@@ -92,7 +92,7 @@ TBackstageTabSheet *TBackstageView::AddTab(const QString &caption)
     sheet->FListButton = button;
     FListGroup->addButton(button);
     // The command buttons and the closing stretch stay below the sheets.
-    FList->insertWidget(FTabs.size(), button);
+    FList->insertWidget(FTopButtons + FTabs.size(), button);
     connect(button, &QToolButton::clicked, this, [this, sheet] { SetActiveTab(sheet); });
     FTabs.append(sheet);
     if (!FActive)
@@ -100,11 +100,16 @@ TBackstageTabSheet *TBackstageView::AddTab(const QString &caption)
     return sheet;
 }
 
-QToolButton *TBackstageView::AddButton(QAction *action)
+QToolButton *TBackstageView::AddButton(QAction *action, bool atTop)
 {
     auto *button = NewListButton(FList->parentWidget());
     TActionList::ShowOn(button, action);
-    FList->insertWidget(FList->count() - 1, button);
+    if (atTop) {
+        FList->insertWidget(FTopButtons, button);
+        ++FTopButtons;
+    } else {
+        FList->insertWidget(FList->count() - 1, button);
+    }
     return button;
 }
 

@@ -50,8 +50,8 @@ public:
 
     TBackstageTabSheet *AddTab(const QString &caption);
     // A command entry of the list; it runs the action and does not change
-    // the sheet.
-    QToolButton *AddButton(QAction *action);
+    // the sheet. At the top it stands above the sheets (the way back).
+    QToolButton *AddButton(QAction *action, bool atTop = false);
     const QList<TBackstageTabSheet *> &Tabs() const { return FTabs; }
 
     void SetTabVisible(TBackstageTabSheet *sheet, bool visible);
@@ -76,5 +76,6 @@ private:
     QStackedWidget *FPages;
     QList<TBackstageTabSheet *> FTabs;
     TBackstageTabSheet *FActive = nullptr;
+    int FTopButtons = 0;
     bool FViewVisible = false;
 };

@@ -61,7 +61,10 @@ TRibbon::TRibbon(QWidget *parent) : QWidget(parent)
     FApplicationButton = new QToolButton(this);
     FApplicationButton->setObjectName(QStringLiteral("RibbonApplicationButton"));
     FApplicationButton->setFocusPolicy(Qt::NoFocus);
-    FApplicationButton->setAutoRaise(true);
+    FApplicationButton->setAutoRaise(false);
+    FApplicationButton->setStyleSheet(QStringLiteral(
+        "QToolButton { background: #2b579a; color: white; border: none; padding: 3px 14px; font-weight: bold; }"
+        "QToolButton:hover { background: #3c6cb4; }"));
     connect(FApplicationButton, &QToolButton::clicked, this, [this] {
         if (OnApplicationButtonClick)
             OnApplicationButtonClick();

@@ -45,7 +45,8 @@ QToolButton *TRibbonGroup::NewButton(QAction *action, bool large)
     } else {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setIconSize(QSize(SmallImageSize, SmallImageSize));
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Never narrower than the caption: a cut caption says nothing.
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     }
     return button;
 }

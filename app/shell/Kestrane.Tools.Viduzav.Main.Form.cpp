@@ -1,0 +1,1176 @@
+#include "Kestrane.Tools.Viduzav.Main.Form.h"
+
+#include "Classes.h"
+#include "DateUtils.h"
+#include "KV.Utils.DateTime.h"
+#include "KV.Utils.Files.h"
+#include "KV.Utils.LocContext.Types.h"
+#include "Kestrane.Tools.Viduzav.About.Form.h"
+#include "Kestrane.Tools.Viduzav.Classes.Undo.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.Clock.Form.h"
+#include "Kestrane.Tools.Viduzav.Global.h"
+#include "Kestrane.Tools.Viduzav.HistoryList.h"
+#include "Kestrane.Tools.Viduzav.Resources.h"
+#include "Kestrane.Tools.Viduzav.Splash.Form.h"
+#include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
+#include "Kestrane.Tools.Viduzav.Website.h"
+#include "Kestrane.Viduzav.Personality.Scrum.h"
+#include "ImageContainer.h"
+#include "LocUtils.h"
+#include "SmartComps.h"
+#include "SmartStreams.h"
+#include "TSavedFormUnit.h"
+#include "Threads.h"
+#include "log/LogSessions.h"
+#include "os/CommandLine.h"
+#include "os/KnownFolders.h"
+#include "os/Registry.h"
+#include "ui/ActionList.h"
+#include "ui/BackstageView.h"
+#include "ui/Ribbon.h"
+#include "ui/RibbonGroup.h"
+#include "ui/StatusBarPanels.h"
+#include "ui/ZoomTrackBar.h"
+#include "ui/skins/SkinRegistry.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormMain *FormMain = nullptr;
+
+namespace {
+
+const QString kMainCaption = QStringLiteral("Kestrane Viduzav - Besprechungen einfach dokumentieren");
+const QString kSaveQuestion = QStringLiteral("Protokoll|%s|wurde bearbeitet.||Möchten Sie die Änderungen speichern?");
+constexpr int ZoomMin = 98;
+constexpr int ZoomMax = 102;
+
+// Set until the window has been activated once in this run.
+bool FirstActivation = true;
+
+TLogSession *Log()
+{
+    return LogSessions::Session(QStringLiteral("Main"));
+}
+
+QString Fmt(QString text, const QString &value)
+{
+    return text.replace(QStringLiteral("%s"), value);
+}
+
+// The commands of the window: name, caption, shortcut, image.
+struct TActionDef
+{
+    const char *Name;
+    const char *Caption;
+    const char *Shortcut;
+    const char *Image;
+};
+
+const TActionDef kActions[] = {
+    {"actStyle1", "BEREICH [1]", "Ctrl+1", "kind1"},
+    {"actStyle2", "THEMA [2]", "Ctrl+2", "kind2"},
+    {"actStyle3", "Feststellung [3]", "Ctrl+3", "finding"},
+    {"actStyle4", "Beschluss [4]", "Ctrl+4", "decision"},
+    {"actStyle5", "Idee [5]", "Ctrl+5", "idea"},
+    {"actStyle6", "Aufgabe [6]", "Ctrl+6", "task"},
+    {"actStyle7", "Unklar [7]", "Ctrl+7", "unclear"},
+    {"actAuditFestellungsmenu", "FESTSTELLUNG", "Ctrl+2", "audit"},
+    {"actAuditHauptabweichung", "Hauptabweichung", "", ""},
+    {"actAuditNebenabweichung", "Nebenabweichung", "", ""},
+    {"actAuditBeobachtung", "Beobachtung", "", ""},
+    {"actAuditBeobachtungPositiv", "Positive Feststellung", "", ""},
+    {"actAuditEmpfehlung", "Empfehlung", "", ""},
+    {"actStyleEdit", "Art des Eintrages ändern", "Ctrl+K", ""},
+    {"actEditInsertLine", "Zeile einfügen", "Return", "insert"},
+    {"actEditInsertLineBefore", "Zeile oberhalb einfügen", "Shift+Return", "insertabove"},
+    {"actEditDelete", "Zeile(n) löschen", "Ctrl+Del", "delete"},
+    {"actEditDeleteSELECTMODE", "Zeile(n) löschen", "Del", "delete"},
+    {"actEditUp", "Hoch", "Alt+Up", "up"},
+    {"actEditDown", "Runter", "Alt+Down", "down"},
+    {"actEditBereinigen", "Bereinigen", "Alt+C", "clean"},
+    {"actEditCombine", "Zusammenlegen", "", "combine"},
+    {"actEditClearEmptyLinesSelected", "Alle leeren Zeilen entfernen", "", "removeempty"},
+    {"actEditClearEmptyLinesAll", "Leere Zeilen entfernen (Komplett)", "", "removeempty"},
+    {"actSelectAllLines", "Alle Zeilen auswählen", "Shift+Ctrl+A", "selectall"},
+    {"actEditSelectAll", "Alle auswählen", "Ctrl+A", ""},
+    {"menEditInsert", "Einfügen", "", ""},
+    {"menEditExtras", "Tools", "", ""},
+    {"actUndo", "Rückgängig", "Alt+Backspace", "undo"},
+    {"actRedo", "Wiederholen", "", "redo"},
+    {"actClipboardCut", "Ausschneiden", "Ctrl+X", "cut"},
+    {"actClipboardCopy", "Kopieren", "Ctrl+C", "copy"},
+    {"actClipboardPaste", "Einfügen", "Ctrl+V", "paste"},
+    {"actClipboardPasteAsItems", "Einfügen als Zeile(n)", "", "paste"},
+    {"actMoveTextToProtokoll", "Markierten Text in Protokoll übernehmen", "", "movetext"},
+    {"actFileOpen", "Öffnen...", "", "open"},
+    {"actFileNew", "Neu...", "", "new"},
+    {"actFileSave", "Speichern", "Ctrl+S", "save"},
+    {"actFileSaveAs", "Speichern unter...", "", "save"},
+    {"actFileProtection", "Protokoll schützen...", "", "protect"},
+    {"actPrint", "Drucken...", "Ctrl+P", "print"},
+    {"actExportAsPDF", "PDF-Dokument erstellen...", "", "pdf"},
+    {"actExportAsHTML", "Als HTML-Datei speichern...", "", "html"},
+    {"actExportAsExcel", "Excel-Dokument erstellen...", "", "excel"},
+    {"actMeetingInformation", "Besprechung...", "", "meeting"},
+    {"actMeetingVerteilen", "Verteilen...", "", "share"},
+    {"actFind", "Protokoll durchsuchen...", "Ctrl+F", "search"},
+    {"actExtraNummerierung", "Nummerierung einfügen...", "", "numbering"},
+    {"actExtrasTutor", "Tutor...", "", "tutor"},
+    {"actBackstageOptionen", "Optionen...", "", "options"},
+    {"actExtrasOptionen", "Optionen...", "", "options"},
+    {"actHelpInfo", "Info über...", "", "about"},
+    {"actStatusDateTime", "UHRZEIT", "", ""},
+    {"actSystemTouch", "Fingereingabe-/Mausmodus", "", "touch"},
+    {"actViewToggleNotes", "IDEENSPEICHER", "", ""},
+    {"actViewToggleStruktur", "Struktur", "", ""},
+    {"actTasksShowState", "Aufgabenstatus einblenden", "", "taskstate"},
+    {"actTasksSynchronize", "Aufgaben synchronisieren", "F5", "sync"},
+    {"actTaskCreateOutlookTasks", "Aufgaben nach Outlook übertragen...", "", "exporttasks"},
+    {"actTaskCreateKestraneTasks", "Aufgaben nach Kestrane Arden|Bellis|Corvid übertragen...", "", "exporttasks"},
+    {"actTaskRemoveOutlookTasks", "Aufgaben aus Outlook entfernen...", "", "removetasks"},
+    {"actClose", "Ende", "", "close"},
+    {"actBackstageBack", "\u2190", "Escape", ""},
+    {"dxInsertDate", "Datum einfügen", "", "date"},
+    {"dxInsertTime", "Aktuelle Uhrzeit einfügen", "", "time"},
+    {"dxInsertUser", "Teilnehmer einfügen", "", "participant"},
+};
+
+// The commands this window already carries out; every other one stays
+// disabled until the part of the window that carries it out is there.
+const char *const kWorkingActions[] = {
+    "actUndo", "actRedo", "actFileSave", "actFileSaveAs", "actPrint", "actMeetingInformation",
+    "actMeetingVerteilen", "actHelpInfo", "actStatusDateTime", "actClose", "actBackstageBack",
+};
+
+bool IsWorking(const QString &name)
+{
+    for (const char *working : kWorkingActions)
+        if (name == QLatin1String(working))
+            return true;
+    return false;
+}
+
+// The first argument that is a document: switches ("-READER", "-EDITOR")
+// set the application mode and are never opened as files.
+QString DocumentArgument()
+{
+    const QStringList args = CommandLine::Arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString arg = args[i].trimmed();
+        if (!arg.isEmpty() && !arg.startsWith(u'-'))
+            return arg;
+    }
+    return QString();
+}
+
+} // namespace
+
+// ---- Construction ---------------------------------------------------------------
+
+TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
+{
+    // 1. Starting, no workers.
+    FIsStarting = true;
+    FDoResynchronizeTasks = false;
+    InitShellResources();
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(Translate(kMainCaption));
+    setMinimumSize(900, 600);
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(12);
+    setFont(font);
+    setAcceptDrops(true);
+
+    // 2. The designed components.
+    actMain = new TActionList(this);
+    CreateActions();
+    FPages = new QStackedWidget(this);
+    FMinutesSheet = new QWidget(FPages);
+    auto *sheetLayout = new QVBoxLayout(FMinutesSheet);
+    sheetLayout->setContentsMargins(0, 0, 0, 0);
+    FClient = new QWidget(FMinutesSheet);
+    FClient->setObjectName(QStringLiteral("ClientArea"));
+    FClient->setAutoFillBackground(true);
+    QPalette clientPalette = FClient->palette();
+    clientPalette.setColor(QPalette::Window, Qt::white);
+    FClient->setPalette(clientPalette);
+    sheetLayout->addWidget(FClient);
+    FPages->addWidget(FMinutesSheet);
+    setCentralWidget(FPages);
+    CreateRibbon();
+    CreateBackstage();
+    CreateStatusBar();
+    FSavedForm = new TSavedForm(this);
+    FSavedForm->SetAutoLoad(false);
+    FSavedForm->SetSavedName(QStringLiteral("Kestrane.Viduzav.Main"));
+    FSavedForm->SetSection(QStringLiteral("Dialog_Positions"));
+    FSavedForm->SetCenterForm(true);
+    FSavedForm->SetSavedArgs(saState | saPosition | saSize);
+    FSkinController = std::make_unique<TSkinController>();
+    FSkinController->SetSkinName(QStringLiteral("KVSkinX"));
+
+    // 3. The minutes sheet first.
+    FPages->setCurrentWidget(FMinutesSheet);
+
+    // 4. Marked modified so that the first SetIsDirty(false) hides the marker.
+    FIsDirty = true;
+    FParticipantCount = 0;
+    FNextAdPictureTickCount = 0;
+    FNextAdPictureIndex = -1;
+
+    // 5.
+    setWindowState(Qt::WindowMaximized);
+
+    // 6. The backstage pages come with the parts that build them; each is
+    // put on its sheet with ShowFrameInBackstageSheet and listed in
+    // FBackstageViews.
+
+    // 7. The UI controls' own texts in the interface language.
+    TranslateUISuiteTexts();
+
+    // The creation handler.
+    InitializeMainWindow();
+    LoadInitialDocument();
+}
+
+TFormMain::~TFormMain()
+{
+    FormDestroy();
+    if (FormMain == this)
+        FormMain = nullptr;
+}
+
+void TFormMain::CreateActions()
+{
+    for (const TActionDef &def : kActions) {
+        const QString image = QString::fromLatin1(def.Image);
+        actMain->Add(QString::fromLatin1(def.Name), Translate(QString::fromUtf8(def.Caption)),
+                     QKeySequence(QString::fromLatin1(def.Shortcut)),
+                     image.isEmpty() ? QIcon() : ShellIcon(image));
+    }
+    Action(QStringLiteral("actBackstageBack"))->setToolTip(Translate(QStringLiteral("Zurück")));
+    Action(QStringLiteral("actSystemTouch"))->setCheckable(true);
+    Action(QStringLiteral("actTasksShowState"))->setCheckable(true);
+    Action(QStringLiteral("actFileProtection"))->setCheckable(true);
+    Action(QStringLiteral("actViewToggleNotes"))->setCheckable(true);
+
+    auto on = [this](const char *name, auto handler) {
+        connect(Action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    };
+    on("actUndo", [this] {
+        if (FUndoList->CanUndo())
+            FUndoList->DoUndo(1);
+    });
+    on("actRedo", [this] {
+        if (FUndoList->CanRedo())
+            FUndoList->DoRedo(1);
+    });
+    on("actFileSave", [this] { SaveDocument(false, QString()); });
+    on("actFileSaveAs", [this] { SaveDocument(true, QString()); });
+    on("actPrint", [this] {
+        FBackstageDirectTab = bvtsPrint;
+        ShowBackstage(true);
+    });
+    on("actMeetingInformation", [this] {
+        FBackstageDirectTab = bvtsInformation;
+        ShowBackstage(true);
+    });
+    on("actMeetingVerteilen", [this] {
+        FBackstageDirectTab = bvtsShare;
+        ShowBackstage(true);
+    });
+    on("actHelpInfo", [this] { ShowAbout(this); });
+    on("actStatusDateTime", [this] { ShowClock(this); });
+    on("actClose", [this] { close(); });
+    on("actBackstageBack", [this] { ShowBackstage(false); });
+
+    actMain->OnUpdate = [this] { ActionsUpdate(); };
+}
+
+QAction *TFormMain::Action(const QString &name) const
+{
+    QAction *action = actMain->Find(name);
+    Q_ASSERT(action); // every name asked for is one of kActions
+    return action;
+}
+
+void TFormMain::CreateRibbon()
+{
+    FRibbon = new TRibbon(this);
+    FRibbon->SetApplicationButton(Translate(QStringLiteral("DATEI")), QStringLiteral("D"));
+    FRibbon->OnApplicationButtonClick = [this] { ShowBackstage(true); };
+    auto a = [this](const char *name) { return Action(QString::fromLatin1(name)); };
+    auto banner = [this](TRibbonTab *tab) {
+        TRibbonGroup *group = tab->AddGroup(QString());
+        auto *picture = new QLabel;
+        picture->setFixedSize(402, 66);
+        picture->setScaledContents(true);
+        picture->setCursor(Qt::PointingHandCursor);
+        group->AddWidget(picture);
+        FBannerPictures.append(picture);
+        return group;
+    };
+
+    dxTabMain = FRibbon->AddTab(Translate(QStringLiteral("START")), QStringLiteral("S"));
+    TRibbonGroup *clipboard = dxTabMain->AddGroup(Translate(QStringLiteral("Zwischenablage")));
+    clipboard->AddLargeButton(a("actClipboardPaste"));
+    clipboard->AddSmallButton(a("actClipboardCut"));
+    clipboard->AddSmallButton(a("actClipboardCopy"));
+    clipboard->AddSmallButton(a("actClipboardPasteAsItems"));
+    TRibbonGroup *entries = dxTabMain->AddGroup(Translate(QStringLiteral("Einträge")));
+    entries->AddLargeButton(a("actEditInsertLine"));
+    entries->AddSmallButton(a("actEditInsertLineBefore"));
+    entries->AddSmallButton(a("actEditUp"));
+    entries->AddSmallButton(a("actEditDown"));
+    TRibbonGroup *kinds = dxTabMain->AddGroup(Translate(QStringLiteral("Art des Eintrages")));
+    for (const char *name : {"actStyle1", "actStyle2", "actStyle3", "actStyle4", "actStyle5", "actStyle6", "actStyle7"})
+        kinds->AddSmallButton(a(name));
+    auto *auditMenu = new QMenu(this);
+    for (const char *name : {"actAuditHauptabweichung", "actAuditNebenabweichung", "actAuditBeobachtung",
+                             "actAuditBeobachtungPositiv", "actAuditEmpfehlung"})
+        auditMenu->addAction(a(name));
+    kinds->AddDropDown(a("actAuditFestellungsmenu"), auditMenu, false);
+    FBannerGroup = banner(dxTabMain); // the fourth group of the start tab
+
+    dxTabTools = FRibbon->AddTab(Translate(QStringLiteral("EXTRAS")), QStringLiteral("X"));
+    TRibbonGroup *protocol = dxTabTools->AddGroup(Translate(QStringLiteral("Protokoll")));
+    protocol->AddLargeButton(a("actMeetingInformation"));
+    protocol->AddLargeButton(a("actMeetingVerteilen"));
+    protocol->AddSmallButton(a("actFind"));
+    protocol->AddSmallButton(a("actFileProtection"));
+    TRibbonGroup *insert = dxTabTools->AddGroup(Translate(QStringLiteral("Einfügen")));
+    insert->AddDropDown(a("dxInsertUser"), new QMenu(this), false);
+    insert->AddSmallButton(a("dxInsertTime"));
+    insert->AddDropDown(a("dxInsertDate"), new QMenu(this), false);
+    TRibbonGroup *tools = dxTabTools->AddGroup(Translate(QStringLiteral("Werkzeuge")));
+    tools->AddSmallButton(a("actSelectAllLines"));
+    tools->AddSmallButton(a("actEditCombine"));
+    tools->AddSmallButton(a("actEditClearEmptyLinesSelected"));
+    tools->AddSmallButton(a("actEditBereinigen"));
+    tools->AddSmallButton(a("actExtraNummerierung"));
+    TRibbonGroup *support = dxTabTools->AddGroup(Translate(QStringLiteral("Unterstützung")));
+    support->AddLargeButton(a("actExtrasTutor"));
+    banner(dxTabTools);
+
+    dxTabAufgaben = FRibbon->AddTab(Translate(QStringLiteral("AUFGABEN")), QStringLiteral("A"));
+    TRibbonGroup *tasks = dxTabAufgaben->AddGroup(Translate(QStringLiteral("Aufgaben")));
+    tasks->AddLargeButton(a("actTasksShowState"));
+    tasks->AddLargeButton(a("actTasksSynchronize"));
+    tasks->AddSmallButton(a("actTaskCreateOutlookTasks"));
+    tasks->AddSmallButton(a("actTaskCreateKestraneTasks"));
+    tasks->AddSmallButton(a("actTaskRemoveOutlookTasks"));
+    banner(dxTabAufgaben);
+
+    dxTabViewer = FRibbon->AddTab(Translate(QStringLiteral("START")), QString());
+    TRibbonGroup *viewerTools = dxTabViewer->AddGroup(Translate(QStringLiteral("Werkzeuge")));
+    viewerTools->AddLargeButton(a("actPrint"));
+    viewerTools->AddLargeButton(a("actMeetingInformation"));
+    viewerTools->AddLargeButton(a("actMeetingVerteilen"));
+    viewerTools->AddSmallButton(a("actFind"));
+    TRibbonGroup *viewerSupport = dxTabViewer->AddGroup(Translate(QStringLiteral("Unterstützung")));
+    viewerSupport->AddLargeButton(a("actExtrasTutor"));
+    banner(dxTabViewer);
+
+    QToolBar *quick = FRibbon->QuickAccessBar();
+    for (const char *name : {"actUndo", "actRedo", "actFileSave", "actPrint", "actFind"})
+        quick->addAction(a(name));
+    setMenuWidget(FRibbon);
+}
+
+void TFormMain::CreateBackstage()
+{
+    FBackstage = new TBackstageView(FPages);
+    FBackstage->AddButton(Action(QStringLiteral("actBackstageBack")), true);
+    auto sheet = [this](const char *caption) { return FBackstage->AddTab(Translate(QString::fromUtf8(caption))); };
+    bvtsInformation = sheet("Besprechung");
+    bvtsProperties = sheet("Statistik");
+    bvtsNew = sheet("Neu");
+    bvtsOpen = sheet("Öffnen");
+    bvtsSave = sheet("Speichern");
+    bvtsSaveAs = sheet("Speichern unter");
+    bvtsExport = sheet("Exportieren");
+    bvtsShare = sheet("Verteilen");
+    bvtsPrint = sheet("Drucken");
+    bvtsSupport = sheet("Support");
+    FBackstage->AddButton(Action(QStringLiteral("actBackstageOptionen")));
+    QAction *info = Action(QStringLiteral("actHelpInfo"));
+    FBackstage->AddButton(info)->setText(Translate(QStringLiteral("Info über")));
+    FBackstage->AddButton(Action(QStringLiteral("actClose")));
+    FPages->addWidget(FBackstage);
+    FBackstage->OnVisibleChanged = [this](bool visible) {
+        FPages->setCurrentWidget(visible ? static_cast<QWidget *>(FBackstage) : FMinutesSheet);
+        FRibbon->setVisible(!visible);
+        if (!visible && FIsDirty)
+            StoreMinutesData(FMinutesData.get());
+        UpdateViews();
+    };
+    FBackstage->OnTabChanged = [this](TBackstageTabSheet *active) {
+        if (auto *part = dynamic_cast<IFormPartInterface *>(active->Frame()))
+            part->ShowPart();
+    };
+}
+
+void TFormMain::CreateStatusBar()
+{
+    FStatusBar = new TStatusBarEx(this);
+    bbsKind = FStatusBar->AddPanel(QStringLiteral("bbsKind"), Translate(QStringLiteral("PROTOKOLL")));
+    bbsPosition = FStatusBar->AddPanel(QStringLiteral("bbsPosition"), QString());
+    bbsDetails = FStatusBar->AddPanel(QStringLiteral("bbsDetails"), Translate(QStringLiteral("BEREICH")));
+    bbsDocumentModified = FStatusBar->AddPanel(QStringLiteral("bbsDocumentModified"), Translate(QStringLiteral("VERÄNDERT")));
+    dxStatusNotification = FStatusBar->AddPanel(QStringLiteral("dxStatusNotification"), QString());
+    dxBarDateTime = FStatusBar->AddActionPanel(Action(QStringLiteral("actStatusDateTime")));
+    FStatusBar->AddActionPanel(Action(QStringLiteral("actViewToggleStruktur")));
+    FStatusBar->AddActionPanel(Action(QStringLiteral("actViewToggleNotes")));
+    tbZoom = new TZoomTrackBar(ZoomMin, ZoomMax, FStatusBar);
+    FStatusBar->AddControl(tbZoom);
+    setStatusBar(FStatusBar);
+}
+
+// ---- Creation handler ------------------------------------------------------
+
+void TFormMain::InitializeMainWindow()
+{
+    // 1.
+    DateTimeDisplaySettings().ScreenSeconds = true;
+    DateTimeDisplaySettings().PrintSeconds = true;
+    // 4.
+    FDataModule = std::make_unique<TKestraneMinutesDataModule>(nullptr);
+    FDataModule->PrepareModule();
+    // 5.
+    LoadLayoutFile();
+    // 6.
+    FAdPictureURL = Website::Page(QStringLiteral("/banner/"));
+    // 7.
+    const bool viewer = FDataModule->AppMode() == amViewer;
+    FRibbon->SetTabVisible(dxTabMain, !viewer);
+    FRibbon->SetTabVisible(dxTabTools, !viewer);
+    FRibbon->SetTabVisible(dxTabAufgaben, !viewer);
+    FRibbon->SetTabVisible(dxTabViewer, viewer);
+    FRibbon->SetActiveTab(viewer ? dxTabViewer : dxTabMain);
+    // 8.
+    FDecorationScrum = std::make_unique<TMinutesScrumDecoration>();
+    FUpdateAvailableTeasered = false;
+    FUpdateAvailableVersion.clear();
+    FUpdateAvailableDate.clear();
+    // 9. The grid comes with its binding; the skins get the start zoom.
+    FDataModule->UpdateZoomlevel(2);
+    // 10.
+    FTaskTrackingList = std::make_unique<TTaskItemLinkList>();
+    FBackstageDirectTab = nullptr;
+    // 11.
+    FUndoList = std::make_unique<TUndoList>();
+    FUndoList->OnAssignToStream = [this](TUndoList *, TStream *stream) { UndoAssignToStream(stream); };
+    FUndoList->OnAssignFromStream = [this](TUndoList *, TStream *stream) { UndoAssignFromStream(stream); };
+    // 16.
+    FFilename.clear();
+    FModifiedDateTime = -1.0;
+    FFileReadOnly = false;
+    FMinutesData = std::make_unique<TMinutesData>();
+    FRows = std::make_unique<TMinutesItemsList>();
+    // 17.
+    for (QWidget *page : FBackstageViews)
+        if (auto *part = dynamic_cast<IFormPartInterface *>(page)) {
+            part->InitPart(this);
+            part->RegisterChangeHandler([this] { ChangeHandler(); });
+        }
+    // 18. View settings.
+    TRegistryIniFile *settings = SettingsStore();
+    const int zoom = settings->ReadInteger(Options::Section, Options::ViewsZoomLevel, Options::ViewsZoomLevelDefault);
+    tbZoom->SetPosition(zoom + tbZoom->Min());
+    tbZoom->OnChange = [this] { FDataModule->UpdateZoomlevel(tbZoom->Position() - tbZoom->Min()); };
+    timMainTimer();
+    connect(&timMain, &QTimer::timeout, this, &TFormMain::timMainTimer);
+    timMain.start(1000);
+    ApplyBannerVisibility();
+    const bool touch = settings->ReadBool(Options::Section, Options::ViewsTouch, Options::ViewsTouchDefault);
+    Action(QStringLiteral("actSystemTouch"))->setChecked(touch);
+    FSkinController->SetTouchMode(touch);
+    Action(QStringLiteral("actTasksShowState"))
+        ->setChecked(settings->ReadBool(Options::Section, Options::ViewsTasksVisible, Options::ViewsTasksVisibleDefault));
+    Action(QStringLiteral("actViewToggleNotes"))
+        ->setChecked(settings->ReadBool(Options::Section, Options::ViewsNotesVisible, Options::ViewsNotesVisibleDefault));
+    // 19.
+    FHintMode = -1;
+    SetHintMode(0);
+}
+
+void TFormMain::LoadLayoutFile()
+{
+    QString fileName;
+    const QString company = FDataModule->GetEnterprisePath();
+    const QString companyFile = QDir(company).filePath(QStringLiteral("_settings/customer.banner.dcp"));
+    if (!company.isEmpty() && QFileInfo::exists(companyFile))
+        fileName = companyFile;
+    else
+        fileName = KnownFolders::ProgramFolder()
+                   + (GetUILanguage().compare(QStringLiteral("DE"), Qt::CaseInsensitive) == 0
+                          ? QStringLiteral("minutes.layout.dat")
+                          : QStringLiteral("minutes.layout.en.dat"));
+    try {
+        GlobalImageContainers()->LoadFromFile(fileName);
+        FBannerAvailable = GlobalImageContainers()->ItemByName(QStringLiteral("Ads.Banner.0")) != nullptr;
+        if (!FBannerAvailable)
+            Log()->LogError(QStringLiteral("No banner pictures in ") + fileName);
+    } catch (const std::exception &e) {
+        // The pictures only decorate the window: without them the banner
+        // stays hidden and the program goes on.
+        Log()->LogError(Fmt(QStringLiteral("Could not load settings from|%s"), fileName) + QStringLiteral(": ")
+                        + QString::fromLocal8Bit(e.what()));
+        FBannerAvailable = false;
+    }
+}
+
+void TFormMain::AddFirstParticipant()
+{
+    auto contact = std::make_unique<TMinutesContact>();
+    TMinutesActiveUserContact *user = FDataModule->ActiveUser();
+    if (user && !user->IsEmpty()) {
+        contact->Assign(*user);
+    } else {
+        contact->SetKuerzel(Translate(QStringLiteral("[SIE]")));
+        contact->SetFullName(Translate(QStringLiteral("[IHR NAME]")));
+        contact->SetEMail(Translate(QStringLiteral("[IHRE E-MAIL]")));
+        contact->SetCompanyName(Translate(QStringLiteral("[IHR UNTERNEHMEN]")));
+    }
+    FMinutesData->Contacts()->Add(std::move(contact));
+}
+
+void TFormMain::LoadInitialDocument()
+{
+    // 1.
+    FPages->setCurrentWidget(FMinutesSheet);
+    ApplyBannerVisibility();
+    // 2.
+    AddFirstParticipant();
+    // 3.
+    const QString argument = DocumentArgument();
+    bool opened = false;
+    try {
+        if (!argument.isEmpty()) {
+            const QString fileName = QFileInfo(argument).absoluteFilePath();
+            opened = OpenDocument(fileName, QFileInfo(fileName).suffix().compare(QStringLiteral("mnktt"), Qt::CaseInsensitive) == 0);
+        }
+    } catch (const std::exception &e) {
+        MsgDlg(e);
+    }
+    if (!opened)
+        SetDocumentMode(0);
+    // 4.
+    RestoreMinutesData(FMinutesData.get());
+    // 5. An initial step replaces the one an open recorded.
+    FUndoList->SetStorePoint(QString(), true);
+    // 6.
+    SetIsDirty(false);
+    UpdateDocumentCaption();
+    ShowBanner(0);
+    // 8.
+    KeepWindowsAlive();
+    if (FormSplashEx)
+        FormSplashEx->hide();
+    FIsStarting = false;
+}
+
+// ---- First activation, showing, keys ---------------------------------------
+
+bool TFormMain::FirstActivationDone() const
+{
+    return !FirstActivation;
+}
+
+void TFormMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && FirstActivation) {
+        FirstActivation = false;
+        KeepWindowsAlive(true);
+        // The tutor command comes with the tutor window; its option is read
+        // here already so that its first start behaves as it will.
+        if (SettingsStore()->ReadBool(Options::Section, Options::StartTutorShow, Options::StartTutorShowDefault))
+            TActionList::Execute(Action(QStringLiteral("actExtrasTutor")));
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous() && logicalDpiX() == 96) {
+        static bool placed = false;
+        if (!placed) {
+            placed = true;
+            FSavedForm->IniLoad(SettingsStore());
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+void TFormMain::keyPressEvent(QKeyEvent *event)
+{
+    // The keypad's clear key (5 without NumLock).
+    if (event->key() == Qt::Key_Clear) {
+        MsgDlg(QStringLiteral("*"), mtInformation);
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// ---- Closing and destruction ----------------------------------------------
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    bool canClose = true;
+    if (FIsDirty) {
+        const int answer = AskSaveChanges();
+        // After Yes the window closes only when the document is safe.
+        canClose = answer == mrNo || (answer == mrYes && SaveDocument(false, QString()) && !FIsDirty);
+    }
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    timMain.stop();
+    StopWorkerThreads();
+    event->accept();
+}
+
+void TFormMain::FormDestroy()
+{
+    timMain.stop();
+    StopWorkerThreads();
+    TRegistryIniFile *settings = SettingsStore();
+    // 1.
+    settings->WriteInteger(Options::Section, Options::ViewsZoomLevel, tbZoom->Position() - tbZoom->Min());
+    // 3.
+    FTaskTrackingList.reset();
+    FDecorationScrum.reset();
+    FUndoList.reset();
+    FMinutesData.reset();
+    FDataModule.reset();
+    // 4.
+    FSavedForm->IniSave(settings);
+}
+
+void TFormMain::StopWorkerThreads()
+{
+    for (std::unique_ptr<TThread> *worker : {&FAfterLoadingThread, &FTaskTrackingThread}) {
+        if (!*worker)
+            continue;
+        (*worker)->Terminate();
+        (*worker)->WaitFor();
+        worker->reset();
+    }
+}
+
+void TFormMain::SetAfterLoadingThread(std::unique_ptr<TThread> worker)
+{
+    FAfterLoadingThread = std::move(worker);
+}
+
+void TFormMain::SetTaskTrackingThread(std::unique_ptr<TThread> worker)
+{
+    FTaskTrackingThread = std::move(worker);
+}
+
+// ---- The document ----------------------------------------------------------
+
+QString TFormMain::GetMinutesFilename()
+{
+    if (!FFilename.isEmpty())
+        return FFilename;
+    return Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt");
+}
+
+bool TFormMain::QuerySaveChanges()
+{
+    if (!FIsDirty)
+        return true;
+    const int answer = AskSaveChanges();
+    return answer == mrNo || (answer == mrYes && SaveDocument(false, QString()));
+}
+
+int TFormMain::AskSaveChanges()
+{
+    return MsgDlg(Fmt(Translate(kSaveQuestion), GetMinutesFilename()), mtConfirmation, mbYes | mbNo | mbCancel);
+}
+
+bool TFormMain::OpenDocument(const QString &fileName, bool asTemplate)
+{
+    StopWorkerThreads();
+    FFileReadOnly = false;
+    std::unique_ptr<TStream> stream;
+    try {
+        stream = std::make_unique<TBufferedFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+    } catch (const std::exception &) {
+        try {
+            stream = std::make_unique<TBufferedFileStream>(fileName, fmOpenRead | fmShareDenyNone, 32768);
+            FFileReadOnly = true;
+        } catch (const std::exception &e) {
+            MsgDlg(e);
+            return false;
+        }
+    }
+    if (stream->Size() > 0) {
+        try {
+            FMinutesData->LoadFromStream(stream.get());
+        } catch (const EStreamOutdatedException &) {
+            FMinutesData->Clear();
+            MsgDlg(Fmt(Translate(QStringLiteral("Die Protokolldatei|%s|kann nicht geöffnet werden, da sie mit einer neueren "
+                                                "Version von Kestrane Viduzav erstellt wurde.")),
+                       fileName),
+                   mtError);
+            return false;
+        } catch (const std::exception &e) {
+            FMinutesData->Clear();
+            const auto *own = dynamic_cast<const Exception *>(&e);
+            QString text = Translate(QStringLiteral("Die Protokolldatei|%s|kann nicht geöffnet werden:||%s"));
+            text.replace(text.indexOf(QStringLiteral("%s")), 2, fileName);
+            MsgDlg(Fmt(text, own ? own->Message() : QString::fromLocal8Bit(e.what())), mtError);
+            return false;
+        }
+    }
+    stream.reset();
+    FTaskTrackingList->Clear();
+    if (asTemplate) {
+        for (int i = 0; i < FMinutesData->Items()->Count(); ++i)
+            FMinutesData->Items()->Items(i)->SetGUID(QString());
+        RestoreMinutesData(FMinutesData.get());
+        FFilename.clear();
+        FModifiedDateTime = -1.0;
+        UpdateDocumentCaption();
+        SetIsDirty(true);
+    } else {
+        RestoreMinutesData(FMinutesData.get());
+        FFilename = fileName;
+        TDateTime age = -1.0;
+        FModifiedDateTime = UTCFiles::FileAge(fileName, age) ? age : -1.0;
+        UpdateDocumentCaption();
+        SetIsDirty(false);
+        SetHintMode(FDataModule->AppMode() == amViewer ? 20 : FProtected ? 10 : 0);
+    }
+    FUndoList->SetStorePoint(QString(), true);
+    SetDocumentMode(FMinutesData->ProtocolKind());
+    return true;
+}
+
+bool TFormMain::NewDocument(const QString &fileName, int kind)
+{
+    if (!QuerySaveChanges())
+        return false;
+    StopWorkerThreads();
+    FMinutesData->Clear();
+    if (!fileName.isEmpty())
+        OpenDocument(fileName, true);
+    else
+        FMinutesData->SetProtocolKind(kind);
+    if (FMinutesData->Contacts()->Count() == 0)
+        AddFirstParticipant();
+    RestoreMinutesData(FMinutesData.get());
+    SetDocumentMode(FMinutesData->ProtocolKind());
+    SetIsDirty(false);
+    FFilename.clear();
+    FModifiedDateTime = -1.0;
+    FFileReadOnly = false;
+    UpdateDocumentCaption();
+    FTaskTrackingList->Clear();
+    FUndoList->SetStorePoint(QString(), true);
+    SetHintMode(0);
+    return true;
+}
+
+bool TFormMain::SaveDocument(bool saveAs, const QString &folder)
+{
+    if (saveAs || FFilename.isEmpty()) {
+        QString name = FFilename.isEmpty() ? Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt")
+                                           : QFileInfo(FFilename).fileName();
+        if (!folder.isEmpty())
+            name = QDir(folder).filePath(name);
+        if (!SaveFileDialog(name, Translate(QStringLiteral("Protokoll")), QStringLiteral("mnkt"),
+                            {Translate(QStringLiteral("Protokollvorlage")) + QStringLiteral(" (*.mnktt)|*.mnktt")},
+                            Translate(QStringLiteral("Kestrane Viduzav-Protokoll speichern unter"))))
+            return false;
+        return WriteDocument(name);
+    }
+    TDateTime age = -1.0;
+    if (!UTCFiles::FileAge(FFilename, age))
+        age = -1.0;
+    if (age <= -1.0 || age == FModifiedDateTime)
+        return WriteDocument(FFilename);
+    const QString warning = Translate(QStringLiteral(
+        "Die Datei \"%s\" ist unter Umständen von einem anderen Benutzer geändert worden,  seit Sie zum letzten Mal "
+        "gespeichert haben.||Möchten Sie dennoch speichern und die Änderungen überschreiben?"));
+    if (MsgDlg(Fmt(warning, QFileInfo(FFilename).fileName()), mtWarning, mbYes | mbNo) != mrYes)
+        return false;
+    return WriteDocument(FFilename);
+}
+
+bool TFormMain::WriteDocument(const QString &fileName)
+{
+    try {
+        StoreMinutesData(FMinutesData.get());
+        FMinutesData->SaveToFile(fileName);
+        FFilename = fileName;
+        UpdateDocumentCaption();
+        SetIsDirty(false);
+        TDateTime age = -1.0;
+        FModifiedDateTime = UTCFiles::FileAge(fileName, age) ? age : -1.0;
+        return true;
+    } catch (const std::exception &e) {
+        MsgDlg(e);
+        return false;
+    }
+}
+
+void TFormMain::StoreMinutesData(TMinutesData *document)
+{
+    document->Clear();
+    document->SetProtocolKind(FDocumentMode);
+    document->SetIsProtected(FProtected);
+    document->SetProtectedHash(FProtectedHash);
+    document->SetIdeenspeicher(FIdeenspeicher);
+    if (document != FMinutesData.get()) {
+        // Header data and participants live in the window's document until
+        // the backstage pages keep them.
+        TMemoryStream copy;
+        FMinutesData->SaveToStream(&copy);
+        copy.SetPosition(0);
+        TMinutesData header;
+        header.LoadFromStream(&copy);
+        document->SetTopic(header.Topic());
+        document->SetDescription(header.Description());
+        document->SetSummary(header.Summary());
+        document->SetOrt(header.Ort());
+        document->SetAppointmentDate(header.AppointmentDate());
+        document->SetAppointmentStartTime(header.AppointmentStartTime());
+        document->SetAppointmentEndTime(header.AppointmentEndTime());
+        document->Contacts()->Assign(*FMinutesData->Contacts());
+    }
+    for (QWidget *page : FBackstageViews)
+        if (auto *storage = dynamic_cast<IMinutesStorageInterface *>(page))
+            storage->StoreData(document);
+    FParticipantCount = document->Contacts()->Count();
+    if (auto *undo = dynamic_cast<TMinutesDataUndo *>(document)) {
+        undo->SetItemsMode(true);
+        undo->SetItemsEditorPos(TPoint{2, 0});
+        undo->SetItemsEditorSel(TPoint{-1, -1});
+        undo->SetItemsIndex(0);
+    }
+    for (int i = 0; i < FRows->Count(); ++i)
+        document->Items()->Add()->Assign(*FRows->Items(i));
+}
+
+void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
+{
+    FDocumentMode = document->ProtocolKind();
+    FProtected = document->IsProtected();
+    FProtectedHash = document->ProtectedHash();
+    Action(QStringLiteral("actFileProtection"))->setChecked(FProtected);
+    if (document != FMinutesData.get()) {
+        // An undo snapshot carries the whole document.
+        TMemoryStream copy;
+        document->SaveToStream(&copy);
+        copy.SetPosition(0);
+        FMinutesData->LoadFromStream(&copy);
+    }
+    FRows->Clear();
+    for (int i = 0; i < document->Items()->Count(); ++i)
+        FRows->Add()->Assign(*document->Items()->Items(i));
+    if (FRows->Count() == 0) {
+        TMinutesItem *row = FRows->Add();
+        row->SetKind(FDocumentMode == 1 ? QString(ikObservation) : QString(ikFinding));
+        row->NeedGUID();
+    }
+    SetHintMode(FDataModule->AppMode() == amViewer ? 20 : FProtected ? 10 : 0);
+    UpdateStatusPosition();
+    FIdeenspeicher = document->Ideenspeicher();
+    for (QWidget *page : FBackstageViews)
+        if (auto *storage = dynamic_cast<IMinutesStorageInterface *>(page))
+            storage->RestoreData(document);
+    FParticipantCount = document->Contacts()->Count();
+}
+
+void TFormMain::UndoAssignToStream(TStream *stream)
+{
+    TMinutesDataUndo snapshot;
+    StoreMinutesData(&snapshot);
+    snapshot.SaveToStream(stream);
+}
+
+void TFormMain::UndoAssignFromStream(TStream *stream)
+{
+    TMinutesDataUndo snapshot;
+    snapshot.LoadFromStream(stream);
+    RestoreMinutesData(&snapshot);
+}
+
+void TFormMain::DuplicateTaskTrackingList(TTaskItemLinkList *list)
+{
+    list->Clear();
+    for (int i = 0; i < FTaskTrackingList->Count(); ++i) {
+        auto *copy = new TTaskItemLink(FTaskTrackingList->Items(i)->GUID());
+        copy->Assign(FTaskTrackingList->Items(i));
+        list->Add(copy);
+    }
+}
+
+void TFormMain::SetIsDirty(bool value)
+{
+    if (value != FIsDirty) {
+        FIsDirty = value;
+        bbsDocumentModified->setVisible(value);
+    }
+    UpdateStatusPosition();
+}
+
+void TFormMain::ChangeHandler()
+{
+    SetIsDirty(true);
+}
+
+void TFormMain::SetDocumentMode(int kind)
+{
+    FDocumentMode = kind;
+    auto a = [this](const char *name) { return Action(QString::fromLatin1(name)); };
+    const char *const audit[] = {"actAuditFestellungsmenu", "actAuditHauptabweichung", "actAuditNebenabweichung",
+                                 "actAuditBeobachtung", "actAuditBeobachtungPositiv", "actAuditEmpfehlung"};
+    const bool isAudit = kind == 1;
+    bbsKind->setText(kind == 0   ? Translate(QStringLiteral("PROTOKOLL"))
+                     : isAudit   ? Translate(QStringLiteral("AUDITBERICHT"))
+                                 : FDecorationScrum->Name());
+    for (const char *name : audit)
+        TActionList::SetActionVisible(a(name), isAudit);
+    TActionList::SetActionVisible(a("actStyle2"), !isAudit);
+    TActionList::SetActionVisible(a("actStyle3"), !isAudit);
+}
+
+void TFormMain::UpdateDocumentCaption()
+{
+    QString name;
+    if (FFilename.isEmpty())
+        name = Translate(QStringLiteral("Neues Protokoll"));
+    else if (FFilename.startsWith(FDataModule->GetLocalDataPath()))
+        name = QFileInfo(FFilename).fileName();
+    else
+        name = FFilename;
+    if (FFileReadOnly)
+        name += QStringLiteral(" [") + Translate(QStringLiteral("SCHREIBGESCHÜTZT")) + u']';
+    FRibbon->SetDocumentName(name);
+    setWindowTitle(name + QStringLiteral(" - ") + Translate(kMainCaption));
+}
+
+// ---- View ------------------------------------------------------------------
+
+void TFormMain::SetClientWidget(QWidget *client)
+{
+    auto *layout = FMinutesSheet->layout();
+    layout->replaceWidget(FClient, client);
+    delete FClient;
+    FClient = client;
+}
+
+QWidget *TFormMain::ShowFrameInBackstageSheet(TBackstageTabSheet *sheet, QWidget *page)
+{
+    page->hide();
+    sheet->SetFrame(page);
+    KeepWindowsAlive();
+    return page;
+}
+
+double TFormMain::ScreenScaleFactor()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+}
+
+TBackstageView *TFormMain::GetBackstageView()
+{
+    return FBackstage;
+}
+
+void TFormMain::ShowBackstage(bool visible)
+{
+    if (!visible) {
+        FBackstage->HideView();
+        return;
+    }
+    const TAppMode mode = FDataModule->AppMode();
+    FBackstage->SetTabVisible(bvtsNew, mode == amDefault);
+    FBackstage->SetTabVisible(bvtsOpen, mode == amDefault);
+    FBackstage->SetTabVisible(bvtsSave, mode == amDefault || mode == amEditor);
+    FBackstage->SetTabVisible(bvtsSaveAs, mode == amDefault);
+    TBackstageTabSheet *target = FBackstageDirectTab;
+    if (!target)
+        target = FFilename.isEmpty() && !FIsDirty && mode == amDefault ? bvtsOpen : bvtsInformation;
+    FBackstageDirectTab = nullptr;
+    FBackstage->SetActiveTab(target);
+    FBackstage->ShowView();
+}
+
+void TFormMain::UpdateViews()
+{
+    for (QWidget *page : FBackstageViews)
+        if (auto *part = dynamic_cast<IFormPartUpdateInterface *>(page))
+            part->UpdatePart(FBackstage->IsViewVisible());
+}
+
+void TFormMain::ShowNotification(const QString &text)
+{
+    dxStatusNotification->setText(QLocale().toUpper(text));
+}
+
+void TFormMain::SetHintMode(int mode)
+{
+    if (mode == FHintMode)
+        return;
+    FHintMode = mode;
+}
+
+void TFormMain::UpdateStatusPosition()
+{
+    // The current row is the first until the grid binding reports its own.
+    QString text = Translate(QStringLiteral("EINTRAG %d VON %d"));
+    text.replace(text.indexOf(QStringLiteral("%d")), 2, QString::number(FRows->Count() > 0 ? 1 : 0));
+    text.replace(text.indexOf(QStringLiteral("%d")), 2, QString::number(FRows->Count()));
+    bbsPosition->setText(text);
+}
+
+void TFormMain::timMainTimer()
+{
+    dxBarDateTime->setText(UTC::FormatSmartDateTime(DefaultLocContext()->GetPrintContext(), UTC::Now()) + u' ' + Translate(QStringLiteral("UHR")));
+}
+
+bool TFormMain::BannerVisible() const
+{
+    return FBannerGroup && !FBannerGroup->isHidden();
+}
+
+QString TFormMain::BannerCaption() const
+{
+    return FBannerGroup->Caption();
+}
+
+void TFormMain::ApplyBannerVisibility()
+{
+    const bool visible = FBannerAvailable && FDataModule && FDataModule->AdvertisingShowImagebanner();
+    for (QLabel *picture : FBannerPictures)
+        picture->parentWidget()->setVisible(visible);
+}
+
+void TFormMain::ShowBanner(int number)
+{
+    TImageContainer *banner = GlobalImageContainers()->ItemByName(QStringLiteral("Ads.Banner.") + QString::number(number));
+    if (!banner || !banner->Picture().Graphic()) {
+        if (FBannerAvailable)
+            Log()->LogError(QStringLiteral("Banner picture missing: Ads.Banner.") + QString::number(number));
+        FBannerAvailable = false;
+        ApplyBannerVisibility();
+        return;
+    }
+    const QPixmap picture = QPixmap::fromImage(banner->Picture().Graphic()->Image());
+    for (QLabel *label : FBannerPictures)
+        label->setPixmap(picture);
+    const QString caption = banner->Attributes().Values(QStringLiteral("Caption"));
+    if (banner->HasAttribute(QStringLiteral("Caption")))
+        FBannerGroup->SetCaption(caption);
+    if (banner->HasAttribute(QStringLiteral("URL")))
+        FAdPictureURL = banner->Attributes().Values(QStringLiteral("URL"));
+}
+
+// ---- Command states --------------------------------------------------------
+
+void TFormMain::ActionsUpdate()
+{
+    const bool viewer = FDataModule && FDataModule->AppMode() == amViewer;
+    for (QAction *action : actMain->Actions()) {
+        const QString name = action->objectName();
+        if (!IsWorking(name)) {
+            action->setEnabled(false);
+            continue;
+        }
+        if (name == QLatin1String("actUndo"))
+            action->setEnabled(FUndoList && FUndoList->CanUndo());
+        else if (name == QLatin1String("actRedo"))
+            action->setEnabled(FUndoList && FUndoList->CanRedo());
+        else if (name == QLatin1String("actFileSave"))
+            action->setEnabled(!viewer);
+        else if (name == QLatin1String("actBackstageBack"))
+            action->setEnabled(FBackstage->IsViewVisible());
+        else
+            action->setEnabled(true);
+    }
+    if (viewer)
+        for (const char *name : {"actFileSave", "actUndo", "actRedo"})
+            TActionList::SetActionVisible(Action(QString::fromLatin1(name)), false);
+}
+
+// ---- Crash backup ----------------------------------------------------------
+
+QString UniqueBackupFileName(const QString &name, const QStringList &companionExtensions)
+{
+    const QFileInfo info(name);
+    const QString folder = info.absolutePath();
+    const QString base = info.completeBaseName();
+    const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    auto taken = [&](const QString &candidateBase) {
+        if (QFileInfo::exists(QDir(folder).filePath(candidateBase + extension)))
+            return true;
+        for (const QString &companion : companionExtensions)
+            if (QFileInfo::exists(QDir(folder).filePath(candidateBase + companion)))
+                return true;
+        return false;
+    };
+    QString candidate = base;
+    for (int n = 1; taken(candidate); ++n)
+        candidate = base + u'(' + QString::number(n) + u')';
+    return QDir(folder).filePath(candidate + extension);
+}
+
+void TFormMain::MadExceptionHandlerException(const QString &message)
+{
+    if (!FIsDirty || !FMinutesData)
+        return;
+    const QStringList history{QStringLiteral(".mnkt_history")};
+    auto desktopName = [&] {
+        return UniqueBackupFileName(KnownFolders::DesktopFolder() + Translate(QStringLiteral("Viduzav-Backupdatei"))
+                                        + QStringLiteral(".mnkt"),
+                                    history);
+    };
+    TMinutesData backup;
+    try {
+        StoreMinutesData(&backup);
+    } catch (...) {
+        // What was filled before the failure is still worth keeping.
+    }
+    try {
+        QString target = FFilename.isEmpty() ? desktopName() : UniqueBackupFileName(FFilename, history);
+        try {
+            backup.SaveToFile(target);
+        } catch (const std::exception &) {
+            target = desktopName();
+            backup.SaveToFile(target);
+        }
+        const QFileInfo info(target);
+        const QString historyName = QDir(info.absolutePath()).filePath(info.completeBaseName() + history[0]);
+        {
+            TBufferedFileStream stream(historyName, fmCreate, 32768);
+            FUndoList->SaveToStream(&stream);
+        }
+        QString text = Translate(QStringLiteral(
+            "Es ist ein unerwarteter Fehler \"%s\" aufgetreten.||Es wurde versucht, den aktuellen Bearbeitungsstand des "
+            "Protokolls als Sicherungskopie zu speichern unter|%s."));
+        text.replace(text.indexOf(QStringLiteral("%s")), 2, message);
+        MsgDlg(Fmt(text, target), mtError);
+    } catch (...) {
+        // The crash reporter still shows its report.
+    }
+}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "Kestrane.Tools.Viduzav.Main.FormIntf.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QStackedWidget;
+class TActionList;
+class TBackstageTabSheet;
+class TFormMain;
+class TKestraneMinutesDataModule;
+class TMinutesItemsList;
+class TMinutesScrumDecoration;
+class TRibbon;
+class TRibbonGroup;
+class TRibbonTab;
+class TSavedForm;
+class TSkinController;
+class TStatusBarEx;
+class TStatusBarPanel;
+class TStream;
+class TThread;
+class TUndoList;
+class TZoomTrackBar;
+
+// The one main window while it exists.
+extern TFormMain *FormMain;
+
+// The main window: ribbon, backstage view, client area, status bar; owns
+// the open document, its undo list, the task links and the workers.
+class TFormMain : public QMainWindow, public IFormMainInterface
+{
+    Q_OBJECT
+public:
+    explicit TFormMain(QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // IFormMainInterface
+    TBackstageView *GetBackstageView() override;
+    bool QuerySaveChanges() override;
+    bool SaveDocument(bool saveAs, const QString &folder) override;
+    bool GetIsDirty() override { return FIsDirty; }
+    bool GetProtected() override { return FProtected; }
+    QString GetMinutesFilename() override;
+    bool NewDocument(const QString &fileName, int kind) override;
+    void DoResynchronizeTasks() override { FDoResynchronizeTasks = true; }
+    void DuplicateTaskTrackingList(TTaskItemLinkList *list) override;
+    void RestoreMinutesData(TMinutesData *document, bool WithSelection = false,
+                            bool SkipCursorPosition = false) override;
+    void StoreMinutesData(TMinutesData *document) override;
+
+    void ShowNotification(const QString &text);
+    void UpdateViews();
+    void StopWorkerThreads();
+    // The workers are handed over running or ready to start; the window owns
+    // them from then on.
+    void SetAfterLoadingThread(std::unique_ptr<TThread> worker);
+    void SetTaskTrackingThread(std::unique_ptr<TThread> worker);
+    TThread *AfterLoadingThread() const { return FAfterLoadingThread.get(); }
+    TThread *TaskTrackingThread() const { return FTaskTrackingThread.get(); }
+
+    // The crash reporter's exception event: saves a modified document beside
+    // itself (or on the desktop) with its undo history, then tells the user.
+    void MadExceptionHandlerException(const QString &message);
+
+    bool OpenDocument(const QString &fileName, bool asTemplate);
+    void SetIsDirty(bool value);
+    void SetDocumentMode(int kind);
+    void UpdateDocumentCaption();
+
+    // The client area of the minutes sheet; the grid fills it.
+    void SetClientWidget(QWidget *client);
+    QWidget *ClientWidget() const { return FClient; }
+    // Puts a new page on a backstage sheet (freeing the one it held) and
+    // returns it.
+    QWidget *ShowFrameInBackstageSheet(TBackstageTabSheet *sheet, QWidget *page);
+    static double ScreenScaleFactor();
+
+    TTaskItemLinkList *TaskTrackingList() const { return FTaskTrackingList.get(); }
+    QString UpdateAvailableVersion() const { return FUpdateAvailableVersion; }
+    void SetUpdateAvailableVersion(const QString &value) { FUpdateAvailableVersion = value; }
+    QString UpdateAvailableDate() const { return FUpdateAvailableDate; }
+    void SetUpdateAvailableDate(const QString &value) { FUpdateAvailableDate = value; }
+
+    // For the later parts of the window and for tests.
+    TActionList *Actions() const { return actMain; }
+    QAction *Action(const QString &name) const;
+    TRibbon *Ribbon() const { return FRibbon; }
+    TStatusBarEx *StatusBarEx() const { return FStatusBar; }
+    TZoomTrackBar *ZoomTrackBar() const { return tbZoom; }
+    TUndoList *UndoList() const { return FUndoList.get(); }
+    TMinutesData *MinutesData() const { return FMinutesData.get(); }
+    // The entries as the window shows them, in row order.
+    TMinutesItemsList *Rows() const { return FRows.get(); }
+    bool IsStarting() const { return FIsStarting; }
+    QString Filename() const { return FFilename; }
+    int DocumentMode() const { return FDocumentMode; }
+    bool BannerVisible() const;
+    QString BannerCaption() const;
+    bool FirstActivationDone() const;
+
+    TRibbonTab *dxTabMain = nullptr;
+    TRibbonTab *dxTabTools = nullptr;
+    TRibbonTab *dxTabAufgaben = nullptr;
+    TRibbonTab *dxTabViewer = nullptr;
+    TBackstageTabSheet *bvtsInformation = nullptr;
+    TBackstageTabSheet *bvtsProperties = nullptr;
+    TBackstageTabSheet *bvtsNew = nullptr;
+    TBackstageTabSheet *bvtsOpen = nullptr;
+    TBackstageTabSheet *bvtsSave = nullptr;
+    TBackstageTabSheet *bvtsSaveAs = nullptr;
+    TBackstageTabSheet *bvtsExport = nullptr;
+    TBackstageTabSheet *bvtsShare = nullptr;
+    TBackstageTabSheet *bvtsPrint = nullptr;
+    TBackstageTabSheet *bvtsSupport = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void CreateActions();
+    void CreateRibbon();
+    void CreateBackstage();
+    void CreateStatusBar();
+    void InitializeMainWindow();
+    void LoadInitialDocument();
+    void FormDestroy();
+    void LoadLayoutFile();
+    void ShowBanner(int number);
+    void ApplyBannerVisibility();
+    void AddFirstParticipant();
+    void ActionsUpdate();
+    void ShowBackstage(bool visible);
+    void timMainTimer();
+    void SetHintMode(int mode);
+    void UpdateStatusPosition();
+    void UndoAssignToStream(TStream *stream);
+    void UndoAssignFromStream(TStream *stream);
+    bool WriteDocument(const QString &fileName);
+    // The save question; the dialog's answer.
+    int AskSaveChanges();
+    void ChangeHandler();
+
+    bool FIsStarting = true;
+    std::unique_ptr<TThread> FAfterLoadingThread;
+    std::unique_ptr<TThread> FTaskTrackingThread;
+    int FHintMode = -1;
+    bool FUpdateAvailableTeasered = false;
+    QString FUpdateAvailableVersion;
+    QString FUpdateAvailableDate;
+    QList<QWidget *> FBackstageViews; // not owned: the sheets own the pages
+    TBackstageTabSheet *FBackstageDirectTab = nullptr;
+    std::unique_ptr<TMinutesScrumDecoration> FDecorationScrum;
+    bool FIsDirty = false;
+    QString FFilename;
+    double FModifiedDateTime = -1.0;
+    int FDocumentMode = 0;
+    bool FProtected = false;
+    QString FProtectedHash;
+    bool FFileReadOnly = false;
+    std::unique_ptr<TMinutesData> FMinutesData;
+    std::unique_ptr<TUndoList> FUndoList;
+    bool FSearchResults = false;
+    int FParticipantCount = 0;
+    quint64 FNextAdPictureTickCount = 0;
+    int FNextAdPictureIndex = -1;
+    QString FAdPictureURL;
+    bool FDoResynchronizeTasks = false;
+    std::unique_ptr<TTaskItemLinkList> FTaskTrackingList;
+
+    std::unique_ptr<TKestraneMinutesDataModule> FDataModule;
+    std::unique_ptr<TMinutesItemsList> FRows;
+    std::unique_ptr<TSkinController> FSkinController;
+    bool FBannerAvailable = false;
+    QString FIdeenspeicher;
+
+    TActionList *actMain = nullptr;
+    TRibbon *FRibbon = nullptr;
+    TRibbonGroup *FBannerGroup = nullptr;
+    QList<QLabel *> FBannerPictures;
+    TBackstageView *FBackstage = nullptr;
+    QStackedWidget *FPages = nullptr;
+    QWidget *FMinutesSheet = nullptr;
+    QWidget *FClient = nullptr;
+    TStatusBarEx *FStatusBar = nullptr;
+    TStatusBarPanel *bbsKind = nullptr;
+    TStatusBarPanel *bbsPosition = nullptr;
+    TStatusBarPanel *bbsDetails = nullptr;
+    TStatusBarPanel *bbsDocumentModified = nullptr;
+    TStatusBarPanel *dxStatusNotification = nullptr;
+    TStatusBarPanel *dxBarDateTime = nullptr;
+    TZoomTrackBar *tbZoom = nullptr;
+    TSavedForm *FSavedForm = nullptr;
+    QTimer timMain;
+};
+
+// A name beside the given one that no file has yet: the name itself when it
+// is free, else "<base>(n)<ext>" in the same folder for n = 1, 2, 3, …
+// Every companion extension given must be free for that base as well, so a
+// backup and its history always share their number.
+QString UniqueBackupFileName(const QString &name, const QStringList &companionExtensions = {});

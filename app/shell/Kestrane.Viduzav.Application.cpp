@@ -1,0 +1,81 @@
+#include "Kestrane.Viduzav.Application.h"
+
+#include "Kestrane.Tools.Viduzav.Global.h"
+#include "Kestrane.Tools.Viduzav.Main.Form.h"
+#include "Kestrane.Tools.Viduzav.Splash.Form.h"
+#include "LocUtils.h"
+#include "SmartComps.h"
+#include "crash/CrashReporter.h"
+#include "log/LogSessions.h"
+#include "os/KnownFolders.h"
+#include "os/Registry.h"
+#include "ui/ApplicationFonts.h"
+#include "ui/skins/SkinRegistry.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+const QString kTitle = QStringLiteral("Kestrane Viduzav");
+} // namespace
+
+void PrepareApplication()
+{
+    QCoreApplication::setApplicationName(kTitle);
+    ApplicationFonts::RegisterProgramFonts();
+    QString error;
+    if (!SkinRegistry::LoadSkinModule(KnownFolders::ProgramFolder() + QStringLiteral("KVSkinXRS28"), &error))
+        LogSessions::Session(QStringLiteral("Main"))->LogMessage(QStringLiteral("Skin module not loaded: ") + error);
+    // The store opens on first use; the language is its first value.
+    QString language = SettingsStore()->ReadString(Options::Section, Options::Language, QString());
+    if (language.isEmpty())
+        language = GetSystemLanguage();
+    SetUILanguage(language);
+}
+
+TFormMain *CreateMainWindow()
+{
+    FormSplashEx = new TFormSplashEx(nullptr);
+    QCoreApplication::setApplicationName(kTitle);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        FormSplashEx->move(screen->availableGeometry().center() - FormSplashEx->rect().center());
+    FormSplashEx->show();
+    QCoreApplication::processEvents();
+    try {
+        FormMain = new TFormMain();
+    } catch (const std::exception &e) {
+        FormMain = nullptr;
+        if (FormSplashEx)
+            FormSplashEx->hide();
+        MsgDlg(e);
+    }
+    return FormMain;
+}
+
+void FreeWindows()
+{
+    delete FormMain;
+    FormMain = nullptr;
+    delete FormSplashEx;
+    FormSplashEx = nullptr;
+}
+
+int RunApplication(int &argc, char **argv)
+{
+    TKVApplication app(argc, argv);
+    CrashReporter::Install();
+    CrashReporter::SetOnException([](const QString &message) {
+        if (FormMain)
+            FormMain->MadExceptionHandlerException(message);
+    });
+    PrepareApplication();
+    int result = 0;
+    if (TFormMain *window = CreateMainWindow()) {
+        window->show();
+        result = app.exec();
+    }
+    CrashReporter::SetOnException(nullptr);
+    FreeWindows();
+    return result;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+class TFormMain;
+
+// The main routine of the program: settings, language, splash, main window,
+// message loop. Returns the program's exit code.
+int RunApplication(int &argc, char **argv);
+
+// The steps before any window: the program's fonts and skin module, the
+// settings store and the interface language. Needs the application object.
+void PrepareApplication();
+// Shows the splash window (FormSplashEx) and creates the main window
+// (FormMain); on an error the splash goes, the error is shown and the result
+// is nullptr.
+TFormMain *CreateMainWindow();
+// Frees both windows and clears their globals.
+void FreeWindows();

@@ -1,0 +1,384 @@
+#include "ShellFixture.h"
+
+#include "Classes.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.HistoryList.h"
+#include "Kestrane.Tools.Viduzav.Main.Form.h"
+#include "Kestrane.Tools.Viduzav.Splash.Form.h"
+#include "Kestrane.Viduzav.Application.h"
+#include "Threads.h"
+#include "log/LogSessions.h"
+#include "os/KnownFolders.h"
+#include "ui/ActionList.h"
+#include "ui/BackstageView.h"
+#include "ui/Ribbon.h"
+#include "ui/RibbonGroup.h"
+#include "ui/ZoomTrackBar.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QToolButton>
+
+#include <atomic>
+
+namespace {
+
+class FormMainTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        KnownFolders::SetDesktopFolder(Path(QStringLiteral("desktop")));
+        QDir().mkpath(Path(QStringLiteral("desktop")));
+        SetFileSelectDlgHook([this](const QString &, QString &fileName) {
+            if (SaveAsName.isEmpty())
+                return int(mrCancel);
+            fileName = SaveAsName;
+            return int(mrOK);
+        });
+    }
+    void TearDown() override
+    {
+        SetFileSelectDlgHook(nullptr);
+        KnownFolders::SetDesktopFolder(QString());
+        ShellFixture::TearDown();
+    }
+
+    QString WriteDocument(const QString &name, const QStringList &texts)
+    {
+        TMinutesData document;
+        document.SetTopic(QStringLiteral("Planung"));
+        for (const QString &text : texts) {
+            TMinutesItem *item = document.Items()->Add();
+            item->SetKind(QString(ikFinding));
+            item->SetText(text);
+        }
+        const QString fileName = Path(name);
+        document.SaveToFile(fileName);
+        return fileName;
+    }
+
+    static QByteArray Bytes(const QString &fileName)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString SaveAsName; // the save dialog's answer; empty cancels
+};
+
+// Keeps handing calls to the main thread, as the task synchronisation does.
+class SynchronisingWorker : public TThread
+{
+public:
+    explicit SynchronisingWorker(TFormMain *window) : FWindow(window) {}
+    ~SynchronisingWorker() override
+    {
+        Terminate();
+        WaitFor();
+    }
+    std::atomic<int> Calls{0};
+
+protected:
+    void Execute() override
+    {
+        while (!Terminated()) {
+            Synchronize([this] { FWindow->ShowNotification(QStringLiteral("synchronisiere")); });
+            ++Calls;
+        }
+    }
+
+private:
+    TFormMain *FWindow;
+};
+
+} // namespace
+
+TEST_F(FormMainTest, StartsWithTheDocumentOfTheCommandLine)
+{
+    const QString fileName = WriteDocument(QStringLiteral("Sitzung.mnkt"), {QStringLiteral("a"), QStringLiteral("b")});
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav"), fileName});
+    TFormMain *window = CreateMainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(FormMain, window);
+    ASSERT_NE(FormSplashEx, nullptr);
+    EXPECT_FALSE(FormSplashEx->isVisible());
+    EXPECT_EQ(window->Filename(), fileName);
+    ASSERT_EQ(window->Rows()->Count(), 2);
+    EXPECT_EQ(window->Rows()->Items(1)->Text(), QStringLiteral("b"));
+    EXPECT_EQ(window->UndoList()->UndoCount(), 1);
+    EXPECT_FALSE(window->GetIsDirty());
+    EXPECT_FALSE(window->IsStarting());
+    EXPECT_EQ(window->Ribbon()->DocumentName(), fileName);
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("Kestrane Viduzav - Besprechungen einfach dokumentieren")));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+    FreeWindows();
+    EXPECT_EQ(FormMain, nullptr);
+    EXPECT_EQ(FormSplashEx, nullptr);
+}
+
+TEST_F(FormMainTest, SwitchesAreNeverOpenedAsDocuments)
+{
+    const QString fileName = WriteDocument(QStringLiteral("Audit.mnkt"), {QStringLiteral("x")});
+    struct Case
+    {
+        QStringList Args;
+        bool Viewer;
+        QString Opened;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("-READER")}, true, QString()},
+        {{QStringLiteral("-EDITOR")}, false, QString()},
+        {{QStringLiteral("-READER"), fileName}, true, fileName},
+    };
+    for (const Case &c : cases) {
+        CommandLine::SetArguments(QStringList{QStringLiteral("Kestrane.Viduzav")} + c.Args);
+        Messages.clear();
+        TFormMain window;
+        const std::string label = c.Args.join(u' ').toStdString();
+        EXPECT_TRUE(Messages.isEmpty()) << label << ": " << Messages.join(u'\n').toStdString();
+        EXPECT_EQ(window.Filename(), c.Opened) << label;
+        EXPECT_EQ(window.Ribbon()->IsTabVisible(window.dxTabViewer), c.Viewer) << label;
+        EXPECT_EQ(window.Ribbon()->IsTabVisible(window.dxTabMain), !c.Viewer) << label;
+        EXPECT_EQ(window.Ribbon()->IsTabVisible(window.dxTabAufgaben), !c.Viewer) << label;
+        EXPECT_EQ(window.UndoList()->UndoCount(), 1) << label;
+        if (c.Opened.isEmpty()) {
+            // A new document: one empty entry and the placeholder participant.
+            ASSERT_EQ(window.Rows()->Count(), 1) << label;
+            EXPECT_TRUE(window.Rows()->Items(0)->IsEmpty()) << label;
+            EXPECT_EQ(window.DocumentMode(), 0);
+            TMinutesData copy;
+            window.StoreMinutesData(&copy);
+            ASSERT_EQ(copy.Contacts()->Count(), 1);
+            EXPECT_EQ(copy.Contacts()->Items(0)->Kuerzel(), QStringLiteral("[SIE]"));
+            EXPECT_EQ(copy.Contacts()->Items(0)->FullName(), QStringLiteral("[IHR NAME]"));
+            EXPECT_EQ(copy.Contacts()->Items(0)->EMail(), QStringLiteral("[IHRE E-MAIL]"));
+            EXPECT_EQ(copy.Contacts()->Items(0)->CompanyName(), QStringLiteral("[IHR UNTERNEHMEN]"));
+        }
+    }
+}
+
+TEST_F(FormMainTest, AnUnreadableDocumentArgumentIsReportedAndANewDocumentFollows)
+{
+    QFile bad(Path(QStringLiteral("kaputt.mnkt")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a minutes document at all");
+    bad.close();
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav"), bad.fileName()});
+    TFormMain window;
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Die Protokolldatei|") + bad.fileName()
+                                       + QStringLiteral("|kann nicht geöffnet werden:||")))
+        << Messages[0].toStdString();
+    EXPECT_EQ(window.Filename(), QString());
+    EXPECT_EQ(window.Rows()->Count(), 1);
+    EXPECT_EQ(window.GetMinutesFilename(), QStringLiteral("Neues Protokoll.mnkt"));
+}
+
+TEST_F(FormMainTest, ATemplateArgumentStartsAnUnnamedDocument)
+{
+    const QString fileName = WriteDocument(QStringLiteral("Vorlage.mnktt"), {QStringLiteral("Tagesordnung")});
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav"), fileName});
+    TFormMain window;
+    EXPECT_EQ(window.Filename(), QString());
+    ASSERT_EQ(window.Rows()->Count(), 1);
+    EXPECT_EQ(window.Rows()->Items(0)->Text(), QStringLiteral("Tagesordnung"));
+}
+
+TEST_F(FormMainTest, CloseQueryAsksWithItsTextAndKeepsTheWindowWhenSavingFails)
+{
+    TFormMain window;
+    window.show();
+    EXPECT_TRUE(window.close()); // nothing changed: no question
+    EXPECT_TRUE(Messages.isEmpty());
+
+    window.show();
+    window.SetIsDirty(true);
+    Answers = {mrCancel};
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0],
+              QStringLiteral("Protokoll|Neues Protokoll.mnkt|wurde bearbeitet.||Möchten Sie die Änderungen speichern?"));
+    EXPECT_EQ(MessageTypes[0], mtConfirmation);
+
+    // Yes, then the save dialog is cancelled: the window stays, modified.
+    Answers = {mrYes};
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.GetIsDirty());
+
+    // Yes and a name: written, then closed.
+    Answers = {mrYes};
+    SaveAsName = Path(QStringLiteral("Neu.mnkt"));
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(QFile::exists(SaveAsName));
+    EXPECT_FALSE(window.GetIsDirty());
+
+    window.show();
+    window.SetIsDirty(true);
+    Answers = {mrNo};
+    EXPECT_TRUE(window.close());
+    EXPECT_TRUE(window.GetIsDirty());
+}
+
+TEST_F(FormMainTest, DestructionWritesTheZoomLevelAndThePlacement)
+{
+    {
+        TFormMain window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.ZoomTrackBar()->SetPosition(window.ZoomTrackBar()->Max());
+    }
+    ResetSettingsStore();
+    EXPECT_EQ(SettingsStore()->ReadInteger(Options::Section, Options::ViewsZoomLevel, -1), 4);
+    // Every window's placement lives in the one section of placements.
+    EXPECT_FALSE(SettingsStore()->ReadSection(QStringLiteral("FormData")).isEmpty());
+    TFormMain again;
+    EXPECT_EQ(again.ZoomTrackBar()->Position(), again.ZoomTrackBar()->Max());
+}
+
+TEST_F(FormMainTest, RibbonAndBackstageCarryTheirCaptionsAndLaterCommandsAreDisabled)
+{
+    TFormMain window;
+    auto captions = [](TRibbonTab *tab) {
+        QStringList result;
+        for (TRibbonGroup *group : tab->Groups())
+            result.append(group->Caption());
+        return result;
+    };
+    EXPECT_EQ(window.dxTabMain->Caption(), QStringLiteral("START"));
+    EXPECT_EQ(captions(window.dxTabMain).mid(0, 3),
+              (QStringList{QStringLiteral("Zwischenablage"), QStringLiteral("Einträge"), QStringLiteral("Art des Eintrages")}));
+    EXPECT_EQ(window.dxTabMain->Groups().size(), 4);
+    EXPECT_EQ(captions(window.dxTabTools).mid(0, 4),
+              (QStringList{QStringLiteral("Protokoll"), QStringLiteral("Einfügen"), QStringLiteral("Werkzeuge"),
+                           QStringLiteral("Unterstützung")}));
+    EXPECT_EQ(captions(window.dxTabAufgaben).value(0), QStringLiteral("Aufgaben"));
+    EXPECT_EQ(window.Ribbon()->ApplicationButton()->text(), QStringLiteral("DATEI"));
+    EXPECT_EQ(window.dxTabTools->KeyTip(), QStringLiteral("X"));
+
+    QStringList sheets;
+    for (TBackstageTabSheet *sheet : window.GetBackstageView()->Tabs())
+        sheets.append(sheet->Caption());
+    EXPECT_EQ(sheets.join(u','), QStringLiteral("Besprechung,Statistik,Neu,Öffnen,Speichern,Speichern unter,"
+                                                "Exportieren,Verteilen,Drucken,Support"));
+
+    window.Actions()->UpdateActions();
+    EXPECT_FALSE(window.Action(QStringLiteral("actEditInsertLine"))->isEnabled());
+    EXPECT_FALSE(window.Action(QStringLiteral("actTasksSynchronize"))->isEnabled());
+    EXPECT_FALSE(window.Action(QStringLiteral("actUndo"))->isEnabled());
+    EXPECT_TRUE(window.Action(QStringLiteral("actFileSave"))->isEnabled());
+    EXPECT_EQ(window.Action(QStringLiteral("actFileSave"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_FALSE(window.Action(QStringLiteral("actAuditHauptabweichung"))->isVisible());
+
+    // The application button opens the backstage view on the open sheet for
+    // an untouched new document, on "Besprechung" once it changed.
+    window.Ribbon()->ApplicationButton()->click();
+    EXPECT_TRUE(window.GetBackstageView()->IsViewVisible());
+    EXPECT_EQ(window.GetBackstageView()->ActiveTab(), window.bvtsOpen);
+    window.GetBackstageView()->HideView();
+    window.SetIsDirty(true);
+    window.Ribbon()->ApplicationButton()->click();
+    EXPECT_EQ(window.GetBackstageView()->ActiveTab(), window.bvtsInformation);
+}
+
+TEST_F(FormMainTest, ADamagedLayoutFileHidesTheBannerAndTheProgramGoesOn)
+{
+    QDir().mkpath(Path(QStringLiteral("company/_settings")));
+    QFile layout(Path(QStringLiteral("company/_settings/customer.banner.dcp")));
+    ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+    layout.write(QByteArray(64, '\x7f'));
+    layout.close();
+    SettingsStore()->WriteString(Options::Section, Options::EnterprisePath, Path(QStringLiteral("company")));
+    LogSessions::SetMemoryCapture(true);
+    TFormMain window;
+    EXPECT_FALSE(window.BannerVisible());
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+    EXPECT_TRUE(LogSessions::CapturedLines().join(u'\n').contains(QStringLiteral("Could not load settings from|")));
+    LogSessions::SetMemoryCapture(false);
+}
+
+TEST_F(FormMainTest, StopWorkerThreadsEndsAWorkerThatKeepsSynchronising)
+{
+    auto window = std::make_unique<TFormMain>();
+    auto worker = std::make_unique<SynchronisingWorker>(window.get());
+    SynchronisingWorker *running = worker.get();
+    worker->Start();
+    window->SetAfterLoadingThread(std::move(worker));
+    while (running->Calls < 5)
+        QCoreApplication::processEvents();
+    window->StopWorkerThreads();
+    EXPECT_EQ(window->AfterLoadingThread(), nullptr);
+
+    // Destroying the window stops a worker as well.
+    auto second = std::make_unique<SynchronisingWorker>(window.get());
+    second->Start();
+    window->SetTaskTrackingThread(std::move(second));
+    window.reset();
+    SUCCEED();
+}
+
+TEST_F(FormMainTest, CrashBackupBesideTheSavedDocumentWithItsHistory)
+{
+    const QString fileName = WriteDocument(QStringLiteral("D.mnkt"), {QStringLiteral("alt")});
+    const QByteArray original = Bytes(fileName);
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav"), fileName});
+    TFormMain window;
+
+    window.MadExceptionHandlerException(QStringLiteral("boom"));
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("D(1).mnkt")))); // nothing changed, nothing written
+    EXPECT_TRUE(Messages.isEmpty());
+
+    window.Rows()->Items(0)->SetText(QStringLiteral("neu"));
+    window.SetIsDirty(true);
+    // A history left over from an earlier crash takes its number with it.
+    QFile stale(Path(QStringLiteral("D(1).mnkt_history")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    window.MadExceptionHandlerException(QStringLiteral("boom"));
+
+    const QString backup = Path(QStringLiteral("D(2).mnkt"));
+    ASSERT_TRUE(QFile::exists(backup));
+    EXPECT_GT(QFileInfo(Path(QStringLiteral("D(2).mnkt_history"))).size(), 0);
+    EXPECT_EQ(Bytes(fileName), original);
+    TMinutesData saved;
+    saved.LoadFromFile(backup);
+    ASSERT_EQ(saved.Items()->Count(), 1);
+    EXPECT_EQ(saved.Items()->Items(0)->Text(), QStringLiteral("neu"));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_EQ(Messages[0], QStringLiteral("Es ist ein unerwarteter Fehler \"boom\" aufgetreten.||Es wurde versucht, den "
+                                          "aktuellen Bearbeitungsstand des Protokolls als Sicherungskopie zu speichern "
+                                          "unter|")
+                               + backup + u'.');
+}
+
+TEST_F(FormMainTest, CrashBackupOfANewDocumentGoesToTheDesktopUnderAFreeName)
+{
+    TFormMain window;
+    window.SetIsDirty(true);
+    window.MadExceptionHandlerException(QStringLiteral("x"));
+    window.MadExceptionHandlerException(QStringLiteral("x"));
+    const QString desktop = Path(QStringLiteral("desktop/"));
+    EXPECT_TRUE(QFile::exists(desktop + QStringLiteral("Viduzav-Backupdatei.mnkt")));
+    EXPECT_TRUE(QFile::exists(desktop + QStringLiteral("Viduzav-Backupdatei.mnkt_history")));
+    EXPECT_TRUE(QFile::exists(desktop + QStringLiteral("Viduzav-Backupdatei(1).mnkt")));
+    EXPECT_TRUE(QFile::exists(desktop + QStringLiteral("Viduzav-Backupdatei(1).mnkt_history")));
+}
+
+TEST(UniqueBackupFileName, TakesTheFirstFreeNumberForTheNameAndItsCompanions)
+{
+    QTemporaryDir dir;
+    auto touch = [&](const QString &name) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    const QString name = dir.filePath(QStringLiteral("P.mnkt"));
+    EXPECT_EQ(UniqueBackupFileName(name), name);
+    touch(QStringLiteral("P.mnkt"));
+    EXPECT_EQ(UniqueBackupFileName(name), dir.filePath(QStringLiteral("P(1).mnkt")));
+    touch(QStringLiteral("P(1).mnkt"));
+    touch(QStringLiteral("P(2).mnkt_history"));
+    EXPECT_EQ(UniqueBackupFileName(name), dir.filePath(QStringLiteral("P(2).mnkt")));
+    EXPECT_EQ(UniqueBackupFileName(name, {QStringLiteral(".mnkt_history")}), dir.filePath(QStringLiteral("P(3).mnkt")));
+}
