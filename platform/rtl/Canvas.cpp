@@ -10,6 +10,8 @@
 #include <QTextLayout>
 #include <QtMath>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -795,6 +797,17 @@ void TCanvas::DoDrawText(const QString &, const TRect &, unsigned, const TTextBl
         FPainter->setClipRect(PixelRect(block.Clip), Qt::IntersectClip);
     const QFont &font = QtFont();
     FPainter->setFont(font);
+    if (Font.Orientation != 0) {
+        int left = block.Lines.first().X, right = left + block.Lines.first().Width;
+        for (const TTextLine &line : block.Lines) {
+            left = std::min(left, line.X);
+            right = std::max(right, line.X + line.Width);
+        }
+        const QPointF centre((left + right) / 2.0, block.Lines.first().Y + block.Lines.size() * block.LineHeight / 2.0);
+        FPainter->translate(centre);
+        FPainter->rotate(-Font.Orientation / 10.0);
+        FPainter->translate(-centre);
+    }
     const QColor color = ToQColor(Font.Color);
     const bool opaque = Brush.Style != bsClear && Brush.Color != clNone;
     const QColor bk = ToQColor(Brush.Color);

@@ -532,3 +532,24 @@ TEST(TRecordingCanvas, RecordsEveryCallWithItsPenBrushAndFont)
     EXPECT_EQ(calls[3].Op, TCanvasOp::TextOut);
     EXPECT_EQ(canvas.TextLines(), (QStringList{"eins", "zwei", "drei"}));
 }
+
+TEST(TCanvasText, TurnedFontDrawsTheBlockTurnedAboutItsCentre)
+{
+    auto inkOf = [](int orientation) {
+        QImage image = WhiteImage(300, 300);
+        TCanvas canvas(&image);
+        UseTestFont(canvas, 14);
+        canvas.Font.Orientation = orientation;
+        canvas.Brush.Style = bsClear;
+        TRect r(0, 0, 300, 300);
+        canvas.DrawText(QStringLiteral("WASSERZEICHEN"), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        return InkBounds(image);
+    };
+    const TRect flat = inkOf(0);
+    const TRect upright = inkOf(900);
+    EXPECT_GT(flat.Width(), 3 * flat.Height());
+    EXPECT_GT(upright.Height(), 3 * upright.Width());
+    // Both stay centred on the rectangle.
+    EXPECT_NEAR((upright.Top + upright.Bottom) / 2, 150, 4);
+    EXPECT_NEAR((upright.Left + upright.Right) / 2, 150, 4);
+}

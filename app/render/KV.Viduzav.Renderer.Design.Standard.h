@@ -1,0 +1,52 @@
+#pragma once
+
+// The Standard design: title, appointment, participants (short list or
+// signature list), description, summary, table of contents, the entries as a
+// table with configurable columns and a legend of the kind symbols, a task
+// list and the idea store. Nearly every section and column is a part the user
+// can restyle, hide or reconfigure.
+
+#include "KV.Viduzav.Renderer.Design.Generic.h"
+
+class TMinutesItem;
+class TRenderRow;
+
+class TMinutesDataRenderDesignStandard : public TMinutesDataRenderDesignGeneric
+{
+public:
+    TMinutesDataRenderDesignStandard();
+
+    static QString Caption();
+    static int ID() { return 10; }
+    QString ClassCaption() const override { return Caption(); }
+    int ClassID() const override { return ID(); }
+
+    void InitDesign() override;
+    void DoInitRenderer() override;
+    bool IsEmpty(QString &reference) override;
+
+    // The entry part that styles an entry of AKind: the kind's own, or for
+    // kinds without one (the audit kinds) the headline part of their level.
+    QString ItemPartName(const TMinutesItem *AItem) const;
+
+private:
+    TGenericDesignPart *Part(const QString &AName) const;
+    bool SectionVisible(const QString &AName) const;
+    // Starts a section: a page skip when asked, then its title.
+    void BeginSection(const QString &AName, bool AHasTitle);
+    void EndSection(const QString &AName);
+    TRenderRow *AddHeaderRow(TRenderTableEx *ATable, const QString &APrefix);
+    // Cells of an entry row, one per visible header column.
+    void AddItemCells(TRenderRow *ARow, const QString &AHeaderPrefix, const QString &AColumnPrefix, const TMinutesItem *AItem);
+    QString ItemContent(const TGenericDesignPart *AColumn, const TMinutesItem *AItem) const;
+
+    void AddTitle();
+    void AddAppointment();
+    void AddContacts();
+    void AddContactsAsList();
+    void AddTextSection(const QString &AName, const QString &AText);
+    void AddTableOfContent();
+    void AddProtocol();
+    void AddLegend();
+    void AddTasklist();
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+// Writes one minutes document as a PDF file through a chosen print design:
+// the design lays the document out, every page is recorded as a page picture
+// and each picture becomes one PDF page at the full paper size, with its text
+// as real text in embedded fonts.
+
+#include "Kestrane.Tools.Viduzav.Renderer.Print.h"
+#include "Types.h"
+
+#include <QByteArray>
+#include <QPageSize>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TKVPagePicture;
+class TLocContext;
+class TMinutesData;
+class TRenderer;
+
+// Design file, orientation and paper of one PDF or print output. The paper
+// codes: 0 custom, 1 Letter, 2 Legal, 3 Executive, 4 A1, 5 A2, 6 A3, 7 A4,
+// 8 A5, 9 A6.
+struct TPDFExportStyle
+{
+    QString DesignTemplate;
+    bool Landscape = false;
+    int PaperSize = 7;
+};
+
+// The page pictures of one output, in page order; owns them.
+class TPictureList
+{
+public:
+    TKVPagePicture *Add(std::unique_ptr<TKVPagePicture> APicture);
+    void Clear() { FItems.clear(); }
+    int Count() const { return int(FItems.size()); }
+    TKVPagePicture *Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+
+private:
+    std::vector<std::unique_ptr<TKVPagePicture>> FItems;
+};
+
+class TMinutesPDFPrinter
+{
+public:
+    explicit TMinutesPDFPrinter(TMinutesData *AMinutesData);
+    ~TMinutesPDFPrinter();
+    TMinutesPDFPrinter(const TMinutesPDFPrinter &) = delete;
+    TMinutesPDFPrinter &operator=(const TMinutesPDFPrinter &) = delete;
+
+    const TPDFExportStyle &PDFExportStyles() const { return FPDFExportStyles; }
+    // Takes the style and binds the design of its file; the bound design
+    // stays while the file name does not change. A file that cannot be read,
+    // or whose design ID no design has, leaves no design bound and raises.
+    void SetPDFExportStyles(const TPDFExportStyle &AStyle);
+    TMinutesDataRenderDesign *Design() const { return FDesign.get(); }
+
+    // The output's language context and the open document's name, handed on
+    // to the design.
+    void SetLocContext(TLocContext *AContext);
+    void SetMinutesFilename(const QString &AFileName);
+
+    // Writes the PDF; without a bound design it raises and writes nothing.
+    void Print(const QString &AFileName);
+    // The page pictures of the last Print.
+    const TPictureList &Pictures() const { return FPictures; }
+
+    // The paper of a paper code, turned for landscape; unknown codes and the
+    // custom code give A4.
+    static QPageSize PaperPageSize(int APaperSize);
+    // The full page in 1/100 cm.
+    static TRect PaperPageRect(int APaperSize, bool ALandscape);
+    // Sets the producer of a finished PDF: a new information dictionary is
+    // appended as an incremental update, so every offset of the file stays
+    // valid. Raises when the data is not a PDF this routine understands.
+    static QByteArray SetPDFProducer(const QByteArray &APDF, const QString &AProducer);
+
+private:
+    void RenderPages(const TRect &APage);
+    QByteArray WritePDF(const TRect &APage) const;
+
+    TMinutesData *FMinutesData;
+    std::unique_ptr<TRenderer> Renderer;
+    std::unique_ptr<TMinutesDataRenderDesign> FDesign;
+    TPictureList FPictures;
+    TPDFExportStyle FPDFExportStyles;
+    TLocContext *FLocContext = nullptr;
+    QString FMinutesFilename;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+// Documents and helpers shared by the design and PDF tests.
+#include "ui/ApplicationFonts.h"
+#include "KV.Utils.DateTime.h"
+#include "Kestrane.Graphics.Metafile.Classes.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.Rendering.Base.h"
+#include "LocUtils.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+// Fixes the interface language, the clock and the computer's zone, and makes
+// the program's own fonts known, for every test of a design.
+class DesignTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const bool fonts = !ApplicationFonts::RegisterProgramFonts().isEmpty();
+        Q_UNUSED(fonts);
+        SetUILanguage(QStringLiteral("DE"));
+        // 26 December 2026, 23:30 UTC: already the 27th in Berlin.
+        UTC::SetClock([] { return QDateTime(QDate(2026, 12, 26), QTime(23, 30), Qt::UTC); });
+        UTC::SetLocalTimeZone(QTimeZone("Europe/Berlin"));
+    }
+    void TearDown() override
+    {
+        UTC::SetClock({});
+        UTC::SetLocalTimeZone(QTimeZone());
+    }
+};
+
+inline TMinutesItem *AddEntry(TMinutesData &doc, const QString &kind, const QString &number, const QString &text,
+                              const QString &owner = QString())
+{
+    TMinutesItem *item = doc.Items()->Add();
+    item->SetKind(kind);
+    item->SetNumber(number);
+    item->SetText(text);
+    item->SetOwner(owner);
+    return item;
+}
+
+inline TMinutesContact *AddContact(TMinutesData &doc, const QString &initials, const QString &name)
+{
+    TMinutesContact *c = doc.Contacts()->Add();
+    c->SetKuerzel(initials);
+    c->SetFullName(name);
+    return c;
+}
+
+// A small document with every section the Standard design shows by default.
+inline void FillSampleDocument(TMinutesData &doc)
+{
+    doc.SetTopic(QStringLiteral("Jahresplanung"));
+    doc.SetOrt(QStringLiteral("Raum 3"));
+    doc.SetAppointmentDate(46382); // 26.12.2026
+    doc.SetDescription(QStringLiteral("Planung des kommenden Jahres"));
+    AddContact(doc, QStringLiteral("AB"), QStringLiteral("Anna Berg"));
+    AddEntry(doc, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Ziele"));
+    AddEntry(doc, QStringLiteral("2"), QStringLiteral("1.1"), QStringLiteral("Budget"));
+    AddEntry(doc, QStringLiteral("F"), QString(), QStringLiteral("Umsatz gestiegen"));
+    AddEntry(doc, QStringLiteral("A"), QString(), QStringLiteral("Angebot einholen"), QStringLiteral("AB"));
+    AddEntry(doc, QStringLiteral("B"), QString(), QStringLiteral("Messe findet statt"));
+}
+
+// Every text a renderer holds, in item order: item texts and row cells.
+inline QStringList RenderedTexts(const TRenderer &r)
+{
+    QStringList texts;
+    for (int i = 0; i < r.ItemCount(); ++i) {
+        TRenderItem *item = r.Items(i);
+        if (auto *table = dynamic_cast<TRenderTableEx *>(item)) {
+            if (table->TableHeader() && table->TableHeader()->IsVisible())
+                for (int c = 0; c < table->TableHeader()->CellCount(); ++c)
+                    texts << table->TableHeader()->Cells(c)->Text();
+        } else if (auto *row = dynamic_cast<TRenderRow *>(item)) {
+            for (int c = 0; c < row->CellCount(); ++c)
+                texts << row->Cells(c)->Text();
+        } else if (auto *text = dynamic_cast<TRenderText *>(item)) {
+            if (!dynamic_cast<TRenderSeparator *>(item))
+                texts << text->Text();
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}

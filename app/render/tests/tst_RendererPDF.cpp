@@ -1,0 +1,190 @@
+#include "DesignFixtures.h"
+
+#include "KV.Viduzav.Renderer.Design.Standard.h"
+#include "Kestrane.Tools.Viduzav.Renderer.PDF.h"
+#include "SysUtils.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+// Output of one of the poppler tools.
+QString Poppler(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("FAILED: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString InfoField(const QString &info, const QString &field)
+{
+    const QRegularExpression re(QStringLiteral("^") + field + QStringLiteral(":\\s*(.*)$"), QRegularExpression::MultilineOption);
+    return re.match(info).captured(1).trimmed();
+}
+
+class PdfTest : public DesignTest
+{
+protected:
+    void SetUp() override
+    {
+        DesignTest::SetUp();
+        ASSERT_TRUE(FDir.isValid());
+        FDesignFile = FDir.filePath(QStringLiteral("Standard.minutes-design"));
+        TMinutesDataRenderDesignStandard design;
+        design.InitDesign();
+        design.Design()->SaveToFile(FDesignFile);
+    }
+    TPDFExportStyle Style(int paper = 7, bool landscape = false) const { return TPDFExportStyle{FDesignFile, landscape, paper}; }
+    QString Out(const char *name) const { return FDir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir FDir;
+    QString FDesignFile;
+};
+
+} // namespace
+
+TEST_F(PdfTest, OnePageDocumentGivesOnePdfPageWithTitleProducerTextAndEmbeddedFonts)
+{
+    TMinutesData doc;
+    FillSampleDocument(doc);
+    doc.SetTopic(QStringLiteral("Jahresplanung (Entwurf) ÄÖÜ"));
+    // Only the title page's sections, so that all of it fits one page.
+    TMinutesPDFPrinter printer(&doc);
+    printer.SetPDFExportStyles(Style());
+    printer.Design()->Design()->GetAspects(QStringLiteral("TableOfContent"))->SetVisible(false);
+    printer.Design()->Design()->GetAspects(QStringLiteral("Protocol"))->SetPageBreakBefore(false);
+    const QString file = Out("one.pdf");
+    printer.Print(file);
+
+    const QString info = Poppler(QStringLiteral("pdfinfo"), {file});
+    EXPECT_EQ(InfoField(info, QStringLiteral("Pages")), QStringLiteral("1")) << info.toStdString();
+    EXPECT_EQ(InfoField(info, QStringLiteral("Title")), QStringLiteral("Jahresplanung (Entwurf) ÄÖÜ"));
+    EXPECT_EQ(InfoField(info, QStringLiteral("Producer")), QStringLiteral("Kestrane Viduzav (Version 6.0.0)"));
+    // The writer gives the page box in whole points.
+    EXPECT_EQ(InfoField(info, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
+    EXPECT_EQ(InfoField(info, QStringLiteral("Encrypted")), QStringLiteral("no"));
+
+    // Ligatures come out as their compatibility characters ("ﬁ").
+    const QString text = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
+                             .normalized(QString::NormalizationForm_KC);
+    int previous = -1;
+    for (const char *s : {"Besprechungsprotokoll", "Anna Berg", "Ziele", "Budget", "Umsatz gestiegen", "Angebot einholen",
+                          "Messe findet statt", "Gedruckt am 27.12.2026 um 00:30 Uhr"}) {
+        const int at = int(text.indexOf(QString::fromUtf8(s)));
+        EXPECT_GT(at, previous) << s << "\n" << text.toStdString();
+        previous = std::max(previous, at);
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von 1")));
+
+    const QStringList fonts = Poppler(QStringLiteral("pdffonts"), {file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(fonts.size(), 2) << fonts.join(QLatin1Char('\n')).toStdString();
+    for (const QString &line : fonts.mid(2)) {
+        // name type encoding emb sub uni object ID
+        const QStringList cols = line.simplified().split(QLatin1Char(' '));
+        ASSERT_GE(cols.size(), 7);
+        EXPECT_EQ(cols.at(cols.size() - 5), QStringLiteral("yes")) << line.toStdString();
+    }
+}
+
+TEST_F(PdfTest, EveryPagePictureIsOnePageAndNoBlankPageFollows)
+{
+    TMinutesData doc;
+    FillSampleDocument(doc);
+    for (int i = 0; i < 120; ++i)
+        AddEntry(doc, QStringLiteral("F"), QString::number(i), QStringLiteral("Eintrag Nummer %1 mit etwas Text").arg(i));
+    TMinutesPDFPrinter printer(&doc);
+    printer.SetPDFExportStyles(Style());
+    const QString file = Out("many.pdf");
+    printer.Print(file);
+    const int pages = printer.Pictures().Count();
+    ASSERT_GT(pages, 3);
+    EXPECT_EQ(InfoField(Poppler(QStringLiteral("pdfinfo"), {file}), QStringLiteral("Pages")), QString::number(pages));
+    const QString last = Poppler(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-f"), QString::number(pages), QStringLiteral("-l"), QString::number(pages), file,
+                                  QStringLiteral("-")});
+    EXPECT_TRUE(last.contains(QStringLiteral("Gedruckt am"))) << last.toStdString();
+    const QString all = Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
+    EXPECT_LT(all.indexOf(QStringLiteral("Eintrag Nummer 7 ")), all.indexOf(QStringLiteral("Eintrag Nummer 119 ")));
+}
+
+TEST_F(PdfTest, PagesHaveTheFullPaperSizeOfTheChosenPaper)
+{
+    EXPECT_EQ(TMinutesPDFPrinter::PaperPageRect(7, false), TRect(0, 0, 2100, 2970));
+    EXPECT_EQ(TMinutesPDFPrinter::PaperPageRect(8, true), TRect(0, 0, 2100, 1480));
+    EXPECT_EQ(TMinutesPDFPrinter::PaperPageRect(1, false), TRect(0, 0, 2159, 2794));
+    EXPECT_EQ(TMinutesPDFPrinter::PaperPageRect(0, false), TRect(0, 0, 2100, 2970));
+
+    TMinutesData doc;
+    FillSampleDocument(doc);
+    TMinutesPDFPrinter printer(&doc);
+    printer.SetPDFExportStyles(Style(8, true));
+    const QString file = Out("a5.pdf");
+    printer.Print(file);
+    ASSERT_GT(printer.Pictures().Count(), 0);
+    EXPECT_EQ(printer.Pictures().Items(0)->Width(), 2100);
+    EXPECT_EQ(printer.Pictures().Items(0)->Height(), 1480);
+    EXPECT_EQ(InfoField(Poppler(QStringLiteral("pdfinfo"), {file}), QStringLiteral("Page size")), QStringLiteral("595 x 420 pts (A5)"));
+}
+
+TEST_F(PdfTest, TheBoundDesignStaysWhileTheDesignFileStays)
+{
+    TMinutesData doc;
+    TMinutesPDFPrinter printer(&doc);
+    printer.SetPDFExportStyles(Style());
+    TMinutesDataRenderDesign *bound = printer.Design();
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->ClassID(), 10);
+    EXPECT_EQ(bound->MinutesData(), &doc);
+    printer.SetPDFExportStyles(Style());
+    EXPECT_EQ(printer.Design(), bound);
+    printer.SetPDFExportStyles(Style(8, true));
+    EXPECT_EQ(printer.Design(), bound);
+    EXPECT_EQ(printer.PDFExportStyles().PaperSize, 8);
+
+    // A file's stored values reach the bound design.
+    TMinutesDataRenderDesignStandard changed;
+    changed.InitDesign();
+    changed.Design()->GetAspects(QStringLiteral("Title.Type"))->SetText(QStringLiteral("Niederschrift"));
+    const QString other = Out("other.minutes-design");
+    changed.Design()->SaveToFile(other);
+    printer.SetPDFExportStyles(TPDFExportStyle{other, false, 7});
+    ASSERT_NE(printer.Design(), nullptr);
+    EXPECT_EQ(printer.Design()->Design()->GetAspects(QStringLiteral("Title.Type"))->Text(), QStringLiteral("Niederschrift"));
+}
+
+TEST_F(PdfTest, NoDesignIsBoundForAnUnknownOrBrokenFileAndNothingIsWritten)
+{
+    TMinutesData doc;
+    TMinutesPDFPrinter printer(&doc);
+    const QString file = Out("none.pdf");
+    EXPECT_THROW(printer.Print(file), Exception);
+    EXPECT_FALSE(QFile::exists(file));
+
+    TGenericDesignTemplate unknown(99);
+    const QString unknownFile = Out("unknown.minutes-design");
+    unknown.SaveToFile(unknownFile);
+    printer.SetPDFExportStyles(Style());
+    EXPECT_THROW(printer.SetPDFExportStyles(TPDFExportStyle{unknownFile, false, 7}), Exception);
+    EXPECT_EQ(printer.Design(), nullptr);
+
+    QFile broken(Out("broken.minutes-design"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a design");
+    broken.close();
+    EXPECT_THROW(printer.SetPDFExportStyles(TPDFExportStyle{broken.fileName(), false, 7}), Exception);
+    EXPECT_EQ(printer.Design(), nullptr);
+    EXPECT_THROW(printer.Print(file), Exception);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST(PdfProducer, AnythingButAPdfIsRefused)
+{
+    EXPECT_THROW(TMinutesPDFPrinter::SetPDFProducer(QByteArray("hello"), QStringLiteral("x")), Exception);
+    EXPECT_THROW(TMinutesPDFPrinter::SetPDFProducer(QByteArray("%PDF-1.4\ntrailer\n<< >>\nstartxref\n9\n%%EOF"), QStringLiteral("x")),
+                 Exception);
+}
