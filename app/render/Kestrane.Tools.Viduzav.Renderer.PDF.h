@@ -5,6 +5,7 @@
 // and each picture becomes one PDF page at the full paper size, with its text
 // as real text in embedded fonts.
 
+#include "Kestrane.Graphics.Metafile.Classes.h"
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 #include "Types.h"
 
@@ -15,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-class TKVPagePicture;
 class TLocContext;
 class TMinutesData;
 class TRenderer;
