@@ -6,6 +6,7 @@
 #include "KV.Utils.LocContext.Types.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
+#include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "LocUtils.h"
 #include "os/Registry.h"
 #include "SysUtils.h"
@@ -68,6 +69,8 @@ QString TMinutesDataRenderDesign::MinutesFilename() const
 {
     if (!FMinutesFilename.isEmpty())
         return FMinutesFilename;
+    if (FormMain)
+        return FormMain->GetMinutesFilename();
     return Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt");
 }
 
