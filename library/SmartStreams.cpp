@@ -336,6 +336,7 @@ qint32 ReadSubStreamVersion(TStream *stream, qint32 maxVersion)
 
 void SaveToStreamX(TStream *stream, const void *buffer, qint32 size)
 {
+    Q_ASSERT(size >= 0); // a size the caller computed, never one read from outside
     SaveToStream(stream, TagRawBuffer, size);
     stream->WriteBuffer(buffer, size);
 }
