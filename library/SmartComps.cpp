@@ -1,5 +1,7 @@
 #include "SmartComps.h"
 
+#include "ui/AlignLayout.h"
+
 #include "FormatSettings.h"
 #include "Smart.Notebook.h"
 #include "SmartUtils.h"
@@ -804,11 +806,16 @@ void Split(QWidget *container, bool horizontal)
         for (QWidget *child : children)
             visible += child->isVisibleTo(container) ? 1 : 0;
         const int share = (horizontal ? container->contentsRect().width() : container->height()) / qMax(1, visible);
+        // Children docked with margins give their margins up from the share.
+        const auto *dock = qobject_cast<const TAlignLayout *>(container->layout());
         for (QWidget *child : children) {
+            TMargins m;
+            if (dock && dock->AlignWithMargins(child))
+                m = dock->ControlMargins(child);
             if (horizontal)
-                child->resize(share, child->height());
+                child->resize(qMax(0, share - m.Left - m.Right), child->height());
             else
-                child->resize(child->width(), share);
+                child->resize(child->width(), qMax(0, share - m.Top - m.Bottom));
         }
     }
     splitting = false;

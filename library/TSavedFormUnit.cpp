@@ -1,5 +1,7 @@
 #include "TSavedFormUnit.h"
 
+#include "SmartFramework.h"
+
 #include "SysUtils.h"
 #include "SmartUtils.h"
 #include "os/Registry.h"
@@ -381,4 +383,14 @@ QTabWidget *TSavedForm::PageControl() const
 void TSavedForm::SetPageControl(QTabWidget *value)
 {
     FPageControl = value;
+}
+
+void TSavedForm::RescaleSubComponents(QObject *component)
+{
+    if (!component)
+        return;
+    for (TSmartControl *control : component->findChildren<TSmartControl *>()) {
+        if (TSmartController *controller = control->Controller())
+            controller->UpdateScaling();
+    }
 }

@@ -146,6 +146,9 @@ public:
 
     // Scaling is left to the toolkit; kept for the windows that call it.
     void ScaleForm() {}
+    // Lets every smart control below the component re-apply its scaling,
+    // after a window moved to a screen of another resolution.
+    static void RescaleSubComponents(QObject *component);
 
     // The monitors the placement works with; tests replace them.
     static TSavedFormMonitors Monitors();

@@ -1,4 +1,5 @@
 #include "SmartComps.h"
+#include "ui/AlignLayout.h"
 
 #include "Smart.Notebook.h"
 #include "SmartUtils.h"
@@ -475,6 +476,25 @@ TEST(SmartCompsTrees, SplitSharesTheRoomAmongVisibleChildren)
     SplitVertical(&container);
     for (QWidget *child : children)
         EXPECT_EQ(child->height(), 45);
+}
+
+TEST(SmartCompsTrees, SplitLeavesOutTheMarginsOfChildrenDockedWithMargins)
+{
+    QWidget container;
+    container.resize(300, 100);
+    auto *dock = new TAlignLayout(&container);
+    auto *left = new QWidget(&container);
+    auto *right = new QWidget(&container);
+    dock->AddControl(left, alLeft);
+    dock->AddControl(right, alLeft);
+    dock->SetControlMargins(left, TMargins{5, 4, 7, 6}, true);
+    dock->SetControlMargins(right, TMargins{5, 4, 7, 6}, false); // margins kept but not used
+    SplitHorizontal(&container);
+    EXPECT_EQ(left->width(), 150 - 5 - 7);
+    EXPECT_EQ(right->width(), 150);
+    SplitVertical(&container);
+    EXPECT_EQ(left->height(), 50 - 4 - 6);
+    EXPECT_EQ(right->height(), 50);
 }
 
 TEST(SmartCompsMisc, ListItemsTakeTheValuesTheyCanShow)

@@ -324,3 +324,34 @@ TEST_F(SavedFormFixture, TheSettingsStoreServesAsStore)
     }
     RegistryStore::SetRootFolder(HKEY_CURRENT_USER, {});
 }
+
+#include "SmartFramework.h"
+
+namespace {
+class TScalingCounter : public TSmartController
+{
+public:
+    using TSmartController::TSmartController;
+    static bool CanHandle(const QString &name) { return name == QLatin1String("ScalingCounter"); }
+    void CreateControl() override {}
+    void UpdateScaling() override { ++Calls; }
+    static inline int Calls = 0;
+};
+} // namespace
+
+TEST(TSavedForm, RescaleSubComponentsReachesEverySmartControlBelow)
+{
+    SmartControllerClassList().Add(TSmartControllerClass::Of<TScalingCounter>(QStringLiteral("TScalingCounter")));
+    QWidget form;
+    auto *panel = new QWidget(&form);
+    auto *a = new TSmartControl(&form);
+    auto *b = new TSmartControl(panel); // nested one level deeper
+    auto *plain = new TSmartControl(panel); // no controller: skipped without harm
+    a->SetControllerType("ScalingCounter");
+    b->SetControllerType("ScalingCounter");
+    Q_UNUSED(plain);
+    const int before = TScalingCounter::Calls;
+    TSavedForm::RescaleSubComponents(&form);
+    EXPECT_EQ(TScalingCounter::Calls - before, 2);
+    TSavedForm::RescaleSubComponents(nullptr);
+}
