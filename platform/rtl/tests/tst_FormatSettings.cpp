@@ -59,6 +59,11 @@ TEST(FormatDateTime, NestedFormatsAndLocaleNames)
     EXPECT_EQ(FormatDateTime(QStringLiteral("c"), day + EncodeTime(8, 0, 0, 0), s), QStringLiteral("1.12.2023 08:00:00"));
     EXPECT_EQ(FormatDateTime(QStringLiteral("ddddd"), day, s), QStringLiteral("1.12.2023"));
     EXPECT_EQ(FormatDateTime(QStringLiteral("dddd, d. mmmm"), day, de), QStringLiteral("Freitag, 1. Dezember"));
+    // The locale's own patterns come over in the platform's letters.
+    const TFormatSettings fromLocale = TFormatSettings::FromLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(fromLocale.DateSeparator, QStringLiteral("."));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("ddddd t"), day + EncodeTime(9, 7, 0, 0), fromLocale),
+              QStringLiteral("01.12.23 09:07"));
 }
 
 TEST(FormatSettings, DefaultIsReplacedWholeAndReadableFromOtherThreads)
