@@ -34,7 +34,6 @@ KV_DECLARE_EXCEPTION(PENDRAL_EXPORT, ESmartControllerNoTypeException, ESmartCont
 constexpr int WM_SMARTCONTROLLER = WM_USER + 78;
 
 enum TLabelStyle { lsLeft, lsTop };
-enum TBorderStyle { bsNone, bsSingle };
 
 using TNotifyEvent = std::function<void(QObject *Sender)>;
 using TCanEditEvent = std::function<bool(QObject *Sender)>;

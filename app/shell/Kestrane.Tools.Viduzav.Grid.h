@@ -159,7 +159,7 @@ private:
 };
 
 enum TGridMode { gmSelect, gmEdit, gmList, gmMatrix };
-enum TGridBorderStyle { bsNone, bsSingle };
+using TGridBorderStyle = TBorderStyle;
 
 using TGetRowHeight = std::function<int(int Index)>;
 using TRowCreateEvent = std::function<TRowObject(TCustomSmartGrid *Sender)>;

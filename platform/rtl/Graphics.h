@@ -145,3 +145,6 @@ KVPLATFORM_EXPORT QFont ToQFont(const TFont &font);
 // Text alignments of the class library.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
+
+// The border of a control: none, or a single (sunken) frame.
+enum TBorderStyle { bsNone, bsSingle };
