@@ -625,7 +625,7 @@ private:
 struct TRawLine
 {
     QString Text;
-    bool Wrapped = false; // ended by a soft break, not the end of a paragraph
+    int Width = -1; // known from the layout already; -1 when still to measure
 };
 
 } // namespace
@@ -676,7 +676,7 @@ TTextBlock TCanvas::LayoutText(const QString &text, const TRect &rect, unsigned 
     QVector<TRawLine> raw;
     for (const QString &para : paragraphs) {
         if (!wrap || para.isEmpty()) {
-            raw.push_back({para, false});
+            raw.push_back({para, -1});
             continue;
         }
         QTextLayout layout(para, font);
@@ -686,19 +686,28 @@ TTextBlock TCanvas::LayoutText(const QString &text, const TRect &rect, unsigned 
             option.setTabStopDistance(block.TabStop);
         layout.setTextOption(option);
         layout.beginLayout();
-        QVector<QPair<int, int>> spans;
+        struct TSpan { int Start, Length; qreal Width; };
+        QVector<TSpan> spans;
         for (;;) {
             QTextLine line = layout.createLine();
             if (!line.isValid())
                 break;
             line.setLineWidth(qMax(0, width));
-            spans.push_back({line.textStart(), line.textLength()});
+            spans.push_back({line.textStart(), line.textLength(), line.naturalTextWidth()});
         }
         layout.endLayout();
         for (qsizetype i = 0; i < spans.size(); ++i) {
             const bool last = i + 1 == spans.size();
-            const QString part = para.mid(spans[i].first, spans[i].second);
-            raw.push_back({last ? part : TrimmedEnd(part), !last});
+            const QString part = para.mid(spans[i].Start, spans[i].Length);
+            // The layout's width leaves out the blanks a line ends in; that
+            // is the measure of the lines it broke, but a paragraph ending in
+            // blanks keeps them and is measured as it stands.
+            if (last && !part.isEmpty() && IsBreakingSpace(part.back()))
+                raw.push_back({part, -1});
+            else if (last)
+                raw.push_back({part, int(std::ceil(spans[i].Width))});
+            else
+                raw.push_back({TrimmedEnd(part), int(std::ceil(spans[i].Width))});
         }
     }
 
@@ -717,7 +726,7 @@ TTextBlock TCanvas::LayoutText(const QString &text, const TRect &rect, unsigned 
         TTextLine line;
         line.Text = raw[i].Text;
         const bool lastShown = i + 1 == visible;
-        line.Width = measure.Width(line.Text);
+        line.Width = raw[i].Width >= 0 ? raw[i].Width : measure.Width(line.Text);
         if (lastShown && cut && (endEllipsis || wordEllipsis)) {
             line.Text = measure.Elide(line.Text, width);
             line.Width = measure.Width(line.Text);
