@@ -7,8 +7,8 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
+#include "Kestrane.Tools.Viduzav.Website.h"
 #include "LocUtils.h"
-#include "os/Registry.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -112,17 +112,11 @@ void TMinutesDataRenderDesign::AddPrintInfo()
         TRenderText *ps = FRenderer->AddText(
             Tr(QStringLiteral("PS: Nutzen Sie schon Kestrane Viduzav um Besprechungen endlich einfach zu dokumentieren? Infos und kostenloser "
                               "Download unter"))
-            + QLatin1Char(' ') + RendererPrint::ProductWebsite() + QStringLiteral(" !"));
+            + QLatin1Char(' ') + Website::BaseAddress() + QStringLiteral(" !"));
         ps->SetFont(FRenderer->DefaultFont());
         ps->Padding().SetTop(1);
         ps->SetBreakBeforeAllowed(false);
     }
-}
-
-QString RendererPrint::ProductWebsite()
-{
-    const QString address = SettingsStore()->ReadString(Options::Section, WebsiteOption, WebsiteDefault).trimmed();
-    return address.isEmpty() ? WebsiteDefault : address;
 }
 
 // ---------------------------------------------------------------------------

@@ -139,8 +139,4 @@ QString ParentNumberingText(const TMinutesData *AData, const TMinutesItem *AItem
 
 namespace RendererPrint {
 inline const QString VersionText = QStringLiteral("6.0.0");
-// Options key and default of the product web site's address.
-inline const QString WebsiteOption = QStringLiteral("Product.Website");
-inline const QString WebsiteDefault = QStringLiteral("https://www.kestrane.de");
-QString ProductWebsite();
 } // namespace RendererPrint

@@ -182,6 +182,54 @@ TEST_F(PdfTest, NoDesignIsBoundForAnUnknownOrBrokenFileAndNothingIsWritten)
     EXPECT_FALSE(QFile::exists(file));
 }
 
+TEST_F(PdfTest, TheRewrittenInformationKeepsEveryCrossReferenceRight)
+{
+    TMinutesData doc;
+    doc.SetTopic(QStringLiteral("Klammern ( ) und \\ Schrägstrich"));
+    TMinutesPDFPrinter printer(&doc);
+    printer.SetPDFExportStyles(Style());
+    const QString file = Out("xref.pdf");
+    printer.Print(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+
+    // Each cross-reference section the trailers chain together starts where
+    // its startxref or /Prev says, and each of its entries points at the
+    // start of the object of its number.
+    const QRegularExpression startXref(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    qsizetype section = startXref.match(QString::fromLatin1(pdf)).captured(1).toLongLong();
+    int sections = 0;
+    while (section > 0) {
+        ASSERT_LT(section, pdf.size());
+        ASSERT_TRUE(pdf.mid(section, 4) == "xref") << section;
+        ++sections;
+        const QString rest = QString::fromLatin1(pdf.mid(section));
+        const QStringList lines = rest.split(QLatin1Char('\n'));
+        int line = 1;
+        while (!lines.at(line).startsWith(QStringLiteral("trailer"))) {
+            const QStringList head = lines.at(line).split(QLatin1Char(' '));
+            ASSERT_EQ(head.size(), 2) << lines.at(line).toStdString();
+            const int first = head[0].toInt(), count = head[1].toInt();
+            for (int i = 0; i < count; ++i) {
+                const QString entry = lines.at(line + 1 + i);
+                if (entry.mid(17, 1) != QStringLiteral("n"))
+                    continue;
+                const qsizetype at = entry.left(10).toLongLong();
+                EXPECT_TRUE(pdf.mid(at).startsWith(QByteArray(QByteArray::number(first + i) + " 0 obj"))) << first + i;
+            }
+            line += 1 + count;
+        }
+        const QRegularExpressionMatch prev = QRegularExpression(QStringLiteral("/Prev\\s+(\\d+)")).match(rest.left(rest.indexOf(QStringLiteral("startxref"))));
+        section = prev.hasMatch() ? prev.captured(1).toLongLong() : 0;
+    }
+    EXPECT_EQ(sections, 2);
+    const QString info = Poppler(QStringLiteral("pdfinfo"), {file});
+    EXPECT_EQ(InfoField(info, QStringLiteral("Title")), doc.Topic());
+    EXPECT_EQ(InfoField(info, QStringLiteral("Producer")), QStringLiteral("Kestrane Viduzav (Version 6.0.0)"));
+    EXPECT_EQ(InfoField(info, QStringLiteral("Creator")), QStringLiteral("Kestrane Viduzav"));
+}
+
 TEST(PdfProducer, AnythingButAPdfIsRefused)
 {
     EXPECT_THROW(TMinutesPDFPrinter::SetPDFProducer(QByteArray("hello"), QStringLiteral("x")), Exception);

@@ -2,7 +2,12 @@
 
 #include "KV.Viduzav.Renderer.Design.Standard.h"
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
+#include "Kestrane.Tools.Viduzav.Global.h"
 #include "SysUtils.h"
+#include "os/CommandLine.h"
+#include "os/Registry.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -153,4 +158,38 @@ TEST_F(DesignTest, EveryOutputEndsWithThePrintedOnLineInLocalTime)
     EXPECT_TRUE(texts.last().endsWith(QStringLiteral(" !")));
     // The postscript never starts a page of its own.
     EXPECT_FALSE(renderer.Items(renderer.ItemCount() - 1)->BreakBeforeAllowed());
+}
+
+TEST_F(DesignTest, TheRecommendationFollowsTheUsersChoiceAndNamesTheSiteOfTheSettings)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, dir.filePath(QStringLiteral("user")));
+    RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, dir.filePath(QStringLiteral("machine")));
+    ResetSettingsStore();
+    SetLocalDataRoot(dir.filePath(QStringLiteral("data")));
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
+    SettingsStore()->WriteString(Options::Section, QStringLiteral("Website.Address"), QStringLiteral("https://minutes.example.org/"));
+
+    auto lastText = [](bool recommend) {
+        SettingsStore()->WriteBool(Options::Section, Options::AdvertisingRecommendationShow, recommend);
+        TKestraneMinutesDataModule module;
+        TMinutesData doc;
+        AddEntry(doc, QStringLiteral("F"), QString(), QStringLiteral("Etwas"));
+        TMinutesDataRenderDesignStandard design;
+        design.InitDesign();
+        TRenderer renderer;
+        design.SetRenderer(&renderer);
+        design.SetMinutesData(&doc);
+        design.DoInitRenderer();
+        return RenderedTexts(renderer).last();
+    };
+    EXPECT_TRUE(lastText(false).startsWith(QStringLiteral("Gedruckt am")));
+    EXPECT_TRUE(lastText(true).endsWith(QStringLiteral("unter https://minutes.example.org !")));
+
+    ResetSettingsStore();
+    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, QString());
+    RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, QString());
+    SetLocalDataRoot(QString());
+    CommandLine::SetArguments({});
 }
