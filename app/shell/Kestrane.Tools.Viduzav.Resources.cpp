@@ -1,6 +1,7 @@
 #include "Kestrane.Tools.Viduzav.Resources.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -16,15 +17,29 @@ void InitShellResources()
     (void)done;
 }
 
+// The images are one program-wide list, as an image list of the window
+// would be: each is read once, and an icon keeps the pictures it has drawn
+// for the sizes asked for, so later windows draw from them.
 QIcon ShellIcon(const QString &name)
 {
+    static QHash<QString, QIcon> icons;
+    auto it = icons.constFind(name);
+    if (it != icons.constEnd())
+        return *it;
     InitShellResources();
     const QString path = QStringLiteral(":/viduzav/res/icons/") + name + QStringLiteral(".svg");
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    const QIcon icon = QFile::exists(path) ? QIcon(path) : QIcon();
+    icons.insert(name, icon);
+    return icon;
 }
 
 QPixmap ShellPicture(const QString &name, const QSize &size)
 {
+    static QHash<QString, QPixmap> pictures;
+    const QString key = name + u'@' + QString::number(size.width()) + u'x' + QString::number(size.height());
+    auto it = pictures.constFind(key);
+    if (it != pictures.constEnd())
+        return *it;
     InitShellResources();
     QSvgRenderer renderer(QStringLiteral(":/viduzav/res/pictures/") + name + QStringLiteral(".svg"));
     QPixmap pixmap(size);
@@ -33,5 +48,6 @@ QPixmap ShellPicture(const QString &name, const QSize &size)
         QPainter painter(&pixmap);
         renderer.render(&painter);
     }
+    pictures.insert(key, pixmap);
     return pixmap;
 }

@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -78,14 +80,25 @@ TRibbon::TRibbon(QWidget *parent) : QWidget(parent)
     tabRow->addStretch(1);
     outer->addLayout(tabRow);
 
-    FPages = new QStackedWidget(this);
-    FPages->setFrameShape(QFrame::StyledPanel);
-    outer->addWidget(FPages);
+    FPages = new QStackedWidget;
+    // A window narrower than the groups scrolls them rather than cutting
+    // their captions.
+    auto *scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("RibbonScroller"));
+    scroller->setFrameShape(QFrame::StyledPanel);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidget(FPages);
+    FScroller = scroller;
+    outer->addWidget(scroller);
 
     connect(FTabBar, &QTabBar::currentChanged, this, [this](int index) {
         if (index < 0 || index >= FTabs.size())
             return;
         FPages->setCurrentWidget(FTabs[index]);
+        FitScroller();
         if (OnTabChanged)
             OnTabChanged(FTabs[index]);
     });
@@ -119,7 +132,7 @@ void TRibbon::SetTabVisible(TRibbonTab *tab, bool visible)
     FTabBar->setTabVisible(index, visible);
     // Hiding the active tab moves the bar to another one by itself; when
     // no visible tab is left the groups must go as well.
-    FPages->setVisible(ActiveTab() != nullptr);
+    FScroller->setVisible(ActiveTab() != nullptr);
 }
 
 bool TRibbon::IsTabVisible(TRibbonTab *tab) const
@@ -142,6 +155,21 @@ bool TRibbon::SetActiveTab(TRibbonTab *tab)
         return false;
     FTabBar->setCurrentIndex(IndexOf(tab));
     return true;
+}
+
+void TRibbon::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FitScroller();
+}
+
+void TRibbon::FitScroller()
+{
+    // As high as the groups, plus the bar when they do not fit across.
+    const int content = FPages->sizeHint().height();
+    const bool scrolls = FPages->sizeHint().width() > FScroller->viewport()->width() + 1;
+    const int bar = scrolls ? FScroller->horizontalScrollBar()->sizeHint().height() : 0;
+    FScroller->setFixedHeight(content + bar + 2 * FScroller->frameWidth());
 }
 
 void TRibbon::SetApplicationButton(const QString &caption, const QString &keyTip)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
@@ -68,8 +69,12 @@ public:
     std::function<void(TRibbonTab *)> OnTabChanged;
     std::function<void()> OnApplicationButtonClick;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void UpdateKeyTips();
+    void FitScroller();
     int IndexOf(TRibbonTab *tab) const;
 
     QToolButton *FApplicationButton;
@@ -78,6 +83,7 @@ private:
     QLabel *FDocumentName;
     QTabBar *FTabBar;
     QStackedWidget *FPages;
+    QScrollArea *FScroller;
     QList<TRibbonTab *> FTabs;
     QList<QObject *> FKeyTipShortcuts;
 };

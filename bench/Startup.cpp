@@ -1,0 +1,121 @@
+// Start of the program to its first painted main window, beside a bare main
+// window with a table, both offscreen and in the same run.
+#include "Kestrane.Tools.Viduzav.Global.h"
+#include "Kestrane.Tools.Viduzav.Main.Form.h"
+#include "Kestrane.Viduzav.Application.h"
+#include "os/CommandLine.h"
+#include "os/Registry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMainWindow>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Notes the first paint of the window.
+class PaintWatch : public QObject
+{
+public:
+    bool Painted = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            Painted = true;
+        return false;
+    }
+};
+
+void ShowAndWaitForPaint(QWidget *window)
+{
+    PaintWatch watch;
+    window->installEventFilter(&watch);
+    window->show();
+    while (!watch.Painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    window->removeEventFilter(&watch);
+}
+
+// Each returns the time from its start to the first paint, in milliseconds;
+// freeing the window afterwards is not counted.
+double BareWindow()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QMainWindow window;
+    auto *table = new QTableWidget(50, 6, &window);
+    for (int row = 0; row < 50; ++row)
+        table->setItem(row, 2, new QTableWidgetItem(QStringLiteral("Eintrag %1").arg(row)));
+    window.setCentralWidget(table);
+    window.resize(1200, 800);
+    ShowAndWaitForPaint(&window);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double ProgramWindow()
+{
+    QElapsedTimer clock;
+    clock.start();
+    PrepareApplication();
+    TFormMain *window = CreateMainWindow();
+    ShowAndWaitForPaint(window);
+    const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+    FreeWindows();
+    return elapsed;
+}
+
+double MeanMs(const std::function<double()> &run, int rounds)
+{
+    double total = 0;
+    for (int i = 0; i < rounds; ++i)
+        total += run();
+    return total / rounds;
+}
+
+void BM_BareMainWindowWithTable(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(BareWindow() / 1000.0);
+}
+BENCHMARK(BM_BareMainWindowWithTable)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ProgramStartToFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(ProgramWindow() / 1000.0);
+}
+BENCHMARK(BM_ProgramStartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The settings of the runs stay out of the user's own.
+    QTemporaryDir store;
+    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, store.filePath(QStringLiteral("user")));
+    RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, store.filePath(QStringLiteral("machine")));
+    SetLocalDataRoot(store.filePath(QStringLiteral("data")));
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
+    // Warm both roads once, so neither pays for the first font and style
+    // look-ups of the process alone.
+    BareWindow();
+    ProgramWindow();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const double bare = MeanMs(BareWindow, 10);
+    const double program = MeanMs(ProgramWindow, 10);
+    std::printf("bare window %.1f ms, program %.1f ms, ratio %.2f (aim at most 3)\n", bare, program, program / bare);
+    return 0;
+}
