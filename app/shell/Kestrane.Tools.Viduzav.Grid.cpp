@@ -109,6 +109,7 @@ TInplaceEdit::TInplaceEdit(TCustomSmartGrid *AGrid)
     document()->setDocumentMargin(0);
     setGeometry(0, 0, 0, 0);
     QPlainTextEdit::hide();
+    InitEditing(); // key table, text limit and write-back
 }
 
 TInplaceEdit::~TInplaceEdit() = default;
@@ -120,8 +121,13 @@ QString TInplaceEdit::Text() const
 
 void TInplaceEdit::SetText(const QString &AText)
 {
-    if (toPlainText() != AText)
-        setPlainText(AText);
+    // Re-placing the editor while the user types hands it the text it already
+    // shows; setting it again would lose caret and selection.
+    if (toPlainText() == AText)
+        return;
+    FSettingText = true;
+    setPlainText(AText);
+    FSettingText = false;
 }
 
 void TInplaceEdit::Move(int ARow, int ACol)

@@ -15,6 +15,7 @@
 #include <typeinfo>
 #include <vector>
 
+class QMimeData;
 class QPainter;
 class THeaderControl;
 class TCustomSmartGrid;
@@ -198,14 +199,53 @@ public:
     void SetCaretAt(const QPoint &APoint);
     virtual void ApplyFormatRect();
 
+    // --- editing: key table, text limit, write-back ---
+    // Font and background as the cell's skin gives them. The text wraps with
+    // the line breaking of the canvas's DrawText at the editor's width.
+    void SetEditFont(const TFont &AFont);
+    void SetEditColor(TColor AColor);
+    // Most characters typing, pasting or inserting may leave; 0: no limit.
+    // Text set with SetText is shown whole, however long.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Value) { FMaxLength = Value; }
+    // Visual (wrapped) lines and the one the caret is on.
+    int LineCount() const;
+    int CaretLine() const;
+    bool CaretAtStart() const;
+    bool CaretAtEnd() const;
+    // Selection start and length, as the undo snapshots keep them.
+    void GetSelection(int &AStart, int &ALength) const;
+    void SetSelection(int AStart, int ALength);
+    // Key-down handling; true when the key was consumed.
+    bool EditKeyDown(int Key, TShiftState Shift);
+    // --- end editing ---
+
     TContextPopupEvent OnContextPopup;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // --- editing ---
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    void Change();
+    void ContentsChange(int Position, int Removed, int Added);
+    void MoveToCell(int ARow, int ACol);
+    void CrossRow(int ARow, bool ToLastLine);
+    void ApplyTextOptions();
+    void InitEditing();
+
+    int FMaxLength = 0;
+    bool FSettingText = false;
+    bool FInChange = false;
+    int FLastChangePos = -1;
+    int FLastChangeAdded = 0;
+    // --- end editing ---
+
     TCustomSmartGrid *FGrid;
     int FCaretHeight = 0;
 };

@@ -635,7 +635,15 @@ TTextBlock TCanvas::LayoutText(const QString &text, const TRect &rect, unsigned 
     const QFont &font = QtFont();
     const QFontMetrics &fm = FontMetrics();
     TTextBlock block;
-    block.LineHeight = fm.height();
+    // With external leading each line takes the font's height plus its
+    // leading, rounded up, which is how Qt's text editors space their lines;
+    // so a text measured this way is as high as an editor showing it.
+    if (format & DT_EXTERNALLEADING) {
+        const QFontMetricsF &fmf = FontMetricsF();
+        block.LineHeight = int(std::ceil(fmf.ascent() + fmf.descent() + qMax<qreal>(0, fmf.leading())));
+    } else {
+        block.LineHeight = fm.height();
+    }
     block.Ascent = fm.ascent();
     block.Clip = rect;
     block.NoClip = format & DT_NOCLIP;

@@ -29,6 +29,7 @@ enum : unsigned {
     DT_SINGLELINE = 0x20,
     DT_EXPANDTABS = 0x40,
     DT_NOCLIP = 0x100,
+    DT_EXTERNALLEADING = 0x200, // lines spaced with the leading, as an editor spaces them
     DT_CALCRECT = 0x400,
     DT_NOPREFIX = 0x800,
     DT_EDITCONTROL = 0x2000,
