@@ -6,7 +6,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QFileInfo>
+#include <QPdfWriter>
 #include <QPicture>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,25 @@ TEST(TCanvasState, DeviceOfAnotherResolutionIsScaledFontsKeepTheirSize)
     TCanvas plain;
     UseTestFont(plain);
     EXPECT_EQ(heightAtDevice, plain.TextHeight(QStringLiteral("Xg")));
+}
+
+TEST(TCanvasState, PdfPagesAreDrawnInLogicalPixels)
+{
+    QTemporaryDir dir;
+    QPdfWriter writer(dir.filePath(QStringLiteral("page.pdf")));
+    writer.setResolution(1200);
+    {
+        TCanvas canvas(&writer, 96);
+        ASSERT_TRUE(canvas.HasDevice());
+        EXPECT_DOUBLE_EQ(canvas.Painter()->transform().m11(), 12.5);
+        // One logical inch is the whole inch of the page; the clip covers the page.
+        EXPECT_NEAR(canvas.ClipRect().Width(), writer.width() / 12.5, 1);
+        UseTestFont(canvas);
+        canvas.Pen.Mode = pmXor; // no raster operations on a PDF: the pen simply paints
+        canvas.Rectangle(10, 10, 106, 106);
+        canvas.TextOut(10, 120, QStringLiteral("Protokoll"));
+    }
+    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("page.pdf"))).size(), 500);
 }
 
 TEST(TCanvasState, PaintsOnAPictureAndReplaysIt)
@@ -469,6 +491,17 @@ TEST(TCanvasText, AlignmentPlacesTheLines)
         EXPECT_EQ(block.Lines[0].X, c.x) << c.flags;
         EXPECT_EQ(block.Lines[0].Y, c.y) << c.flags;
     }
+    // External leading spaces the lines by the font's line gap as well
+    // (Carlito, the "Calibri" substitute, has one).
+    TCanvas gapped;
+    gapped.Font.Name = QStringLiteral("Calibri");
+    gapped.Font.Size = 10;
+    const int plainStep = gapped.TextHeight(QStringLiteral("a"));
+    const TTextBlock two = gapped.LayoutText(QStringLiteral("a\nb"), r, DT_EXTERNALLEADING);
+    EXPECT_GT(two.Lines[1].Y - two.Lines[0].Y, plainStep);
+    EXPECT_LE(two.Lines[1].Y - two.Lines[0].Y, plainStep + gapped.FontMetrics().leading() + 1);
+    const TTextBlock tight = gapped.LayoutText(QStringLiteral("a\nb"), r, 0);
+    EXPECT_EQ(tight.Lines[1].Y - tight.Lines[0].Y, plainStep);
     // Vertically centred text taller than its rectangle starts at the top.
     const TTextBlock tall = canvas.LayoutText(LongText, TRect(0, 50, 60, 60), DT_WORDBREAK | DT_VCENTER);
     EXPECT_EQ(tall.Lines[0].Y, 50);
