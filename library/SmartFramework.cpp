@@ -488,7 +488,15 @@ void TSmartControl::SetIntend(int value)
     if (value == FIntend)
         return;
     FIntend = value;
-    SetBounds(x(), y(), width(), height());
+    // An aligned host gets its bounds from the layout again, so the indent
+    // is taken from the aligned rectangle, not added to the last result.
+    auto *layout = parentWidget() ? qobject_cast<TAlignLayout *>(parentWidget()->layout()) : nullptr;
+    if (layout && Align() != alNone && Align() != alCustom) {
+        layout->invalidate();
+        layout->activate();
+    } else {
+        SetBounds(x(), y(), width(), height());
+    }
 }
 
 void TSmartControl::SetReadOnly(bool value)

@@ -224,6 +224,12 @@ TEST(TSmartControl, LeftLabelAtHigherResolution)
     EXPECT_TRUE(label->isVisible());
     EXPECT_EQ(label->x(), 0);
     EXPECT_EQ(label->width(), 150);
+    // A new indent is taken from the aligned rectangle, not added to the last result.
+    host->SetIntend(10);
+    host->SetIntend(20);
+    EXPECT_EQ(host->geometry().left(), 180);
+    host->SetIntend(0);
+    EXPECT_EQ(host->geometry().left(), 150);
     // Placing it again must not scale the width a second time.
     for (int i = 0; i < 3; ++i)
         host->UpdateComponent();
