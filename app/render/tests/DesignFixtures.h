@@ -3,6 +3,7 @@
 // Documents and helpers shared by the design and PDF tests.
 #include "ui/ApplicationFonts.h"
 #include "KV.Utils.DateTime.h"
+#include "KV.Viduzav.Renderer.Design.Standard.h"
 #include "Kestrane.Graphics.Metafile.Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
@@ -90,3 +91,39 @@ inline QStringList RenderedTexts(const TRenderer &r)
     texts.removeAll(QString());
     return texts;
 }
+
+// A Standard design bound to a document and a renderer of its own.
+struct TStandardRun
+{
+    TMinutesDataRenderDesignStandard Design;
+    TRenderer Renderer;
+
+    explicit TStandardRun(TMinutesData &doc)
+    {
+        Design.InitDesign();
+        Design.SetRenderer(&Renderer);
+        Design.SetMinutesData(&doc);
+    }
+    TGenericDesignPart *Part(const char *name) { return Design.Design()->GetAspects(QString::fromLatin1(name)); }
+    QStringList Texts()
+    {
+        Renderer.Clear();
+        Design.DoInitRenderer();
+        return RenderedTexts(Renderer);
+    }
+    // Lays the items out on A4 and gives the page of the first item with the text.
+    int PageOf(const QString &text)
+    {
+        TKVMetaFile rec;
+        Renderer.Clear();
+        Renderer.PreInitPageSize(TRect(0, 0, 2100, 2970));
+        Design.DoInitRenderer();
+        Renderer.ReportRender(&rec, TRect(0, 0, 2100, 2970), rec.PixelsPerInch(), rec.PixelsPerInch());
+        for (int b = 0; b < Renderer.BandCount(); ++b) {
+            auto *t = dynamic_cast<TRenderText *>(Renderer.Bands(b)->RenderItem());
+            if (t && t->Text() == text)
+                return Renderer.Bands(b)->PageID();
+        }
+        return -1;
+    }
+};

@@ -10,42 +10,6 @@
 
 namespace {
 
-// A Standard design bound to a document and a renderer of its own.
-struct TStandardRun
-{
-    TMinutesDataRenderDesignStandard Design;
-    TRenderer Renderer;
-
-    explicit TStandardRun(TMinutesData &doc)
-    {
-        Design.InitDesign();
-        Design.SetRenderer(&Renderer);
-        Design.SetMinutesData(&doc);
-    }
-    TGenericDesignPart *Part(const char *name) { return Design.Design()->GetAspects(QString::fromLatin1(name)); }
-    QStringList Texts()
-    {
-        Renderer.Clear();
-        Design.DoInitRenderer();
-        return RenderedTexts(Renderer);
-    }
-    // Lays the items out on A4 and gives the page of the first item with the text.
-    int PageOf(const QString &text)
-    {
-        TKVMetaFile rec;
-        Renderer.Clear();
-        Renderer.PreInitPageSize(TRect(0, 0, 2100, 2970));
-        Design.DoInitRenderer();
-        Renderer.ReportRender(&rec, TRect(0, 0, 2100, 2970), rec.PixelsPerInch(), rec.PixelsPerInch());
-        for (int b = 0; b < Renderer.BandCount(); ++b) {
-            auto *t = dynamic_cast<TRenderText *>(Renderer.Bands(b)->RenderItem());
-            if (t && t->Text() == text)
-                return Renderer.Bands(b)->PageID();
-        }
-        return -1;
-    }
-};
-
 // The last row with a cell of the text (entry rows come after the contents).
 TRenderRow *RowWithCell(const TRenderer &r, const QString &text)
 {

@@ -143,21 +143,15 @@ TEST_F(DesignTest, EveryOutputEndsWithThePrintedOnLineInLocalTime)
 {
     TMinutesData doc;
     FillSampleDocument(doc);
-    TMinutesDataRenderDesignStandard design;
-    design.InitDesign();
-    TRenderer renderer;
-    design.SetRenderer(&renderer);
-    design.SetMinutesData(&doc);
-    design.DoInitRenderer();
-
-    const QStringList texts = RenderedTexts(renderer);
+    TStandardRun run(doc);
+    const QStringList texts = run.Texts();
     ASSERT_GE(texts.size(), 2);
     // 23:30 UTC on the 26th is half past midnight on the 27th in Berlin.
     EXPECT_EQ(texts.at(texts.size() - 2), QStringLiteral("Gedruckt am 27.12.2026 um 00:30 Uhr mit Kestrane Viduzav (Version 6.0.0)."));
     EXPECT_TRUE(texts.last().startsWith(QStringLiteral("PS: Nutzen Sie schon Kestrane Viduzav"))) << texts.last().toStdString();
     EXPECT_TRUE(texts.last().endsWith(QStringLiteral(" !")));
     // The postscript never starts a page of its own.
-    EXPECT_FALSE(renderer.Items(renderer.ItemCount() - 1)->BreakBeforeAllowed());
+    EXPECT_FALSE(run.Renderer.Items(run.Renderer.ItemCount() - 1)->BreakBeforeAllowed());
 }
 
 TEST_F(DesignTest, TheRecommendationFollowsTheUsersChoiceAndNamesTheSiteOfTheSettings)
@@ -176,13 +170,7 @@ TEST_F(DesignTest, TheRecommendationFollowsTheUsersChoiceAndNamesTheSiteOfTheSet
         TKestraneMinutesDataModule module;
         TMinutesData doc;
         AddEntry(doc, QStringLiteral("F"), QString(), QStringLiteral("Etwas"));
-        TMinutesDataRenderDesignStandard design;
-        design.InitDesign();
-        TRenderer renderer;
-        design.SetRenderer(&renderer);
-        design.SetMinutesData(&doc);
-        design.DoInitRenderer();
-        return RenderedTexts(renderer).last();
+        return TStandardRun(doc).Texts().last();
     };
     EXPECT_TRUE(lastText(false).startsWith(QStringLiteral("Gedruckt am")));
     EXPECT_TRUE(lastText(true).endsWith(QStringLiteral("unter https://minutes.example.org !")));
