@@ -13,7 +13,7 @@ TTaskItemLink *TTaskBadge::FindLink() const
 {
     if (!FMainForm || !RowData())
         return nullptr;
-    const TTaskItemLinkList *links = FMainForm->TaskItemLinks();
+    const TTaskItemLinkList *links = FMainForm->TaskTrackingList();
     const TMinutesItem *entry = RowData()->Data().As<TMinutesItem>();
     return links && entry ? links->FindByGUID(entry->GUID()) : nullptr;
 }

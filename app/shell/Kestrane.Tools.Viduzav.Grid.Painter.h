@@ -15,7 +15,7 @@ class IFormMainTaskLinks
 public:
     virtual ~IFormMainTaskLinks();
     // None while the window has no list.
-    virtual TTaskItemLinkList *TaskItemLinks() const = 0;
+    virtual TTaskItemLinkList *TaskTrackingList() const = 0;
 };
 
 // The marker in the status cell that shows the state of an entry's task and

@@ -30,7 +30,7 @@ class FakeMainForm : public IFormMainTaskLinks
 {
 public:
     TTaskItemLinkList List;
-    TTaskItemLinkList *TaskItemLinks() const override { return const_cast<TTaskItemLinkList *>(&List); }
+    TTaskItemLinkList *TaskTrackingList() const override { return const_cast<TTaskItemLinkList *>(&List); }
 
     CountingLink *Add(const QString &guid, int width, int height, TColor color, TColor text, const QString &caption)
     {
