@@ -28,6 +28,7 @@
 #include "os/Registry.h"
 #include "ui/ActionList.h"
 #include "ui/BackstageView.h"
+#include "ui/HeaderControl.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonGroup.h"
 #include "ui/StatusBarPanels.h"
@@ -464,7 +465,8 @@ void TFormMain::InitializeMainWindow()
     FUpdateAvailableTeasered = false;
     FUpdateAvailableVersion.clear();
     FUpdateAvailableDate.clear();
-    // 9. The grid comes with its binding; the skins get the start zoom.
+    // 9. The grid (its events come with its binding); the skins get the start zoom.
+    CreateGrid();
     FDataModule->UpdateZoomlevel(2);
     // 10.
     FTaskTrackingList = std::make_unique<TTaskItemLinkList>();
@@ -969,6 +971,33 @@ void TFormMain::UpdateDocumentCaption()
 }
 
 // ---- View ------------------------------------------------------------------
+
+void TFormMain::CreateGrid()
+{
+    auto *pnlProtokollMain = new QWidget;
+    pnlProtokollMain->setObjectName(QStringLiteral("pnlProtokollMain"));
+    auto *layout = new QVBoxLayout(pnlProtokollMain);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    gridHeader = new THeaderControl(pnlProtokollMain);
+    gridHeader->setObjectName(QStringLiteral("gridHeader"));
+    gridHeader->SetSectionSizing(false);
+    gridHeader->setEnabled(false);
+    FGrid = new TSmartGrid(pnlProtokollMain);
+    FGrid->setObjectName(QStringLiteral("Grid"));
+    FGrid->VertScrollBar()->SetTracking(true);
+    FGrid->VertScrollBar()->SetSmooth(true);
+    FGrid->SetBorderStyle(bsNone);
+    FGrid->SetShowBorder(false);
+    FGrid->SetColor(clWhite);
+    FGrid->SetFixedColCount(1);
+    FGrid->SetColCount(6);
+    FGrid->SetColFixedWidths(0, true);
+    FGrid->AssignHeader(gridHeader);
+    layout->addWidget(gridHeader);
+    layout->addWidget(FGrid, 1);
+    SetClientWidget(pnlProtokollMain);
+}
 
 void TFormMain::SetClientWidget(QWidget *client)
 {

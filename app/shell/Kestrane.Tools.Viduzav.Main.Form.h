@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Kestrane.Tools.Viduzav.Grid.Painter.h"
 #include "Kestrane.Tools.Viduzav.Main.FormIntf.h"
 
 #include <QMainWindow>
@@ -33,7 +34,7 @@ extern TFormMain *FormMain;
 
 // The main window: ribbon, backstage view, client area, status bar; owns
 // the open document, its undo list, the task links and the workers.
-class TFormMain : public QMainWindow, public IFormMainInterface
+class TFormMain : public QMainWindow, public IFormMainInterface, public IFormMainTaskLinks
 {
     Q_OBJECT
 public:
@@ -81,7 +82,10 @@ public:
     QWidget *ShowFrameInBackstageSheet(TBackstageTabSheet *sheet, QWidget *page);
     static double ScreenScaleFactor();
 
-    TTaskItemLinkList *TaskTrackingList() const { return FTaskTrackingList.get(); }
+    TTaskItemLinkList *TaskTrackingList() const override { return FTaskTrackingList.get(); }
+    // The minutes grid in the client area, below its header.
+    TSmartGrid *Grid() const { return FGrid; }
+    THeaderControl *GridHeader() const { return gridHeader; }
     QString UpdateAvailableVersion() const { return FUpdateAvailableVersion; }
     void SetUpdateAvailableVersion(const QString &value) { FUpdateAvailableVersion = value; }
     QString UpdateAvailableDate() const { return FUpdateAvailableDate; }
@@ -131,6 +135,7 @@ private:
     void CreateBackstage();
     void CreateStatusBar();
     void InitializeMainWindow();
+    void CreateGrid();
     void LoadInitialDocument();
     void FormDestroy();
     void LoadLayoutFile();
@@ -190,6 +195,8 @@ private:
     QStackedWidget *FPages = nullptr;
     QWidget *FMinutesSheet = nullptr;
     QWidget *FClient = nullptr;
+    TSmartGrid *FGrid = nullptr;          // on pnlProtokollMain
+    THeaderControl *gridHeader = nullptr; // on pnlProtokollMain
     TStatusBarEx *FStatusBar = nullptr;
     TStatusBarPanel *bbsKind = nullptr;
     TStatusBarPanel *bbsPosition = nullptr;

@@ -68,3 +68,15 @@ void THeaderControl::SetSectionSizing(bool enabled)
     for (int i = 0; i < SectionCount(); ++i)
         setSectionResizeMode(i, enabled ? Interactive : Fixed);
 }
+
+QSize THeaderControl::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    size.setHeight(fontMetrics().height() + 8);
+    return size;
+}
+
+QSize THeaderControl::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}

@@ -29,6 +29,10 @@ public:
     void SetSectionSizing(bool enabled);
     bool SectionSizing() const { return FSectionSizing; }
 
+    // One line of caption text high, whatever the sections hold.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 private:
     QStandardItemModel *FModel;
     bool FSectionSizing = true;

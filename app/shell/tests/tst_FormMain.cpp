@@ -11,6 +11,7 @@
 #include "os/KnownFolders.h"
 #include "ui/ActionList.h"
 #include "ui/BackstageView.h"
+#include "ui/HeaderControl.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonGroup.h"
 #include "ui/ZoomTrackBar.h"
@@ -381,4 +382,37 @@ TEST(UniqueBackupFileName, TakesTheFirstFreeNumberForTheNameAndItsCompanions)
     touch(QStringLiteral("P(2).mnkt_history"));
     EXPECT_EQ(UniqueBackupFileName(name), dir.filePath(QStringLiteral("P(2).mnkt")));
     EXPECT_EQ(UniqueBackupFileName(name, {QStringLiteral(".mnkt_history")}), dir.filePath(QStringLiteral("P(3).mnkt")));
+}
+
+TEST_F(FormMainTest, GridFillsTheClientAreaBelowItsHeader)
+{
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
+    TFormMain window;
+    ASSERT_NE(window.Grid(), nullptr);
+    ASSERT_NE(window.GridHeader(), nullptr);
+    QWidget *panel = window.ClientWidget();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->objectName(), QStringLiteral("pnlProtokollMain"));
+    EXPECT_EQ(window.Grid()->parentWidget(), panel);
+    EXPECT_EQ(window.GridHeader()->parentWidget(), panel);
+    EXPECT_FALSE(window.GridHeader()->isEnabled());
+    EXPECT_TRUE(window.Grid()->VertScrollBar()->Tracking());
+    EXPECT_TRUE(window.Grid()->VertScrollBar()->Smooth());
+    EXPECT_EQ(window.Grid()->ColCount(), 6);
+    EXPECT_EQ(window.Grid()->FixedColCount(), 1);
+    EXPECT_FALSE(window.Grid()->ShowBorder());
+
+    window.resize(1200, 800);
+    window.show();
+    QApplication::processEvents();
+    const QRect header = window.GridHeader()->geometry();
+    // The header is one caption line high; the grid takes the rest.
+    EXPECT_LT(header.height(), 2 * window.GridHeader()->fontMetrics().height());
+    const QRect grid = window.Grid()->geometry();
+    EXPECT_EQ(grid.top(), header.bottom() + 1);
+    EXPECT_EQ(grid.width(), panel->width());
+    EXPECT_EQ(grid.bottom(), panel->height() - 1);
+    // Task badges of the grid reach the window's task links through it.
+    const IFormMainTaskLinks *links = &window;
+    EXPECT_EQ(links->TaskTrackingList(), window.TaskTrackingList());
 }
