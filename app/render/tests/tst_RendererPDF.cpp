@@ -83,6 +83,8 @@ TEST_F(PdfTest, OnePageDocumentGivesOnePdfPageWithTitleProducerTextAndEmbeddedFo
 
     const QStringList fonts = Poppler(QStringLiteral("pdffonts"), {file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GT(fonts.size(), 2) << fonts.join(QLatin1Char('\n')).toStdString();
+    // The kind icons are glyphs of the program's own symbol font.
+    EXPECT_TRUE(fonts.join(QLatin1Char('\n')).contains(QStringLiteral("KestraneSymbols"))) << fonts.join(QLatin1Char('\n')).toStdString();
     for (const QString &line : fonts.mid(2)) {
         // name type encoding emb sub uni object ID
         const QStringList cols = line.simplified().split(QLatin1Char(' '));
