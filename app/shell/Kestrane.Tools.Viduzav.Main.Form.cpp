@@ -606,12 +606,11 @@ void TFormMain::changeEvent(QEvent *event)
 
 void TFormMain::showEvent(QShowEvent *event)
 {
-    if (!event->spontaneous() && logicalDpiX() == 96) {
-        static bool placed = false;
-        if (!placed) {
-            placed = true;
-            FSavedForm->IniLoad(SettingsStore());
-        }
+    // At other resolutions the stored pixels would not fit: the window
+    // stays maximised.
+    if (!event->spontaneous() && !FPlacementLoaded && logicalDpiX() == 96) {
+        FPlacementLoaded = true;
+        FSavedForm->IniLoad(SettingsStore());
     }
     QMainWindow::showEvent(event);
 }

@@ -185,6 +185,7 @@ private:
     std::unique_ptr<TMinutesItemsList> FRows;
     std::unique_ptr<TSkinController> FSkinController;
     bool FBannerAvailable = false;
+    bool FPlacementLoaded = false;
     QString FIdeenspeicher;
 
     TActionList *actMain = nullptr;
