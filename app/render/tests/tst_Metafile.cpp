@@ -73,7 +73,7 @@ TEST(TKVMetaFile, RecordsEveryCallWithItsAttributesAndReplaysItWithTheFontScaled
     const TCanvasCall &line = target.Calls()[0];
     EXPECT_EQ(line.Points, (QVector<TPoint>{TPoint(10, 10), TPoint(200, 10)}));
     EXPECT_EQ(line.Pen.Width, 3);
-    const TCanvasCall &text = target.CallsOf(TCanvasOp::DrawText)[0];
+    const TCanvasCall text = target.CallsOf(TCanvasOp::DrawText)[0];
     EXPECT_EQ(text.Text, QStringLiteral("Ein Text, der umbricht"));
     EXPECT_EQ(text.Rect, TRect(1000, 1000, 1500, 1200));
     EXPECT_EQ(text.Format, unsigned(DT_WORDBREAK | DT_NOPREFIX));
