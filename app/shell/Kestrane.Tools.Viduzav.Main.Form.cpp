@@ -197,8 +197,14 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     // 2. The designed components.
     actMain = new TActionList(this);
     CreateActions();
+    // The backstage view takes the place of the ribbon and the minutes
+    // sheet together, so both sit on one page.
     FPages = new QStackedWidget(this);
-    FMinutesSheet = new QWidget(FPages);
+    FMainPage = new QWidget(FPages);
+    auto *mainLayout = new QVBoxLayout(FMainPage);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    mainLayout->setSpacing(0);
+    FMinutesSheet = new QWidget(FMainPage);
     auto *sheetLayout = new QVBoxLayout(FMinutesSheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     FClient = new QWidget(FMinutesSheet);
@@ -208,9 +214,11 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     clientPalette.setColor(QPalette::Window, Qt::white);
     FClient->setPalette(clientPalette);
     sheetLayout->addWidget(FClient);
-    FPages->addWidget(FMinutesSheet);
-    setCentralWidget(FPages);
     CreateRibbon();
+    mainLayout->addWidget(FRibbon);
+    mainLayout->addWidget(FMinutesSheet, 1);
+    FPages->addWidget(FMainPage);
+    setCentralWidget(FPages);
     CreateBackstage();
     CreateStatusBar();
     FSavedForm = new TSavedForm(this);
@@ -223,7 +231,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     FSkinController->SetSkinName(QStringLiteral("KVSkinX"));
 
     // 3. The minutes sheet first.
-    FPages->setCurrentWidget(FMinutesSheet);
+    FPages->setCurrentWidget(FMainPage);
 
     // 4. Marked modified so that the first SetIsDirty(false) hides the marker.
     FIsDirty = true;
@@ -387,7 +395,6 @@ void TFormMain::CreateRibbon()
     QToolBar *quick = FRibbon->QuickAccessBar();
     for (const char *name : {"actUndo", "actRedo", "actFileSave", "actPrint", "actFind"})
         quick->addAction(a(name));
-    setMenuWidget(FRibbon);
 }
 
 void TFormMain::CreateBackstage()
@@ -411,8 +418,7 @@ void TFormMain::CreateBackstage()
     FBackstage->AddButton(Action(QStringLiteral("actClose")));
     FPages->addWidget(FBackstage);
     FBackstage->OnVisibleChanged = [this](bool visible) {
-        FPages->setCurrentWidget(visible ? static_cast<QWidget *>(FBackstage) : FMinutesSheet);
-        FRibbon->setVisible(!visible);
+        FPages->setCurrentWidget(visible ? static_cast<QWidget *>(FBackstage) : FMainPage);
         if (!visible && FIsDirty)
             StoreMinutesData(FMinutesData.get());
         UpdateViews();
@@ -552,7 +558,7 @@ void TFormMain::AddFirstParticipant()
 void TFormMain::LoadInitialDocument()
 {
     // 1.
-    FPages->setCurrentWidget(FMinutesSheet);
+    FPages->setCurrentWidget(FMainPage);
     ApplyBannerVisibility();
     // 2.
     AddFirstParticipant();

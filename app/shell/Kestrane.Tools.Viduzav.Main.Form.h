@@ -194,6 +194,7 @@ private:
     QList<QLabel *> FBannerPictures;
     TBackstageView *FBackstage = nullptr;
     QStackedWidget *FPages = nullptr;
+    QWidget *FMainPage = nullptr;
     QWidget *FMinutesSheet = nullptr;
     QWidget *FClient = nullptr;
     TSmartGrid *FGrid = nullptr;          // on pnlProtokollMain

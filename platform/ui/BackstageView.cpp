@@ -47,11 +47,14 @@ TBackstageView::TBackstageView(QWidget *parent) : QWidget(parent)
     auto *listPanel = new QWidget(this);
     listPanel->setObjectName(QStringLiteral("BackstageList"));
     listPanel->setFixedWidth(160);
-    listPanel->setAutoFillBackground(true);
-    QPalette pal = listPanel->palette();
-    pal.setColor(QPalette::Window, QColor(0x2b, 0x57, 0x9a));
-    pal.setColor(QPalette::ButtonText, Qt::white);
-    listPanel->setPalette(pal);
+    listPanel->setAttribute(Qt::WA_StyledBackground);
+    listPanel->setStyleSheet(QStringLiteral(
+        "#BackstageList { background: #2b579a; }"
+        "#BackstageList QToolButton { color: white; background: transparent; border: none;"
+        " text-align: left; padding: 6px 18px; }"
+        "#BackstageList QToolButton:hover { background: #3c6cb4; }"
+        "#BackstageList QToolButton:checked { background: #1d3f73; font-weight: bold; }"
+        "#BackstageList QToolButton:disabled { color: #9fb3d6; }"));
     FList = new QVBoxLayout(listPanel);
     FList->setContentsMargins(0, 8, 0, 8);
     FList->setSpacing(0);
