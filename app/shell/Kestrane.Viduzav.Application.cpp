@@ -53,6 +53,14 @@ TFormMain *CreateMainWindow()
     return FormMain;
 }
 
+void InstallCrashBackup()
+{
+    CrashReporter::SetOnException([](const QString &message) {
+        if (FormMain)
+            FormMain->MadExceptionHandlerException(message);
+    });
+}
+
 void FreeWindows()
 {
     delete FormMain;
@@ -65,10 +73,7 @@ int RunApplication(int &argc, char **argv)
 {
     TKVApplication app(argc, argv);
     CrashReporter::Install();
-    CrashReporter::SetOnException([](const QString &message) {
-        if (FormMain)
-            FormMain->MadExceptionHandlerException(message);
-    });
+    InstallCrashBackup();
     PrepareApplication();
     int result = 0;
     if (TFormMain *window = CreateMainWindow()) {

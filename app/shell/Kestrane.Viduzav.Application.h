@@ -13,5 +13,8 @@ void PrepareApplication();
 // (FormMain); on an error the splash goes, the error is shown and the result
 // is nullptr.
 TFormMain *CreateMainWindow();
+// Hands every exception that reaches the crash reporter to the main window
+// first, so that a changed document is saved before the report.
+void InstallCrashBackup();
 // Frees both windows and clears their globals.
 void FreeWindows();

@@ -7,6 +7,7 @@
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
 #include "Kestrane.Viduzav.Application.h"
 #include "Threads.h"
+#include "crash/CrashReporter.h"
 #include "log/LogSessions.h"
 #include "os/KnownFolders.h"
 #include "ui/ActionList.h"
@@ -365,6 +366,20 @@ TEST_F(FormMainTest, CrashBackupOfANewDocumentGoesToTheDesktopUnderAFreeName)
     EXPECT_TRUE(QFile::exists(desktop + QStringLiteral("Viduzav-Backupdatei.mnkt_history")));
     EXPECT_TRUE(QFile::exists(desktop + QStringLiteral("Viduzav-Backupdatei(1).mnkt")));
     EXPECT_TRUE(QFile::exists(desktop + QStringLiteral("Viduzav-Backupdatei(1).mnkt_history")));
+}
+
+TEST_F(FormMainTest, AnExceptionReachingTheEventLoopSavesTheChangedDocument)
+{
+    TFormMain window;
+    FormMain = &window;
+    InstallCrashBackup();
+    window.SetIsDirty(true);
+    EXPECT_FALSE(CrashReporter::GuardedCall([]() -> bool { throw Exception(QStringLiteral("Zugriffsverletzung")); }));
+    CrashReporter::SetOnException(nullptr);
+    FormMain = nullptr;
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("desktop/Viduzav-Backupdatei.mnkt"))));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Es ist ein unerwarteter Fehler \"Zugriffsverletzung\" aufgetreten.")));
 }
 
 TEST(UniqueBackupFileName, TakesTheFirstFreeNumberForTheNameAndItsCompanions)
