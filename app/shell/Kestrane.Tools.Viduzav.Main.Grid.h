@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Kestrane.Tools.Viduzav.Grid.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class IFormMainTaskLinks;
+class QWidget;
+class TKestraneMinutesDataModule;
+class THeaderControl;
+class TMinutesData;
+class TMinutesItem;
+class TPopupMenu;
+class TSmartSkinItem;
+class TStream;
+class TUndoList;
+
+// The main window's side of the minutes grid: one row per entry (each row
+// holds a copy of the document's entry), which text each column shows, which
+// skin paints each cell, how high a row is, how the editor is filled and how
+// its text goes back into the entry, and which kind a new row gets. The
+// window owns it and hands it the document's parts that are not rows through
+// the store and restore hooks.
+class TMainGridBinding : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int ColumnCount = 6;
+    static constexpr int TextColumn = 2;
+    static constexpr int StatusColumn = 5;
+    static constexpr int MaxTextLength = 1250;
+    // Room left below the status text for a task badge.
+    static constexpr int BadgeRoom = 15;
+
+    // Builds the header and the grid in a panel of their own (see Panel) on
+    // the parent. The data module gives the cell skins, the undo list takes
+    // one step per change of a text.
+    TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule *ADataModule, TUndoList *AUndoList);
+    ~TMainGridBinding() override;
+
+    // The panel holding header and grid, for the window's client area.
+    QWidget *Panel() const { return FPanel; }
+    TSmartGrid *Grid() const { return FGrid; }
+    THeaderControl *Header() const { return gridHeader; }
+    TPopupMenu *GridMenu() const { return popMenuGrid; }
+    TPopupMenu *EditMenu() const { return popMenuGridEdit; }
+    TUndoList *UndoList() const { return FUndoList; }
+
+    // The entry of a row; none for a row without entry.
+    TMinutesItem *Item(int ARow) const;
+
+    int DocumentMode() const { return FDocumentMode; }
+    // Column captions and widths of minutes (0) and audit reports (1); the
+    // other kinds keep the columns as they are.
+    void SetDocumentMode(int AKind);
+    void AdjustColumnWidths();
+
+    QString GetCellText(int ARow, int ACol) const;
+    TSmartSkinItem *GetCellSkinItem(int ARow, int ACol) const;
+
+    // The rows' share of copying the window into a document: the editing
+    // state of an undo snapshot, the editor's text taken back, a copy of
+    // every row's entry appended in row order.
+    void StoreItems(TMinutesData *ADocument);
+    // The rows' share of filling the window from a document: rows replaced
+    // by copies of its entries, the editing state of an undo snapshot, one
+    // new row in edit mode for a document without entries.
+    void RestoreItems(TMinutesData *ADocument, bool AReadOnly);
+
+    // The whole document through the hooks, or through the rows alone when
+    // the window set none.
+    void StoreMinutesData(TMinutesData *ADocument);
+    void RestoreMinutesData(TMinutesData *ADocument);
+    // The undo list's stream events.
+    void UndoAssignToStream(TStream *AStream);
+    void UndoAssignFromStream(TStream *AStream);
+
+    // The grid's events.
+    void GridDrawCell(TCustomSmartGrid *Sender, int ARow, int ACol, const TRect &ARect);
+    int GridGetRowHeight(int ARow);
+    void GridBeforeEditCell(TCustomSmartGrid *Sender, int ARow, int ACol, TRect &ARect);
+    void GridAfterEditCell(QObject *Sender, int ARow, int ACol, bool &CanLeave);
+    TRowObject GridCreateRow(TCustomSmartGrid *Sender);
+
+    // The window: its task-link list for the badges, and whether task states
+    // are shown.
+    IFormMainTaskLinks *TaskLinks = nullptr;
+    std::function<bool()> TaskStateShown;
+    // The window's full store and restore (header, notes, pages); they call
+    // StoreItems and RestoreItems themselves.
+    std::function<void(TMinutesData *)> OnStoreMinutesData;
+    std::function<void(TMinutesData *)> OnRestoreMinutesData;
+    // A text was changed: the document is modified.
+    std::function<void()> OnModified;
+    // Current row or selection changed: the status position.
+    std::function<void()> OnSelectionChanged;
+
+private:
+    bool TaskStateVisible() const;
+    // The task link of a task entry while task states are shown.
+    bool HasShownTaskLink(const TMinutesItem *AItem, bool *ACompleted = nullptr) const;
+    void ShowMenu(TPopupMenu *AMenu, QWidget *AOrigin, const TPoint &AMousePos, bool &Handled);
+
+    TKestraneMinutesDataModule *FDataModule;
+    TUndoList *FUndoList;
+    QWidget *FPanel = nullptr;
+    THeaderControl *gridHeader = nullptr;
+    TSmartGrid *FGrid = nullptr;
+    TPopupMenu *popMenuGrid = nullptr;
+    TPopupMenu *popMenuGridEdit = nullptr;
+    // Receives a copy of each cell's skin, so that one cell's colour and
+    // style leave the shared skins alone.
+    std::unique_ptr<TSmartSkinItem> skiHelper;
+    int FDocumentMode = 0;
+};
