@@ -28,6 +28,7 @@
 #include "os/Registry.h"
 #include "ui/ActionList.h"
 #include "ui/BackstageView.h"
+#include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "ui/HeaderControl.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonGroup.h"
@@ -481,12 +482,12 @@ void TFormMain::InitializeMainWindow()
     FUndoList = std::make_unique<TUndoList>();
     FUndoList->OnAssignToStream = [this](TUndoList *, TStream *stream) { UndoAssignToStream(stream); };
     FUndoList->OnAssignFromStream = [this](TUndoList *, TStream *stream) { UndoAssignFromStream(stream); };
+    FGridBinding->SetUndoList(FUndoList.get()); // grid binding: one step per change of a text
     // 16.
     FFilename.clear();
     FModifiedDateTime = -1.0;
     FFileReadOnly = false;
     FMinutesData = std::make_unique<TMinutesData>();
-    FRows = std::make_unique<TMinutesItemsList>();
     // 17.
     for (QWidget *page : FBackstageViews)
         if (auto *part = dynamic_cast<IFormPartInterface *>(page)) {
@@ -866,14 +867,8 @@ void TFormMain::StoreMinutesData(TMinutesData *document)
         if (auto *storage = dynamic_cast<IMinutesStorageInterface *>(page))
             storage->StoreData(document);
     FParticipantCount = document->Contacts()->Count();
-    if (auto *undo = dynamic_cast<TMinutesDataUndo *>(document)) {
-        undo->SetItemsMode(true);
-        undo->SetItemsEditorPos(TPoint{2, 0});
-        undo->SetItemsEditorSel(TPoint{-1, -1});
-        undo->SetItemsIndex(0);
-    }
-    for (int i = 0; i < FRows->Count(); ++i)
-        document->Items()->Add()->Assign(*FRows->Items(i));
+    // --- grid binding: editing state, editor text, the rows' entries ---
+    FGridBinding->StoreItems(document);
 }
 
 void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
@@ -889,14 +884,8 @@ void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
         copy.SetPosition(0);
         FMinutesData->LoadFromStream(&copy);
     }
-    FRows->Clear();
-    for (int i = 0; i < document->Items()->Count(); ++i)
-        FRows->Add()->Assign(*document->Items()->Items(i));
-    if (FRows->Count() == 0) {
-        TMinutesItem *row = FRows->Add();
-        row->SetKind(FDocumentMode == 1 ? QString(ikObservation) : QString(ikFinding));
-        row->NeedGUID();
-    }
+    // --- grid binding: rows, editing state, read-only ---
+    FGridBinding->RestoreItems(document, FProtected || FDataModule->AppMode() == amViewer);
     SetHintMode(FDataModule->AppMode() == amViewer ? 20 : FProtected ? 10 : 0);
     UpdateStatusPosition();
     FIdeenspeicher = document->Ideenspeicher();
@@ -958,6 +947,11 @@ void TFormMain::SetDocumentMode(int kind)
         TActionList::SetActionVisible(a(name), isAudit);
     TActionList::SetActionVisible(a("actStyle2"), !isAudit);
     TActionList::SetActionVisible(a("actStyle3"), !isAudit);
+    // --- grid binding: column captions and widths, then back to the row ---
+    FGridBinding->SetDocumentMode(kind);
+    FGrid->MakeRowVisible(FGrid->Row());
+    if (FGrid->GridMode() == gmEdit)
+        FGrid->ShowEditor();
 }
 
 void TFormMain::UpdateDocumentCaption()
@@ -979,29 +973,18 @@ void TFormMain::UpdateDocumentCaption()
 
 void TFormMain::CreateGrid()
 {
-    auto *pnlProtokollMain = new QWidget;
-    pnlProtokollMain->setObjectName(QStringLiteral("pnlProtokollMain"));
-    auto *layout = new QVBoxLayout(pnlProtokollMain);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    gridHeader = new THeaderControl(pnlProtokollMain);
-    gridHeader->setObjectName(QStringLiteral("gridHeader"));
-    gridHeader->SetSectionSizing(false);
-    gridHeader->setEnabled(false);
-    FGrid = new TSmartGrid(pnlProtokollMain);
-    FGrid->setObjectName(QStringLiteral("Grid"));
-    FGrid->VertScrollBar()->SetTracking(true);
-    FGrid->VertScrollBar()->SetSmooth(true);
-    FGrid->SetBorderStyle(bsNone);
-    FGrid->SetShowBorder(false);
-    FGrid->SetColor(clWhite);
-    FGrid->SetFixedColCount(1);
-    FGrid->SetColCount(6);
-    FGrid->SetColFixedWidths(0, true);
-    FGrid->AssignHeader(gridHeader);
-    layout->addWidget(gridHeader);
-    layout->addWidget(FGrid, 1);
-    SetClientWidget(pnlProtokollMain);
+    // --- grid binding: the grid, its header and its events ---
+    FGridBinding = new TMainGridBinding(this, FDataModule.get(), nullptr);
+    FGrid = FGridBinding->Grid();
+    gridHeader = FGridBinding->Header();
+    FGridBinding->TaskLinks = this;
+    FGridBinding->TaskStateShown = [this] { return Action(QStringLiteral("actTasksShowState"))->isChecked(); };
+    FGridBinding->OnModified = [this] { SetIsDirty(true); };
+    FGridBinding->OnSelectionChanged = [this] { UpdateStatusPosition(); };
+    FGridBinding->OnStoreMinutesData = [this](TMinutesData *document) { StoreMinutesData(document); };
+    FGridBinding->OnRestoreMinutesData = [this](TMinutesData *document) { RestoreMinutesData(document); };
+    SetClientWidget(FGridBinding->Panel());
+    // --- end grid binding ---
 }
 
 void TFormMain::SetClientWidget(QWidget *client)
@@ -1071,10 +1054,10 @@ void TFormMain::SetHintMode(int mode)
 
 void TFormMain::UpdateStatusPosition()
 {
-    // The current row is the first until the grid binding reports its own.
     QString text = Translate(QStringLiteral("EINTRAG %d VON %d"));
-    text.replace(text.indexOf(QStringLiteral("%d")), 2, QString::number(FRows->Count() > 0 ? 1 : 0));
-    text.replace(text.indexOf(QStringLiteral("%d")), 2, QString::number(FRows->Count()));
+    const int count = FGrid ? FGrid->RowCount() : 0;
+    text.replace(text.indexOf(QStringLiteral("%d")), 2, QString::number(count > 0 ? qMax(0, FGrid->Row()) + 1 : 0));
+    text.replace(text.indexOf(QStringLiteral("%d")), 2, QString::number(count));
     bbsPosition->setText(text);
 }
 

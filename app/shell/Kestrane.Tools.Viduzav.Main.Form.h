@@ -16,6 +16,7 @@ class TBackstageTabSheet;
 class TFormMain;
 class TKestraneMinutesDataModule;
 class TMinutesItemsList;
+class TMainGridBinding;
 class TMinutesScrumDecoration;
 class TRibbon;
 class TRibbonGroup;
@@ -99,8 +100,8 @@ public:
     TZoomTrackBar *ZoomTrackBar() const { return tbZoom; }
     TUndoList *UndoList() const { return FUndoList.get(); }
     TMinutesData *MinutesData() const { return FMinutesData.get(); }
-    // The entries as the window shows them, in row order.
-    TMinutesItemsList *Rows() const { return FRows.get(); }
+    // The grid binding, whose rows hold the entries as the window shows them.
+    TMainGridBinding *GridBinding() const { return FGridBinding; }
     bool IsStarting() const { return FIsStarting; }
     QString Filename() const { return FFilename; }
     int DocumentMode() const { return FDocumentMode; }
@@ -182,7 +183,6 @@ private:
     std::unique_ptr<TTaskItemLinkList> FTaskTrackingList;
 
     std::unique_ptr<TKestraneMinutesDataModule> FDataModule;
-    std::unique_ptr<TMinutesItemsList> FRows;
     std::unique_ptr<TSkinController> FSkinController;
     bool FBannerAvailable = false;
     bool FPlacementLoaded = false;
@@ -197,6 +197,7 @@ private:
     QWidget *FMainPage = nullptr;
     QWidget *FMinutesSheet = nullptr;
     QWidget *FClient = nullptr;
+    TMainGridBinding *FGridBinding = nullptr; // child of the window
     TSmartGrid *FGrid = nullptr;          // on pnlProtokollMain
     THeaderControl *gridHeader = nullptr; // on pnlProtokollMain
     TStatusBarEx *FStatusBar = nullptr;

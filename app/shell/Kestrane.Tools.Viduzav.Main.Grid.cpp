@@ -199,7 +199,7 @@ TSmartSkinItem *TMainGridBinding::GetCellSkinItem(int ARow, int ACol) const
 
 bool TMainGridBinding::TaskStateVisible() const
 {
-    TTaskItemLinkList *links = TaskLinks ? TaskLinks->TaskItemLinks() : nullptr;
+    TTaskItemLinkList *links = TaskLinks ? TaskLinks->TaskTrackingList() : nullptr;
     return links && links->CanUsed() && TaskStateShown && TaskStateShown();
 }
 
@@ -209,7 +209,7 @@ bool TMainGridBinding::HasShownTaskLink(const TMinutesItem *AItem, bool *AComple
         *ACompleted = false;
     if (!AItem || AItem->Kind() != ikTask || !TaskStateVisible())
         return false;
-    TTaskItemLink *link = TaskLinks->TaskItemLinks()->FindByGUID(AItem->GUID());
+    TTaskItemLink *link = TaskLinks->TaskTrackingList()->FindByGUID(AItem->GUID());
     if (link && ACompleted)
         *ACompleted = link->Completed();
     return link != nullptr;

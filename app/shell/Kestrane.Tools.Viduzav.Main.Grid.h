@@ -49,6 +49,8 @@ public:
     TPopupMenu *GridMenu() const { return popMenuGrid; }
     TPopupMenu *EditMenu() const { return popMenuGridEdit; }
     TUndoList *UndoList() const { return FUndoList; }
+    // The list that takes the steps; its stream events stay the owner's.
+    void SetUndoList(TUndoList *AUndoList) { FUndoList = AUndoList; }
 
     // The entry of a row; none for a row without entry.
     TMinutesItem *Item(int ARow) const;

@@ -4,6 +4,7 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
+#include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
 #include "Kestrane.Viduzav.Application.h"
 #include "Threads.h"
@@ -108,8 +109,8 @@ TEST_F(FormMainTest, StartsWithTheDocumentOfTheCommandLine)
     ASSERT_NE(FormSplashEx, nullptr);
     EXPECT_FALSE(FormSplashEx->isVisible());
     EXPECT_EQ(window->Filename(), fileName);
-    ASSERT_EQ(window->Rows()->Count(), 2);
-    EXPECT_EQ(window->Rows()->Items(1)->Text(), QStringLiteral("b"));
+    ASSERT_EQ(window->Grid()->RowCount(), 2);
+    EXPECT_EQ(window->GridBinding()->Item(1)->Text(), QStringLiteral("b"));
     EXPECT_EQ(window->UndoList()->UndoCount(), 1);
     EXPECT_FALSE(window->GetIsDirty());
     EXPECT_FALSE(window->IsStarting());
@@ -148,8 +149,8 @@ TEST_F(FormMainTest, SwitchesAreNeverOpenedAsDocuments)
         EXPECT_EQ(window.UndoList()->UndoCount(), 1) << label;
         if (c.Opened.isEmpty()) {
             // A new document: one empty entry and the placeholder participant.
-            ASSERT_EQ(window.Rows()->Count(), 1) << label;
-            EXPECT_TRUE(window.Rows()->Items(0)->IsEmpty()) << label;
+            ASSERT_EQ(window.Grid()->RowCount(), 1) << label;
+            EXPECT_TRUE(window.GridBinding()->Item(0)->IsEmpty()) << label;
             EXPECT_EQ(window.DocumentMode(), 0);
             TMinutesData copy;
             window.StoreMinutesData(&copy);
@@ -175,7 +176,7 @@ TEST_F(FormMainTest, AnUnreadableDocumentArgumentIsReportedAndANewDocumentFollow
                                        + QStringLiteral("|kann nicht geöffnet werden:||")))
         << Messages[0].toStdString();
     EXPECT_EQ(window.Filename(), QString());
-    EXPECT_EQ(window.Rows()->Count(), 1);
+    EXPECT_EQ(window.Grid()->RowCount(), 1);
     EXPECT_EQ(window.GetMinutesFilename(), QStringLiteral("Neues Protokoll.mnkt"));
 }
 
@@ -185,8 +186,8 @@ TEST_F(FormMainTest, ATemplateArgumentStartsAnUnnamedDocument)
     CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav"), fileName});
     TFormMain window;
     EXPECT_EQ(window.Filename(), QString());
-    ASSERT_EQ(window.Rows()->Count(), 1);
-    EXPECT_EQ(window.Rows()->Items(0)->Text(), QStringLiteral("Tagesordnung"));
+    ASSERT_EQ(window.Grid()->RowCount(), 1);
+    EXPECT_EQ(window.GridBinding()->Item(0)->Text(), QStringLiteral("Tagesordnung"));
 }
 
 TEST_F(FormMainTest, CloseQueryAsksWithItsTextAndKeepsTheWindowWhenSavingFails)
@@ -332,8 +333,13 @@ TEST_F(FormMainTest, CrashBackupBesideTheSavedDocumentWithItsHistory)
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("D(1).mnkt")))); // nothing changed, nothing written
     EXPECT_TRUE(Messages.isEmpty());
 
-    window.Rows()->Items(0)->SetText(QStringLiteral("neu"));
-    window.SetIsDirty(true);
+    // Typed over in the editor, which writes the text back into the entry.
+    TInplaceEdit *editor = window.Grid()->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(window.Grid()->InplaceCol(), 2);
+    editor->selectAll();
+    editor->insertPlainText(QStringLiteral("neu"));
+    EXPECT_TRUE(window.GetIsDirty());
     // A history left over from an earlier crash takes its number with it.
     QFile stale(Path(QStringLiteral("D(1).mnkt_history")));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
@@ -430,4 +436,36 @@ TEST_F(FormMainTest, GridFillsTheClientAreaBelowItsHeader)
     // Task badges of the grid reach the window's task links through it.
     const IFormMainTaskLinks *links = &window;
     EXPECT_EQ(links->TaskTrackingList(), window.TaskTrackingList());
+}
+
+// Typing into the window's grid: every character one undo step of the whole
+// document, undone and redone with the text and the caret.
+TEST_F(FormMainTest, TypingInTheGridIsUndoneAndRedoneStepByStep)
+{
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
+    TFormMain window;
+    window.resize(1200, 800);
+    window.show();
+    QApplication::processEvents();
+    TInplaceEdit *editor = window.Grid()->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->isVisible());
+    const int row = window.Grid()->Row();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Hallo"));
+    EXPECT_EQ(window.GridBinding()->Item(row)->Text(), QStringLiteral("Hallo"));
+    EXPECT_TRUE(window.GetIsDirty());
+    EXPECT_EQ(window.UndoList()->UndoPos(), 5);
+    EXPECT_EQ(window.UndoList()->UndoCaption(5), QStringLiteral("Text verändert"));
+
+    window.UndoList()->DoUndo(2);
+    EXPECT_EQ(window.GridBinding()->Item(row)->Text(), QStringLiteral("Hal"));
+    EXPECT_EQ(window.Grid()->InplaceEditor()->Text(), QStringLiteral("Hal"));
+    EXPECT_EQ(window.Grid()->InplaceEditor()->textCursor().position(), 3);
+    EXPECT_EQ(window.Grid()->GridMode(), gmEdit);
+    window.UndoList()->DoRedo();
+    EXPECT_EQ(window.GridBinding()->Item(row)->Text(), QStringLiteral("Hall"));
+    TMinutesData copy;
+    window.StoreMinutesData(&copy);
+    EXPECT_EQ(copy.Items()->Items(row)->Text(), QStringLiteral("Hall"));
 }

@@ -25,7 +25,7 @@ namespace {
 struct TestTaskLinks : IFormMainTaskLinks
 {
     TTaskItemLinkList List;
-    TTaskItemLinkList *TaskItemLinks() const override { return const_cast<TTaskItemLinkList *>(&List); }
+    TTaskItemLinkList *TaskTrackingList() const override { return const_cast<TTaskItemLinkList *>(&List); }
     TTaskItemLink *Add(const QString &guid, bool completed)
     {
         auto *link = List.Add(std::make_unique<TTaskItemLink>(guid));
