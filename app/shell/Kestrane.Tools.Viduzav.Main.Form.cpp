@@ -240,7 +240,14 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     FNextAdPictureTickCount = 0;
     FNextAdPictureIndex = -1;
 
-    // 5.
+    // 5. The normal size fills most of the work area, so that the ribbon
+    // fits even where nothing maximises the window (a desktop without a
+    // window manager) and when the user restores it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize size(area.width() * 9 / 10, area.height() * 9 / 10);
+        setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    }
     setWindowState(Qt::WindowMaximized);
 
     // 6. The backstage pages come with the parts that build them; each is
