@@ -360,8 +360,13 @@ void TMainGridBinding::StoreItems(TMinutesData *ADocument)
     if (FGrid->GridMode() == gmEdit)
         FGrid->StoreEditor();
     for (int i = 0; i < FGrid->RowCount(); ++i)
-        if (const TMinutesItem *item = Item(i))
+        if (const TMinutesItem *item = Item(i)) {
+            // The row gets its GUID before it is copied: a GUID made for the
+            // copy while it is written would differ in every snapshot, and an
+            // undo would hand the entry a new identity each time.
+            item->NeedGUID();
             ADocument->Items()->Add()->Assign(*item);
+        }
 }
 
 void TMainGridBinding::RestoreItems(TMinutesData *ADocument, bool AReadOnly)

@@ -386,3 +386,18 @@ TEST_F(MainGridFixture, UndoAndRedoRestoreTextCellAndSelection)
     Undo->DoRedo();
     EXPECT_EQ(Grid()->GridMode(), gmSelect);
 }
+
+// Entries read without a GUID get theirs on the row, once: every snapshot
+// carries the same one, so undo and redo never change an entry's identity.
+TEST_F(MainGridFixture, UndoAndRedoKeepEachEntrysGuid)
+{
+    Load({{"F", "a"}, {"F", "b"}});
+    Edit(1, 2);
+    QTest::keyClicks(Editor(), QStringLiteral("x"));
+    Undo->DoUndo();
+    const QString before = Binding->Item(0)->GUID();
+    Undo->DoRedo();
+    EXPECT_EQ(Binding->Item(0)->GUID(), before);
+    Undo->DoUndo();
+    EXPECT_EQ(Binding->Item(0)->GUID(), before);
+}
