@@ -87,6 +87,10 @@ qint64 TMemoryStream::Write(const void *buffer, qint64 count)
     if (count <= 0)
         return 0;
     if (FPosition == FData.size()) { // the common case: appending
+        // QByteArray's append does not always grow its room geometrically, so
+        // many small writes to a large stream would copy it again and again.
+        if (FData.size() + count > FData.capacity())
+            FData.reserve(std::max<qint64>(FData.size() + count, FData.capacity() * 2));
         FData.append(static_cast<const char *>(buffer), qsizetype(count));
         FPosition += count;
         return count;
