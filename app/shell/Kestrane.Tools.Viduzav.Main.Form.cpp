@@ -277,6 +277,11 @@ void TFormMain::CreateActions()
                      QKeySequence(QString::fromLatin1(def.Shortcut)),
                      image.isEmpty() ? QIcon() : ShellIcon(image));
     }
+    // Besides the window's own keys, undo and redo answer the desktop's
+    // standard keys (Ctrl+Z, Ctrl+Y / Ctrl+Shift+Z) that every user tries first.
+    QAction *undo = Action(QStringLiteral("actUndo"));
+    undo->setShortcuts(QList<QKeySequence>{undo->shortcut()} + QKeySequence::keyBindings(QKeySequence::Undo));
+    Action(QStringLiteral("actRedo"))->setShortcuts(QKeySequence::keyBindings(QKeySequence::Redo));
     Action(QStringLiteral("actBackstageBack"))->setToolTip(Translate(QStringLiteral("Zurück")));
     Action(QStringLiteral("actSystemTouch"))->setCheckable(true);
     Action(QStringLiteral("actTasksShowState"))->setCheckable(true);

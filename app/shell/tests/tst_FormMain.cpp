@@ -469,3 +469,33 @@ TEST_F(FormMainTest, TypingInTheGridIsUndoneAndRedoneStepByStep)
     window.StoreMinutesData(&copy);
     EXPECT_EQ(copy.Items()->Items(row)->Text(), QStringLiteral("Hall"));
 }
+
+// The keys a user presses while typing: the window's own Alt+Backspace and
+// the desktop's standard undo and redo keys all reach the undo list.
+TEST_F(FormMainTest, StandardUndoAndRedoKeysWorkWhileTypingInACell)
+{
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
+    TFormMain window;
+    window.resize(1200, 800);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TInplaceEdit *editor = window.Grid()->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    const int row = window.Grid()->Row();
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("Abcd"));
+    ASSERT_EQ(window.GridBinding()->Item(row)->Text(), QStringLiteral("Abcd"));
+
+    // Keys go through the window, as the desktop delivers them, so that
+    // the window's shortcuts are tried first.
+    QWindow *handle = window.windowHandle();
+    QTest::keyClick(handle, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window.GridBinding()->Item(row)->Text(), QStringLiteral("Abc"));
+    QTest::keyClick(handle, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(window.GridBinding()->Item(row)->Text(), QStringLiteral("Ab"));
+    QTest::keyClick(handle, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(window.GridBinding()->Item(row)->Text(), QStringLiteral("Abc"));
+    // The keys are never typed into the cell.
+    EXPECT_EQ(window.Grid()->InplaceEditor()->Text(), QStringLiteral("Abc"));
+}
