@@ -87,9 +87,9 @@ QTime DateTimeToQTime(TDateTime value)
     return QTime::fromMSecsSinceStartOfDay(int(ms));
 }
 
-QDateTime DateTimeToQDateTime(TDateTime value, Qt::TimeSpec spec)
+QDateTime DateTimeToQDateTime(TDateTime value, Qt::TimeSpec timeSpec)
 {
-    return QDateTime(DateTimeToQDate(value), DateTimeToQTime(value), spec);
+    return QDateTime(DateTimeToQDate(value), DateTimeToQTime(value), timeSpec);
 }
 
 TDateTime QDateToDateTime(const QDate &date)

@@ -18,8 +18,8 @@ KVPLATFORM_EXPORT int DayOfWeek(TDateTime value); // 1 = Sunday … 7 = Saturday
 
 KVPLATFORM_EXPORT QDate DateTimeToQDate(TDateTime value);
 KVPLATFORM_EXPORT QTime DateTimeToQTime(TDateTime value);
-// The result is a local-time QDateTime unless a spec is given.
-KVPLATFORM_EXPORT QDateTime DateTimeToQDateTime(TDateTime value, Qt::TimeSpec spec = Qt::LocalTime);
+// The result is a local-time QDateTime unless another time base is given.
+KVPLATFORM_EXPORT QDateTime DateTimeToQDateTime(TDateTime value, Qt::TimeSpec timeSpec = Qt::LocalTime);
 KVPLATFORM_EXPORT TDateTime QDateToDateTime(const QDate &date);
 KVPLATFORM_EXPORT TDateTime QTimeToDateTime(const QTime &time);
 KVPLATFORM_EXPORT TDateTime QDateTimeToDateTime(const QDateTime &value);
