@@ -1002,7 +1002,8 @@ void TFormMain::CreateGrid()
 void TFormMain::SetClientWidget(QWidget *client)
 {
     auto *layout = FMinutesSheet->layout();
-    layout->replaceWidget(FClient, client);
+    // The layout hands back the item that held the old widget; it is ours.
+    delete layout->replaceWidget(FClient, client);
     delete FClient;
     FClient = client;
 }

@@ -233,6 +233,14 @@ TEST_F(SmartButtonTest, PlainLookDrawsTheHintInGreyBelowTheCaption)
     EXPECT_GT(texts[1].Rect.Top, texts[0].Rect.Top + texts[0].Block.LineHeight);
 }
 
+// Lets a test hand a release straight to the button: an exception thrown by
+// a click handler must not cross Qt's event delivery, which does not unwind.
+class TReleasableButton : public TSmartButton
+{
+public:
+    using TSmartButton::mouseReleaseEvent;
+};
+
 class SmartButtonMouseTest : public SmartButtonTest
 {
 protected:
@@ -248,9 +256,9 @@ protected:
     {
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(button.mapToGlobal(at)),
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&button, &release);
+        button.mouseReleaseEvent(&release);
     }
-    TSmartButton button;
+    TReleasableButton button;
 };
 
 TEST_F(SmartButtonMouseTest, WithoutClickHandlerThereIsNoPressedLook)
