@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+#include "BenchTimeReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -103,19 +105,6 @@ void BM_QTextDocumentPDF(benchmark::State &state)
 
 BENCHMARK(BM_MinutesPDF)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentPDF)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-class TTimeReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                Times[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-    }
-    std::map<std::string, double> Times;
-};
 
 } // namespace
 

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 
+#include "BenchTimeReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -113,19 +115,6 @@ void BM_PaginateAndRecord(benchmark::State &state)
 }
 
 BENCHMARK(BM_PaginateAndRecord)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-
-class TTimeReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                Times[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-    }
-    std::map<std::string, double> Times;
-};
 
 } // namespace
 

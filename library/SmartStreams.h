@@ -106,6 +106,16 @@ PENDRAL_EXPORT void LoadFromStream(TStream *stream, TPoint &value);
 PENDRAL_EXPORT void LoadFromStream(TStream *stream, TPen &value);
 PENDRAL_EXPORT void LoadFromStream(TStream *stream, TRect &value);
 PENDRAL_EXPORT void LoadFromStream(TStream *stream, TBits &value);
+
+// The next value of the kind T, returned: for readers that take a record's
+// values one after the other into locals or fields.
+template <typename T>
+T LoadValue(TStream *stream)
+{
+    T value{};
+    LoadFromStream(stream, value);
+    return value;
+}
 // A blob, appended to target at its position; target is neither cleared nor
 // moved first.
 PENDRAL_EXPORT void LoadFromStream(TStream *stream, TStream *target);

@@ -27,38 +27,10 @@ QString NewGUID()
     return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
 }
 
-QString ReadText(TStream *stream)
-{
-    QString value;
-    SmartStreams::LoadFromStream(stream, value);
-    return value;
-}
-
-qint32 ReadInteger(TStream *stream)
-{
-    qint32 value;
-    SmartStreams::LoadFromStream(stream, value);
-    return value;
-}
-
-bool ReadBoolean(TStream *stream)
-{
-    bool value;
-    SmartStreams::LoadFromStream(stream, value);
-    return value;
-}
-
-TDateTime ReadDateTime(TStream *stream)
-{
-    TDateTime value;
-    SmartStreams::LoadFromStream(stream, value);
-    return value;
-}
-
 // Reads a record count and checks that the stream can hold that many records.
 int ReadCount(TStream *stream, qint64 minRecordSize)
 {
-    const qint32 count = ReadInteger(stream);
+    const qint32 count = SmartStreams::LoadValue<qint32>(stream);
     stream->CheckRemaining(qint64(count) * minRecordSize);
     return count;
 }
@@ -221,11 +193,11 @@ void TMinutesItem::LoadFromStream(TStream *stream)
     const qint32 version = SmartStreams::ReadSubStreamVersion(stream, ItemVersion);
     QString texts[7];
     for (QString &text : texts)
-        text = ReadText(stream);
+        text = SmartStreams::LoadValue<QString>(stream);
     TStringList attributes;
     if (version >= 2)
-        attributes.SetText(ReadText(stream));
-    const bool selected = version >= 1 ? ReadBoolean(stream) : false;
+        attributes.SetText(SmartStreams::LoadValue<QString>(stream));
+    const bool selected = version >= 1 ? SmartStreams::LoadValue<bool>(stream) : false;
 
     FOwner = texts[0];
     FKind = SharedKind(texts[1]);
@@ -416,12 +388,12 @@ void TMinutesContact::LoadFromStream(TStream *stream)
     const qint32 version = SmartStreams::ReadSubStreamVersion(stream, ContactVersion);
     QString texts[5];
     for (QString &text : texts)
-        text = ReadText(stream);
+        text = SmartStreams::LoadValue<QString>(stream);
     QString guid = FGUID;
     int kvid = FKVID;
     if (version >= 1) {
-        guid = ReadText(stream);
-        kvid = ReadInteger(stream);
+        guid = SmartStreams::LoadValue<QString>(stream);
+        kvid = SmartStreams::LoadValue<qint32>(stream);
     }
     FKuerzel = texts[0];
     FEMail = texts[1];
@@ -599,7 +571,7 @@ void TMinutesData::ReadDocument(TStream *stream, THeader &h, TMinutesItemsList &
                                 TMinutesContactList &contacts)
 {
     using namespace SmartStreams;
-    if (ReadText(stream) != Signature)
+    if (SmartStreams::LoadValue<QString>(stream) != Signature)
         throw EStreamException(QStringLiteral("FILEFORMAT IS NOT CORRECT"));
     const qint32 version = ReadSubStreamVersion(stream, DocumentVersion);
     if (version < OldestDocumentVersion)
@@ -608,35 +580,35 @@ void TMinutesData::ReadDocument(TStream *stream, THeader &h, TMinutesItemsList &
 
     const qint32 v = ReadSubStreamVersion(stream, HeaderVersion);
     if (v >= 1) {
-        h.GUID = ReadText(stream);
+        h.GUID = SmartStreams::LoadValue<QString>(stream);
         if (v >= 6)
-            h.ProtocolKind = ReadInteger(stream);
+            h.ProtocolKind = SmartStreams::LoadValue<qint32>(stream);
         if (v >= 7) {
-            h.IsProtected = ReadBoolean(stream);
-            h.ProtectedHash = ReadText(stream);
+            h.IsProtected = SmartStreams::LoadValue<bool>(stream);
+            h.ProtectedHash = SmartStreams::LoadValue<QString>(stream);
         } else {
             h.IsProtected = false;
             h.ProtectedHash.clear();
         }
-        h.Ideenspeicher = ReadText(stream);
+        h.Ideenspeicher = SmartStreams::LoadValue<QString>(stream);
     }
     if (v >= 2) {
-        h.Topic = ReadText(stream);
-        h.Description = ReadText(stream);
-        h.Summary = ReadText(stream);
+        h.Topic = SmartStreams::LoadValue<QString>(stream);
+        h.Description = SmartStreams::LoadValue<QString>(stream);
+        h.Summary = SmartStreams::LoadValue<QString>(stream);
     }
     if (v >= 3) {
-        ReadBoolean(stream);
+        SmartStreams::LoadValue<bool>(stream);
         TPoint ignored;
         SmartStreams::LoadFromStream(stream, ignored);
         SmartStreams::LoadFromStream(stream, ignored);
-        ReadInteger(stream);
+        SmartStreams::LoadValue<qint32>(stream);
     }
     if (v >= 4) {
-        h.Ort = ReadText(stream);
-        h.AppointmentDate = ReadDateTime(stream);
-        h.AppointmentStartTime = ReadDateTime(stream);
-        h.AppointmentEndTime = ReadDateTime(stream);
+        h.Ort = SmartStreams::LoadValue<QString>(stream);
+        h.AppointmentDate = SmartStreams::LoadValue<TDateTime>(stream);
+        h.AppointmentStartTime = SmartStreams::LoadValue<TDateTime>(stream);
+        h.AppointmentEndTime = SmartStreams::LoadValue<TDateTime>(stream);
     }
     if (v >= 5)
         contacts.LoadFromStream(stream);

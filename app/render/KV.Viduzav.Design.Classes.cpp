@@ -34,20 +34,6 @@ TFont DefaultPartFont()
     return f;
 }
 
-qint32 ReadInt(TStream *s)
-{
-    qint32 v;
-    SmartStreams::LoadFromStream(s, v);
-    return v;
-}
-
-bool ReadBool(TStream *s)
-{
-    bool v;
-    SmartStreams::LoadFromStream(s, v);
-    return v;
-}
-
 [[noreturn]] void FormatNotCorrect()
 {
     throw EStreamException(QStringLiteral("FILEFORMAT IS NOT CORRECT"));
@@ -55,7 +41,7 @@ bool ReadBool(TStream *s)
 
 template<class E> E ReadOrdinal(TStream *s, int ACount)
 {
-    const qint32 v = ReadInt(s);
+    const qint32 v = SmartStreams::LoadValue<qint32>(s);
     // An ordinal outside the enumeration would be a value no code expects.
     if (v < 0 || v >= ACount)
         FormatNotCorrect();
@@ -189,31 +175,31 @@ void TGenericDesignPart::LoadFromStream(TStream *Stream)
 {
     using namespace SmartStreams;
     ReadSubStreamVersion(Stream, kPartVersionRead);
-    FVisible = ReadBool(Stream);
+    FVisible = SmartStreams::LoadValue<bool>(Stream);
     SmartStreams::LoadFromStream(Stream, FName);
     SmartStreams::LoadFromStream(Stream, FFont);
     LoadFromStreamColor(Stream, FBackgroundColor);
     LoadFromStreamColor(Stream, FColor);
     FPadding.LoadFromStream(Stream);
     FMargins.LoadFromStream(Stream);
-    FHeight = ReadInt(Stream);
-    FWidth = ReadInt(Stream);
+    FHeight = SmartStreams::LoadValue<qint32>(Stream);
+    FWidth = SmartStreams::LoadValue<qint32>(Stream);
     SmartStreams::LoadFromStream(Stream, FText);
     FAlignment = ReadOrdinal<TRenderItemAlignment>(Stream, riaCenter + 1);
     SmartStreams::LoadFromStream(Stream, FBorder);
     FVerticalAlignment = ReadOrdinal<TRenderItemVerticalAlignment>(Stream, rivBottom + 1);
     FDesignAspects = TDesignAspects();
     for (TDesignAspect a : kStoredAspects)
-        FDesignAspects.Set(a, ReadBool(Stream));
+        FDesignAspects.Set(a, SmartStreams::LoadValue<bool>(Stream));
     SmartStreams::LoadFromStream(Stream, &FPicture);
-    FListID = ReadInt(Stream);
+    FListID = SmartStreams::LoadValue<qint32>(Stream);
     FBorderEdges = TBorderEdges();
     for (TRenderItemBorder e : kStoredEdges)
-        FBorderEdges.Set(e, ReadBool(Stream));
-    FDesignAspects.Set(daPagebreak, ReadBool(Stream));
-    FSeparatorHeight = ReadInt(Stream);
-    FPageBreakBefore = ReadBool(Stream);
-    FHidden = ReadBool(Stream);
+        FBorderEdges.Set(e, SmartStreams::LoadValue<bool>(Stream));
+    FDesignAspects.Set(daPagebreak, SmartStreams::LoadValue<bool>(Stream));
+    FSeparatorHeight = SmartStreams::LoadValue<qint32>(Stream);
+    FPageBreakBefore = SmartStreams::LoadValue<bool>(Stream);
+    FHidden = SmartStreams::LoadValue<bool>(Stream);
 }
 
 // ---------------------------------------------------------------------------
@@ -315,8 +301,8 @@ void TGenericDesignTemplate::LoadFromStream(TStream *Stream)
         FormatNotCorrect();
     SmartStreams::ReadSubStreamVersion(Stream, kFormatVersion);
     SmartStreams::ReadSubStreamVersion(Stream, kTemplateVersion);
-    const qint32 id = ReadInt(Stream);
-    const qint32 count = ReadInt(Stream);
+    const qint32 id = SmartStreams::LoadValue<qint32>(Stream);
+    const qint32 count = SmartStreams::LoadValue<qint32>(Stream);
     if (count < 0 || count > Stream->Remaining() / kMinimalPartBytes)
         FormatNotCorrect();
     // Read into a list of its own: a file that breaks off half-way must not
