@@ -7,17 +7,24 @@
 #include <QRandomGenerator>
 #include <QString>
 
-inline QString RandomBenchText(QRandomGenerator &rng)
+// A text of 40 to 400 characters drawn from the letters; every fourth one
+// gets the line break in its middle.
+inline QString RandomBenchText(QRandomGenerator &rng, const QString &letters, const QString &lineBreak)
 {
     const int length = int(rng.bounded(40, 401));
     QString text;
     text.reserve(length);
-    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzäöüß ABCDEFGHIJKLMNOPQRSTUVWXYZ .,");
     for (int i = 0; i < length; ++i)
         text += letters[int(rng.bounded(letters.size()))];
     if (rng.bounded(4) == 0) // some entries run over several lines
-        text.replace(length / 2, 2, QStringLiteral("\r\n"));
+        text.replace(length / 2, lineBreak.size(), lineBreak);
     return text;
+}
+
+inline QString RandomBenchText(QRandomGenerator &rng)
+{
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzäöüß ABCDEFGHIJKLMNOPQRSTUVWXYZ .,");
+    return RandomBenchText(rng, letters, QStringLiteral("\r\n"));
 }
 
 inline void FillBenchDocument(TMinutesData &doc, int entries)

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include "BenchTimeReporter.h"
+#include "MinutesBenchDocuments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,17 +20,12 @@
 
 namespace {
 
+// Texts with more blanks than the documents' own, so that lines break at
+// words as minutes do.
 QString RandomText(QRandomGenerator &rng)
 {
-    const int length = int(rng.bounded(40, 401));
-    QString text;
-    text.reserve(length);
     static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzäöüß      ABCDEFGHIJKLMNOPQRSTUVWXYZ .,");
-    for (int i = 0; i < length; ++i)
-        text += letters[int(rng.bounded(letters.size()))];
-    if (rng.bounded(4) == 0) // some entries run over several lines
-        text.replace(length / 2, 1, QStringLiteral("\n"));
-    return text;
+    return RandomBenchText(rng, letters, QStringLiteral("\n"));
 }
 
 // Items as a minutes design makes them: a title, then every tenth entry a

@@ -5,6 +5,7 @@
 #include "os/Registry.h"
 #include "ui/UISuiteStrings.h"
 #include "SmartSkins.h"
+#include "testing/TemporaryRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +28,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        RegistryStore::SetRootFolder(HKEY_CURRENT_USER, FDir.filePath("user"));
-        RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, FDir.filePath("machine"));
         ResetSettingsStore();
         SetLocalDataRoot(FDir.filePath("data"));
         CommandLine::SetArguments({"Kestrane.Viduzav"});
@@ -36,20 +35,13 @@ protected:
     void TearDown() override
     {
         ResetSettingsStore();
-        RegistryStore::SetRootFolder(HKEY_CURRENT_USER, QString());
-        RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, QString());
         SetLocalDataRoot(QString());
         CommandLine::SetArguments({});
     }
-    void WriteMachineFile(const QByteArray &text)
-    {
-        QDir().mkpath(FDir.filePath("machine/Kestrane"));
-        QFile f(FDir.filePath("machine/Kestrane/Viduzav.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
+    void WriteMachineFile(const QByteArray &text) { FRegistry.WriteMachineFile(text); }
 
-    QTemporaryDir FDir;
+    TTemporaryRegistry FRegistry;
+    QTemporaryDir &FDir = FRegistry.Dir();
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "SmartGraphics.h"
 
 #include "Classes.h"
+#include "testing/FuzzRoundTrip.h"
 
 #include <cstdlib>
 
@@ -20,15 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         return 0;
     }
-    // What was read is written again and reads back to the same bytes.
-    TMemoryStream first;
-    list.SaveToStream(&first);
-    first.SetPosition(0);
-    TSkinItemList again;
-    again.LoadFromStream(&first);
-    TMemoryStream second;
-    again.SaveToStream(&second);
-    if (second.Bytes() != first.Bytes())
-        std::abort();
+    AbortUnlessRewrittenAlike(list);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "os/Registry.h"
 
 #include "Classes.h"
+#include "testing/TemporaryRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,26 +15,11 @@ const QString kKey = QStringLiteral("\\Software\\Kestrane\\Viduzav");
 class RegistryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FDir.isValid());
-        RegistryStore::SetRootFolder(HKEY_CURRENT_USER, FDir.filePath("user"));
-        RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, FDir.filePath("machine"));
-    }
-    void TearDown() override
-    {
-        RegistryStore::SetRootFolder(HKEY_CURRENT_USER, QString());
-        RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, QString());
-    }
-    void WriteMachineFile(const QByteArray &text)
-    {
-        QDir().mkpath(FDir.filePath("machine/Kestrane"));
-        QFile f(FDir.filePath("machine/Kestrane/Viduzav.ini"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+    void WriteMachineFile(const QByteArray &text) { FRegistry.WriteMachineFile(text); }
 
-    QTemporaryDir FDir;
+    TTemporaryRegistry FRegistry;
+    QTemporaryDir &FDir = FRegistry.Dir();
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 
 #include "Classes.h"
+#include "testing/FuzzRoundTrip.h"
 
 #include <cstdlib>
 
@@ -19,15 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         return 0;
     }
-    // Whatever was read is written again and reads back to the same bytes.
-    TMemoryStream first;
-    doc.SaveToStream(&first);
-    first.SetPosition(0);
-    TMinutesData again;
-    again.LoadFromStream(&first);
-    TMemoryStream second;
-    again.SaveToStream(&second);
-    if (second.Bytes() != first.Bytes())
-        std::abort();
+    AbortUnlessRewrittenAlike(doc);
     return 0;
 }
