@@ -1,6 +1,7 @@
 #include "ui/ApplicationFonts.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
@@ -30,4 +31,17 @@ TEST(ApplicationFonts, TheShippedSymbolFontDrawsEveryKindIcon)
         EXPECT_GT(dark, 40) << char(ch.unicode());
     }
     EXPECT_TRUE(ApplicationFonts::RegisterFolder("/nonexistent").isEmpty());
+}
+
+TEST(ApplicationFonts, RegisteringAgainKeepsTheFontDatabase)
+{
+    const QStringList first = ApplicationFonts::RegisterProgramFonts();
+    ASSERT_FALSE(first.isEmpty());
+    // A second registration of the same files would rebuild the database and
+    // drop every font matched so far.
+    int changes = 0;
+    const auto connection = QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [&] { ++changes; });
+    EXPECT_EQ(ApplicationFonts::RegisterProgramFonts(), first);
+    QObject::disconnect(connection);
+    EXPECT_EQ(changes, 0);
 }
