@@ -198,6 +198,10 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     // 2. The designed components.
     actMain = new TActionList(this);
     CreateActions();
+    // The controls are built with the commands' states already settled: a
+    // change of state later makes every control that shows the command
+    // measure and lay itself out anew.
+    actMain->UpdateActions();
     // The backstage view takes the place of the ribbon and the minutes
     // sheet together, so both sit on one page.
     FPages = new QStackedWidget(this);
@@ -260,6 +264,9 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     // The creation handler.
     InitializeMainWindow();
     LoadInitialDocument();
+    // The states of the finished window before it is first painted, so the
+    // first idle update after showing changes nothing.
+    actMain->UpdateActions();
 }
 
 TFormMain::~TFormMain()
@@ -1134,7 +1141,7 @@ void TFormMain::ActionsUpdate()
         else if (name == QLatin1String("actFileSave"))
             action->setEnabled(!viewer);
         else if (name == QLatin1String("actBackstageBack"))
-            action->setEnabled(FBackstage->IsViewVisible());
+            action->setEnabled(FBackstage && FBackstage->IsViewVisible());
         else
             action->setEnabled(true);
     }

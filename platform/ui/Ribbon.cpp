@@ -88,7 +88,7 @@ TRibbon::TRibbon(QWidget *parent) : QWidget(parent)
     scroller->setFrameShape(QFrame::StyledPanel);
     scroller->setWidgetResizable(true);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // FitScroller shows it
     scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidget(FPages);
     FScroller = scroller;
@@ -169,6 +169,10 @@ void TRibbon::FitScroller()
     const int content = FPages->sizeHint().height();
     const bool scrolls = FPages->sizeHint().width() > FScroller->viewport()->width() + 1;
     const int bar = scrolls ? FScroller->horizontalScrollBar()->sizeHint().height() : 0;
+    // Decided here and not by the scroll area, which shows its bar only after
+    // a round of queued events: the bar would be painted twice as the window
+    // first appears.
+    FScroller->setHorizontalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     FScroller->setFixedHeight(content + bar + 2 * FScroller->frameWidth());
 }
 

@@ -267,7 +267,14 @@ TEST_F(FormMainTest, RibbonAndBackstageCarryTheirCaptionsAndLaterCommandsAreDisa
     EXPECT_EQ(sheets.join(u','), QStringLiteral("Besprechung,Statistik,Neu,Öffnen,Speichern,Speichern unter,"
                                                 "Exportieren,Verteilen,Drucken,Support"));
 
+    // The window is built with its commands' states settled: the first idle
+    // update changes none of them (each change would make every control that
+    // shows the command lay itself out again before the first paint).
+    QStringList changed;
+    for (QAction *action : window.Actions()->Actions())
+        QObject::connect(action, &QAction::changed, &window, [&changed, action] { changed.append(action->objectName()); });
     window.Actions()->UpdateActions();
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(u',').toStdString();
     EXPECT_FALSE(window.Action(QStringLiteral("actEditInsertLine"))->isEnabled());
     EXPECT_FALSE(window.Action(QStringLiteral("actTasksSynchronize"))->isEnabled());
     EXPECT_FALSE(window.Action(QStringLiteral("actUndo"))->isEnabled());

@@ -3,6 +3,8 @@
 #include "ui/RibbonGroup.h"
 
 #include <QAction>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -110,4 +112,31 @@ TEST(Ribbon, GroupsShowActionsAndChangeTheirCaption)
     w.ribbon->QuickAccessBar()->addAction(paste);
     paste->setEnabled(false);
     EXPECT_FALSE(w.ribbon->QuickAccessBar()->widgetForAction(paste)->isEnabled());
+}
+
+TEST(Ribbon, GroupsWiderThanTheWindowScrollWithTheBarAlreadyInPlace)
+{
+    RibbonWindow w;
+    QAction action(QStringLiteral("Ein Befehl mit einer langen Beschriftung"), nullptr);
+    TRibbonGroup *group = w.start->AddGroup(QStringLiteral("Gruppe"));
+    for (int i = 0; i < 12; ++i)
+        group->AddLargeButton(&action);
+    auto *scroller = w.ribbon->findChild<QScrollArea *>(QStringLiteral("RibbonScroller"));
+    ASSERT_NE(scroller, nullptr);
+    QWidget *bar = scroller->horizontalScrollBar();
+
+    w.window.resize(300, 200);
+    w.window.show();
+    // In place as the window appears, not after a round of queued events:
+    // the ribbon is painted only once when the window first appears.
+    EXPECT_TRUE(bar->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    EXPECT_TRUE(bar->isVisible());
+    const int content = scroller->widget()->sizeHint().height();
+    EXPECT_GE(scroller->height(), content + bar->sizeHint().height());
+
+    w.window.resize(w.ribbon->sizeHint().width() + scroller->widget()->sizeHint().width() + 100, 200);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_LT(scroller->height(), content + bar->sizeHint().height());
 }
