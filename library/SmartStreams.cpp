@@ -191,7 +191,55 @@ void LoadFromStream(TStream *stream, QByteArray &value)
     value = std::move(bytes);
 }
 
-void LoadFromStream(TStream *stream, QString &value)
+// --- the string arena --------------------------------------------------------
+
+namespace {
+// 64 KiB blocks; a string of more than an eighth of one gets its own memory,
+// so the room left unused at a block's end stays small.
+constexpr qsizetype ArenaBlockChars = 32 * 1024;
+constexpr qsizetype ArenaLargestString = ArenaBlockChars / 8;
+} // namespace
+
+TStringArena::~TStringArena()
+{
+    ReleaseBlock();
+}
+
+// A new block is given a reference for every string it could possibly hold,
+// besides the arena's own, so that making a string costs no atomic operation;
+// the references not handed out are given back together when the arena is
+// done with the block.
+void TStringArena::ReleaseBlock()
+{
+    if (!FBlock)
+        return;
+    const int unused = int(ArenaBlockChars) - FHandedOut + 1;
+    if (FBlock->ref_.fetchAndAddOrdered(-unused) == unused)
+        QTypedArrayData<char16_t>::deallocate(FBlock);
+    FBlock = nullptr;
+    FNext = FEnd = nullptr;
+}
+
+QString TStringArena::NewStringInNewBlock(qsizetype count)
+{
+    if (count <= 0)
+        return QString();
+    if (count > ArenaLargestString)
+        return QString(count, Qt::Uninitialized);
+    ReleaseBlock();
+    auto [block, chars] = QTypedArrayData<char16_t>::allocate(ArenaBlockChars);
+    Q_CHECK_PTR(block);
+    block->ref_.storeRelaxed(int(ArenaBlockChars) + 1);
+    FBlock = block;
+    FNext = chars;
+    FEnd = chars + ArenaBlockChars;
+    FHandedOut = 0;
+    return NewString(count);
+}
+
+namespace {
+
+void LoadString(TStream *stream, QString &value, TStringArena *arena)
 {
     const quint16 tag = ReadTag(stream);
     if (tag == TagAnsiString) {
@@ -210,12 +258,27 @@ void LoadFromStream(TStream *stream, QString &value)
         return;
     }
     stream->CheckRemaining(qint64(count) * 2);
-    QString text(count, Qt::Uninitialized);
-    stream->ReadBuffer(text.data(), qint64(count) * 2);
+    QString text = arena ? arena->NewString(count) : QString(count, Qt::Uninitialized);
+    // Written through the private pointer: data() would copy an arena string
+    // out of its shared block first.
+    char16_t *chars = text.data_ptr().data();
+    stream->ReadBuffer(chars, qint64(count) * 2);
 #if Q_BYTE_ORDER != Q_LITTLE_ENDIAN
-    qFromLittleEndian<quint16>(text.utf16(), count, text.data());
+    qFromLittleEndian<quint16>(chars, count, chars);
 #endif
     value = std::move(text);
+}
+
+} // namespace
+
+void LoadFromStream(TStream *stream, QString &value)
+{
+    LoadString(stream, value, nullptr);
+}
+
+void LoadFromStreamUsing(TStream *stream, QString &value, TStringArena &arena)
+{
+    LoadString(stream, value, &arena);
 }
 
 // --- numbers ---------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <cstring>
+
 class TBitmap;
 class TFont;
 class TMemIniFile;
@@ -59,6 +61,44 @@ using TOnLoadImageHandler = bool (*)(const QString &className, TStream *data, TP
 // someone adds to it.
 PENDRAL_EXPORT QList<TOnLoadImageHandler> &ExternalImageHandlers();
 
+// Strings read by one reader share large blocks of memory instead of taking
+// an allocation each, which is most of the cost of reading a document of many
+// entries. Every string is an ordinary QString: it may be copied, changed and
+// kept beyond the arena (a change copies it out first, as for any shared
+// string), and a block is freed with the last string in it. A string that
+// stays long keeps its whole block, so arenas serve readers of records, not
+// of single values.
+class PENDRAL_EXPORT TStringArena
+{
+public:
+    TStringArena() = default;
+    ~TStringArena();
+    TStringArena(const TStringArena &) = delete;
+    TStringArena &operator=(const TStringArena &) = delete;
+
+    // A string of count code units whose contents the caller fills in.
+    QString NewString(qsizetype count)
+    {
+        if (count > 0 && count < FEnd - FNext) {
+            char16_t *chars = FNext;
+            chars[count] = u'\0'; // a QString's characters are always followed by a null
+            FNext += count + 1;
+            ++FHandedOut;
+            return QString(QStringPrivate(FBlock, chars, count));
+        }
+        return NewStringInNewBlock(count);
+    }
+
+private:
+    QString NewStringInNewBlock(qsizetype count);
+    void ReleaseBlock();
+
+    QTypedArrayData<char16_t> *FBlock = nullptr;
+    char16_t *FNext = nullptr;
+    char16_t *FEnd = nullptr;
+    int FHandedOut = 0; // strings made from the current block
+};
+
 // A bare header.
 PENDRAL_EXPORT void SaveToStream(TStream *stream, quint16 tag, qint32 value);
 // Reads a header whose tag must be the expected one (older aliases accepted)
@@ -92,6 +132,36 @@ PENDRAL_EXPORT void WriteSubStreamVersion(TStream *stream, qint32 version);
 PENDRAL_EXPORT void LoadFromStream(TStream *stream, QByteArray &value); // AnsiString
 // Also reads an AnsiString value, converted through the ANSI code page.
 PENDRAL_EXPORT void LoadFromStream(TStream *stream, QString &value);
+// The same, the string made in the arena.
+PENDRAL_EXPORT void LoadFromStreamUsing(TStream *stream, QString &value, TStringArena &arena);
+inline void LoadFromStream(TStream *stream, QString &value, TStringArena &arena)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    // A string whose bytes are all at hand is taken in place: a reader of many
+    // records spends most of its time here.
+    constexpr qint64 HeaderSize = 6;
+    if (const char *header = stream->Peek(HeaderSize)) {
+        quint16 tag;
+        qint32 count;
+        std::memcpy(&tag, header, 2);
+        std::memcpy(&count, header + 2, 4);
+        const qint64 size = HeaderSize + qint64(count) * 2;
+        if (tag == TagUnicodeString && count >= 0 && stream->Peek(size)) {
+            if (count == 0) {
+                value.clear();
+                stream->Skip(size);
+                return;
+            }
+            QString text = arena.NewString(count);
+            std::memcpy(text.data_ptr().data(), header + HeaderSize, size_t(count) * 2);
+            stream->Skip(size);
+            value = std::move(text);
+            return;
+        }
+    }
+#endif
+    LoadFromStreamUsing(stream, value, arena);
+}
 PENDRAL_EXPORT void LoadFromStream(TStream *stream, bool &value);
 PENDRAL_EXPORT void LoadFromStream(TStream *stream, qint32 &value);
 PENDRAL_EXPORT void LoadFromStream(TStream *stream, qint64 &value);

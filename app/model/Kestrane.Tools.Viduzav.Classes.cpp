@@ -73,17 +73,29 @@ QString KindText(const KindInfo &k, const char *text)
     return k.Translated ? Translate(source) : source;
 }
 
-// Kind codes read from a stream share one string per code instead of each
-// entry holding a copy of its own.
+// New entries and kind codes read from a stream share one string per code
+// instead of each entry holding a copy of its own.
+// The strings are literals, so copying one costs no reference count. (Every
+// kind read back from a file is checked by the tests of the stored format.)
 QString SharedKind(const QString &kind)
 {
-    static const QString shared[] = {ikHeadline1, ikHeadline2, ikFinding, ikIdea, ikTask, ikDecision,
-                                     ikUnclear, ikMajorDeviation, ikMinorDeviation, ikObservation,
-                                     ikPositiveFinding, ikRecommendation};
-    for (const QString &code : shared)
-        if (code == kind)
-            return code;
-    return kind;
+    if (kind.size() != 1)
+        return kind;
+    switch (kind.front().unicode()) {
+    case ikHeadline1.front().toLatin1(): return QStringLiteral("1");
+    case ikHeadline2.front().toLatin1(): return QStringLiteral("2");
+    case ikFinding.front().toLatin1(): return QStringLiteral("F");
+    case ikIdea.front().toLatin1(): return QStringLiteral("I");
+    case ikTask.front().toLatin1(): return QStringLiteral("A");
+    case ikDecision.front().toLatin1(): return QStringLiteral("B");
+    case ikUnclear.front().toLatin1(): return QStringLiteral("?");
+    case ikMajorDeviation.front().toLatin1(): return QStringLiteral("M");
+    case ikMinorDeviation.front().toLatin1(): return QStringLiteral("N");
+    case ikObservation.front().toLatin1(): return QStringLiteral("K");
+    case ikPositiveFinding.front().toLatin1(): return QStringLiteral("L");
+    case ikRecommendation.front().toLatin1(): return QStringLiteral("O");
+    default: return kind;
+    }
 }
 
 bool IsBlank(const QString &text)
@@ -125,7 +137,7 @@ TMinutesItem::~TMinutesItem() = default;
 void TMinutesItem::Clear()
 {
     FOwner.clear();
-    FKind = ikUnclear;
+    FKind = QStringLiteral("?"); // ikUnclear, shared
     FNumber.clear();
     FGUID.clear();
     FText.clear();
@@ -190,24 +202,46 @@ void TMinutesItem::SaveToStream(TStream *stream) const
 
 void TMinutesItem::LoadFromStream(TStream *stream)
 {
-    const qint32 version = SmartStreams::ReadSubStreamVersion(stream, ItemVersion);
-    QString texts[7];
-    for (QString &text : texts)
-        text = SmartStreams::LoadValue<QString>(stream);
-    TStringList attributes;
-    if (version >= 2)
-        attributes.SetText(SmartStreams::LoadValue<QString>(stream));
-    const bool selected = version >= 1 ? SmartStreams::LoadValue<bool>(stream) : false;
+    // Read aside and taken over only when the whole record was read.
+    TMinutesItem read;
+    SmartStreams::TStringArena arena;
+    read.ReadFields(stream, arena);
+    SwapStoredFields(read);
+}
 
-    FOwner = texts[0];
-    FKind = SharedKind(texts[1]);
-    FNumber = texts[2];
-    FGUID = texts[3];
-    FText = texts[4];
-    FDueDate = texts[5];
-    FStatus = texts[6];
-    FAttributes.Assign(attributes);
-    FSelected = selected;
+void TMinutesItem::ReadFields(TStream *stream, SmartStreams::TStringArena &arena)
+{
+    using SmartStreams::LoadFromStream;
+    const qint32 version = SmartStreams::ReadSubStreamVersion(stream, ItemVersion);
+    LoadFromStream(stream, FOwner, arena);
+    LoadFromStream(stream, FKind, arena);
+    FKind = SharedKind(FKind);
+    LoadFromStream(stream, FNumber, arena);
+    LoadFromStream(stream, FGUID, arena);
+    LoadFromStream(stream, FText, arena);
+    LoadFromStream(stream, FDueDate, arena);
+    LoadFromStream(stream, FStatus, arena);
+    FAttributes.Clear();
+    if (version >= 2) {
+        QString text;
+        LoadFromStream(stream, text, arena);
+        if (!text.isEmpty())
+            FAttributes.SetText(text);
+    }
+    FSelected = version >= 1 ? SmartStreams::LoadValue<bool>(stream) : false;
+}
+
+void TMinutesItem::SwapStoredFields(TMinutesItem &other) noexcept
+{
+    FOwner.swap(other.FOwner);
+    FKind.swap(other.FKind);
+    FNumber.swap(other.FNumber);
+    FGUID.swap(other.FGUID);
+    FText.swap(other.FText);
+    FDueDate.swap(other.FDueDate);
+    FStatus.swap(other.FStatus);
+    FAttributes.Lines().swap(other.FAttributes.Lines());
+    std::swap(FSelected, other.FSelected);
 }
 
 // --- TMinutesItemsList ------------------------------------------------------
@@ -222,10 +256,43 @@ namespace {
 }
 } // namespace
 
+TMinutesItemsList::TItemBlock::TItemBlock(size_t count)
+    : Room(std::allocator<TMinutesItem>().allocate(count))
+    , Capacity(count)
+{
+}
+
+TMinutesItemsList::TItemBlock::~TItemBlock()
+{
+    std::allocator<TMinutesItem>().deallocate(Room, Capacity);
+}
+
+void TMinutesItemsList::TItemDeleter::operator()(TMinutesItem *item) const
+{
+    if (OwnsMemory)
+        delete item;
+    else
+        item->~TMinutesItem();
+}
+
+TMinutesItem *TMinutesItemsList::NewBlock(int count)
+{
+    FItems.reserve(FItems.size() + size_t(count));
+    return FBlocks.emplace_back(std::make_unique<TItemBlock>(size_t(count)))->Room;
+}
+
+TMinutesItem *TMinutesItemsList::AddInBlock(TMinutesItem *room)
+{
+    // The room for it was reserved with its block, so the push cannot throw
+    // and leave the entry without an owner.
+    FItems.push_back(TItemPtr(new (room) TMinutesItem, TItemDeleter{false}));
+    return FItems.back().get();
+}
+
 TMinutesItem *TMinutesItemsList::Add(std::unique_ptr<TMinutesItem> item)
 {
     Q_ASSERT(item); // the list holds entries, never gaps
-    FItems.push_back(std::move(item));
+    FItems.push_back(TItemPtr(item.release()));
     return FItems.back().get();
 }
 
@@ -239,7 +306,7 @@ TMinutesItem *TMinutesItemsList::Insert(std::unique_ptr<TMinutesItem> item, int 
     Q_ASSERT(item);
     if (index < 0 || index > Count())
         RaiseIndexError(index);
-    return FItems.insert(FItems.begin() + index, std::move(item))->get();
+    return FItems.insert(FItems.begin() + index, TItemPtr(item.release()))->get();
 }
 
 void TMinutesItemsList::Delete(int index)
@@ -247,6 +314,12 @@ void TMinutesItemsList::Delete(int index)
     if (index < 0 || index >= Count())
         RaiseIndexError(index);
     FItems.erase(FItems.begin() + index);
+}
+
+void TMinutesItemsList::Clear()
+{
+    FItems.clear();
+    FBlocks.clear();
 }
 
 int TMinutesItemsList::IndexOf(const TMinutesItem *item) const
@@ -295,13 +368,13 @@ void TMinutesItemsList::Assign(const TMinutesItemsList &source)
 {
     if (&source == this)
         return;
-    std::vector<std::unique_ptr<TMinutesItem>> copy;
-    copy.reserve(source.FItems.size());
-    for (const auto &item : source.FItems) {
-        copy.push_back(std::make_unique<TMinutesItem>());
-        copy.back()->Assign(*item);
+    TMinutesItemsList copy;
+    if (!source.FItems.empty()) {
+        TMinutesItem *room = copy.NewBlock(source.Count());
+        for (const auto &item : source.FItems)
+            copy.AddInBlock(room++)->Assign(*item);
     }
-    FItems.swap(copy);
+    Swap(copy);
 }
 
 void TMinutesItemsList::SaveToStream(TStream *stream) const
@@ -317,9 +390,12 @@ void TMinutesItemsList::LoadFromStream(TStream *stream)
     SmartStreams::ReadSubStreamVersion(stream, ItemListVersion);
     const int count = ReadCount(stream, MinItemRecord);
     TMinutesItemsList read;
-    read.FItems.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
-        read.Add()->LoadFromStream(stream);
+    if (count > 0) {
+        TMinutesItem *room = read.NewBlock(count);
+        SmartStreams::TStringArena arena;
+        for (int i = 0; i < count; ++i)
+            read.AddInBlock(room++)->ReadFields(stream, arena);
+    }
     Swap(read);
 }
 

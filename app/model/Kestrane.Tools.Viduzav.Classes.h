@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace SmartStreams {
+class TStringArena;
+}
+
 // Entry kind codes, one character each, compared exactly.
 constexpr QLatin1String ikHeadline1("1");        // area
 constexpr QLatin1String ikHeadline2("2");        // topic
@@ -86,6 +90,13 @@ public:
     virtual void LoadFromStream(TStream *stream);
 
 private:
+    friend class TMinutesItemsList;
+    // Reads a record straight into the fields, its texts made in the arena:
+    // for a new entry, which is dropped when the read fails.
+    void ReadFields(TStream *stream, SmartStreams::TStringArena &arena);
+    // Exchanges the fields that are stored.
+    void SwapStoredFields(TMinutesItem &other) noexcept;
+
     QString FOwner;
     QString FKind;
     QString FNumber;
@@ -112,13 +123,17 @@ public:
     TMinutesItem *Add();
     TMinutesItem *Insert(std::unique_ptr<TMinutesItem> item, int index);
     void Delete(int index);
-    void Clear() { FItems.clear(); }
+    void Clear();
     int Count() const { return int(FItems.size()); }
     int IndexOf(const TMinutesItem *item) const;
     TMinutesItem *GetItem(int index) const;
     TMinutesItem *Items(int index) const { return GetItem(index); }
     TMinutesItem *operator[](int index) const { return GetItem(index); }
-    void Swap(TMinutesItemsList &other) noexcept { FItems.swap(other.FItems); }
+    void Swap(TMinutesItemsList &other) noexcept
+    {
+        FBlocks.swap(other.FBlocks);
+        FItems.swap(other.FItems);
+    }
 
     // Non-empty entries of the kind.
     int CountOf(const QString &kind) const;
@@ -134,7 +149,33 @@ public:
     void LoadFromStream(TStream *stream);
 
 private:
-    std::vector<std::unique_ptr<TMinutesItem>> FItems;
+    // Room for a number of entries, side by side: the entries read from a
+    // stream are made in one block instead of taking an allocation each. An
+    // entry deleted from a block is destroyed at once; its room goes with the
+    // block, when the list is cleared, read again or freed.
+    struct TItemBlock
+    {
+        explicit TItemBlock(size_t count);
+        ~TItemBlock();
+        TItemBlock(const TItemBlock &) = delete;
+        TItemBlock &operator=(const TItemBlock &) = delete;
+        TMinutesItem *Room;
+        size_t Capacity;
+    };
+    struct TItemDeleter
+    {
+        bool OwnsMemory = true; // false for an entry made in a block
+        void operator()(TMinutesItem *item) const;
+    };
+    using TItemPtr = std::unique_ptr<TMinutesItem, TItemDeleter>;
+
+    // A block for count more entries, to be made with AddInBlock.
+    TMinutesItem *NewBlock(int count);
+    TMinutesItem *AddInBlock(TMinutesItem *room);
+
+    // The blocks are declared first, so that they outlive the entries in them.
+    std::vector<std::unique_ptr<TItemBlock>> FBlocks;
+    std::vector<TItemPtr> FItems;
 };
 
 // One participant.

@@ -5,6 +5,7 @@
 #include "IniFiles.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -284,6 +285,12 @@ TEST(SmartStreams, TruncatedAndHostileLengthsRaiseTheReadError)
         {"string claims 0x7FFFFFFF units", "1010ffffff7f4100", [](TStream *s) { QString v; LoadFromStream(s, v); }},
         {"string with negative length", "1010feffffff", [](TStream *s) { QString v; LoadFromStream(s, v); }},
         {"string payload cut", "101002000000410042", [](TStream *s) { QString v; LoadFromStream(s, v); }},
+        {"arena string claims 0x7FFFFFFF units", "1010ffffff7f4100",
+         [](TStream *s) { TStringArena a; QString v; LoadFromStream(s, v, a); }},
+        {"arena string with negative length", "1010feffffff",
+         [](TStream *s) { TStringArena a; QString v; LoadFromStream(s, v, a); }},
+        {"arena string payload cut", "101002000000410042",
+         [](TStream *s) { TStringArena a; QString v; LoadFromStream(s, v, a); }},
         {"ansi string claims too much", "001010000000414243", [](TStream *s) { QString v; LoadFromStream(s, v); }},
         {"ansi reader, negative", "0010ffffffff", [](TStream *s) { QByteArray v; LoadFromStream(s, v); }},
         {"blob with negative size", "0060ffffffff", [](TStream *s) { TMemoryStream t; LoadFromStream(s, &t); }},
@@ -295,6 +302,71 @@ TEST(SmartStreams, TruncatedAndHostileLengthsRaiseTheReadError)
         TMemoryStream s(Hex(c.hex));
         EXPECT_THROW(c.read(&s), EReadError) << c.name;
     }
+}
+
+// Strings read into an arena share its blocks but must behave as strings of
+// their own: changing one leaves its neighbours alone, and each outlives the
+// arena and the others.
+TEST(SmartStreams, ArenaStringsAreIndependentStrings)
+{
+    const QString texts[] = {QStringLiteral("eins"), QString(), QStringLiteral("zwei drei"),
+                             QString(5000, u'x'), QStringLiteral("äöü ß")};
+    TMemoryStream s;
+    for (const QString &text : texts)
+        SaveToStream(&s, text);
+    SaveToStream(&s, QByteArray("ANSI \xe4")); // an AnsiString value is read as a string too
+    SaveToStream(&s, qint32(7));                 // not a string
+    s.SetPosition(0);
+
+    QList<QString> read;
+    {
+        TStringArena arena;
+        for (int i = 0; i < 6; ++i) {
+            QString value = QStringLiteral("stale");
+            LoadFromStream(&s, value, arena);
+            read.append(value);
+        }
+        QString wrong;
+        EXPECT_THROW(LoadFromStream(&s, wrong, arena), EStreamError);
+    }
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(read[i], texts[i]) << i;
+    EXPECT_EQ(read[5], QStringLiteral("ANSI ä"));
+    for (const QString &value : read)
+        EXPECT_EQ(value.utf16()[value.size()], 0) << qPrintable(value.left(10));
+
+    read[0].append(QStringLiteral("!"));
+    read[2][0] = u'Z';
+    EXPECT_EQ(read[0], "eins!");
+    EXPECT_EQ(read[2], "Zwei drei");
+    EXPECT_EQ(read[4], texts[4]);
+    const QString survivor = read[4];
+    read.clear();
+    EXPECT_EQ(survivor, texts[4]);
+}
+
+// A reader across many small file buffers takes strings both in place and
+// through the stream, with the same result.
+TEST(SmartStreams, ArenaReadsAcrossBufferBoundaries)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("strings.bin");
+    QList<QString> texts;
+    {
+        TBufferedFileStream out(name, fmCreate, 16);
+        for (int i = 0; i < 50; ++i) {
+            texts.append(QString(i % 13, QChar(u'a' + i % 26)));
+            SaveToStream(&out, texts.last());
+        }
+    }
+    TBufferedFileStream in(name, fmOpenRead, 16);
+    TStringArena arena;
+    for (const QString &text : texts) {
+        QString value;
+        LoadFromStream(&in, value, arena);
+        EXPECT_EQ(value, text);
+    }
+    EXPECT_EQ(in.Remaining(), 0);
 }
 
 TEST(SmartStreams, BlobAppendsAtTheTargetPosition)

@@ -12,7 +12,7 @@ const char *const SWriteError = "Stream write error";
 
 TStream::~TStream() = default;
 
-void TStream::ReadBuffer(void *buffer, qint64 count)
+void TStream::ReadBufferUnbuffered(void *buffer, qint64 count)
 {
     if (count <= 0)
         return;
@@ -28,7 +28,7 @@ void TStream::WriteBuffer(const void *buffer, qint64 count)
         throw EWriteError(QString::fromLatin1(SWriteError));
 }
 
-void TStream::CheckRemaining(qint64 count)
+void TStream::CheckRemainingUnbuffered(qint64 count)
 {
     if (count < 0 || count > Remaining())
         throw EReadError(QString::fromLatin1(SReadError));
@@ -70,22 +70,34 @@ qint64 TStream::CopyFrom(TStream *source, qint64 count)
 TMemoryStream::TMemoryStream(const QByteArray &bytes)
     : FData(bytes)
 {
+    OfferRest();
+}
+
+void TMemoryStream::OfferRest()
+{
+    if (FPosition < FData.size())
+        OpenReadWindow(FData.constData() + FPosition, FData.constData() + FData.size());
 }
 
 qint64 TMemoryStream::Read(void *buffer, qint64 count)
 {
+    SyncPosition();
     if (count <= 0 || FPosition >= FData.size())
         return 0;
     const qint64 n = std::min<qint64>(count, FData.size() - FPosition);
     std::memcpy(buffer, FData.constData() + FPosition, size_t(n));
     FPosition += n;
+    OfferRest();
     return n;
 }
 
 qint64 TMemoryStream::Write(const void *buffer, qint64 count)
 {
-    if (count <= 0)
+    SyncPosition();
+    if (count <= 0) {
+        OfferRest();
         return 0;
+    }
     if (FPosition == FData.size()) { // the common case: appending
         // QByteArray's append does not always grow its room geometrically, so
         // many small writes to a large stream would copy it again and again.
@@ -104,39 +116,47 @@ qint64 TMemoryStream::Write(const void *buffer, qint64 count)
     }
     std::memcpy(FData.data() + FPosition, buffer, size_t(count));
     FPosition = end;
+    OfferRest();
     return count;
 }
 
 qint64 TMemoryStream::Seek(qint64 offset, TSeekOrigin origin)
 {
+    SyncPosition();
     qint64 pos = offset;
     if (origin == soCurrent)
         pos = FPosition + offset;
     else if (origin == soEnd)
         pos = FData.size() + offset;
     FPosition = std::max<qint64>(0, pos);
+    OfferRest();
     return FPosition;
 }
 
 void TMemoryStream::SetSize(qint64 size)
 {
+    SyncPosition();
     FData.resize(std::max<qint64>(0, size), '\0');
     FPosition = std::min<qint64>(FPosition, FData.size());
+    OfferRest();
 }
 
 void TMemoryStream::Clear()
 {
+    CloseReadWindow();
     FData.clear();
     FPosition = 0;
 }
 
 void TMemoryStream::LoadFromStream(TStream *stream)
 {
+    CloseReadWindow();
     stream->SetPosition(0);
     const qint64 size = stream->Size();
     FData.resize(size);
     FPosition = 0;
     stream->ReadBuffer(FData.data(), size);
+    OfferRest();
 }
 
 void TMemoryStream::SaveToStream(TStream *stream)
@@ -159,11 +179,16 @@ void TMemoryStream::SaveToFile(const QString &fileName)
 // ---------------------------------------------------------------------------
 
 TFileStream::TFileStream(const QString &fileName, quint16 mode)
+    : TFileStream(fileName, mode, {})
+{
+}
+
+TFileStream::TFileStream(const QString &fileName, quint16 mode, QIODevice::OpenMode extra)
     : FFileName(fileName)
     , FFile(fileName)
 {
     if (mode == fmCreate || (mode & 0xFF00) == fmCreate) {
-        if (!FFile.open(QIODevice::ReadWrite | QIODevice::Truncate))
+        if (!FFile.open(QIODevice::ReadWrite | QIODevice::Truncate | extra))
             throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
                                     .arg(QFileInfo(fileName).absoluteFilePath(), FFile.errorString()));
         return;
@@ -173,7 +198,7 @@ TFileStream::TFileStream(const QString &fileName, quint16 mode)
         open = QIODevice::WriteOnly | QIODevice::ExistingOnly;
     else if ((mode & 3) == fmOpenReadWrite)
         open = QIODevice::ReadWrite | QIODevice::ExistingOnly;
-    if (!FFile.open(open))
+    if (!FFile.open(open | extra))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
                               .arg(QFileInfo(fileName).absoluteFilePath(), FFile.errorString()));
 }
@@ -221,7 +246,8 @@ void TFileStream::SetSize(qint64 size)
 // ---------------------------------------------------------------------------
 
 TBufferedFileStream::TBufferedFileStream(const QString &fileName, quint16 mode, qint64 bufferSize)
-    : TFileStream(fileName, mode)
+    // The device's own buffer would only copy every byte once more.
+    : TFileStream(fileName, mode, QIODevice::Unbuffered)
     , FBufferSize(std::max<qint64>(bufferSize, 16))
 {
     FBuffer.resize(FBufferSize);
@@ -266,13 +292,15 @@ bool TBufferedFileStream::FillBuffer()
     return FBufferLen > 0;
 }
 
+void TBufferedFileStream::OfferRest()
+{
+    if (FBufferPos < FBufferLen)
+        OpenReadWindow(FBuffer.constData() + FBufferPos, FBuffer.constData() + FBufferLen);
+}
+
 qint64 TBufferedFileStream::Read(void *buffer, qint64 count)
 {
-    if (count > 0 && count <= FBufferLen - FBufferPos) { // served from the buffer
-        std::memcpy(buffer, FBuffer.constData() + FBufferPos, size_t(count));
-        FBufferPos += count;
-        return count;
-    }
+    SyncPosition();
     char *out = static_cast<char *>(buffer);
     qint64 done = 0;
     while (done < count) {
@@ -283,11 +311,13 @@ qint64 TBufferedFileStream::Read(void *buffer, qint64 count)
         FBufferPos += n;
         done += n;
     }
+    OfferRest();
     return done;
 }
 
 qint64 TBufferedFileStream::Write(const void *buffer, qint64 count)
 {
+    SyncPosition();
     const char *in = static_cast<const char *>(buffer);
     qint64 done = 0;
     while (done < count) {
@@ -304,11 +334,13 @@ qint64 TBufferedFileStream::Write(const void *buffer, qint64 count)
         FModified = true;
         done += n;
     }
+    OfferRest();
     return done;
 }
 
 qint64 TBufferedFileStream::Seek(qint64 offset, TSeekOrigin origin)
 {
+    SyncPosition();
     const qint64 current = FBufferStart + FBufferPos;
     qint64 target = offset;
     if (origin == soCurrent)
@@ -318,6 +350,7 @@ qint64 TBufferedFileStream::Seek(qint64 offset, TSeekOrigin origin)
     target = std::max<qint64>(0, target);
     if (target >= FBufferStart && target <= FBufferStart + FBufferLen) {
         FBufferPos = target - FBufferStart;
+        OfferRest();
         return target;
     }
     FlushBuffer();
@@ -336,6 +369,7 @@ qint64 TBufferedFileStream::Size()
 
 void TBufferedFileStream::SetSize(qint64 size)
 {
+    SyncPosition();
     FlushBuffer();
     TFileStream::SetSize(size);
     FFileSize = size;

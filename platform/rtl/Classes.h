@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -36,8 +37,24 @@ public:
     virtual qint64 Write(const void *buffer, qint64 count) = 0;
     virtual qint64 Seek(qint64 offset, TSeekOrigin origin) = 0;
 
-    void ReadBuffer(void *buffer, qint64 count);
+    void ReadBuffer(void *buffer, qint64 count)
+    {
+        if (count > 0 && count <= FReadEnd - FReadNext) {
+            std::memcpy(buffer, FReadNext, size_t(count));
+            FReadNext += count;
+            return;
+        }
+        ReadBufferUnbuffered(buffer, count);
+    }
     void WriteBuffer(const void *buffer, qint64 count);
+    // The next count bytes when they are at hand in memory, else nullptr, for
+    // readers that take a value in place; Skip then moves past them.
+    const char *Peek(qint64 count) const { return count <= FReadEnd - FReadNext ? FReadNext : nullptr; }
+    void Skip(qint64 count)
+    {
+        Q_ASSERT(count <= FReadEnd - FReadNext); // only what Peek has offered
+        FReadNext += count;
+    }
 
     qint64 Position() { return Seek(0, soCurrent); }
     void SetPosition(qint64 position) { Seek(position, soBeginning); }
@@ -47,11 +64,43 @@ public:
     qint64 Remaining() { return Size() - Position(); }
     // Raises the read error when fewer than count bytes remain (or count is
     // negative), before a reader allocates room for them.
-    void CheckRemaining(qint64 count);
+    void CheckRemaining(qint64 count)
+    {
+        if (count < 0 || count > FReadEnd - FReadNext)
+            CheckRemainingUnbuffered(count);
+    }
 
     // Copies count bytes from source's position; count 0 copies the whole
     // source from its beginning, as the class library does.
     qint64 CopyFrom(TStream *source, qint64 count);
+
+protected:
+    // A stream whose next bytes already lie in memory offers them as a read
+    // window, so the many small reads of the tagged value format cost no
+    // virtual call. Every virtual member of such a stream first takes the
+    // window back with CloseReadWindow, which returns how many bytes were
+    // read from it, and may open a new one when it is done. (A subclass that
+    // overrides Read of a stream offering a window is not called for the
+    // bytes in the window.)
+    void OpenReadWindow(const char *begin, const char *end)
+    {
+        FReadStart = FReadNext = begin;
+        FReadEnd = end;
+    }
+    qint64 CloseReadWindow()
+    {
+        const qint64 taken = FReadNext - FReadStart;
+        FReadStart = FReadNext = FReadEnd = nullptr;
+        return taken;
+    }
+
+private:
+    void ReadBufferUnbuffered(void *buffer, qint64 count);
+    void CheckRemainingUnbuffered(qint64 count);
+
+    const char *FReadStart = nullptr;
+    const char *FReadNext = nullptr;
+    const char *FReadEnd = nullptr;
 };
 
 // A stream over a growable byte buffer.
@@ -76,6 +125,11 @@ public:
     void SaveToFile(const QString &fileName);
 
 private:
+    // Takes back the read window, so that FPosition is where reading stands.
+    void SyncPosition() { FPosition += CloseReadWindow(); }
+    // Offers the bytes from FPosition to the end as the read window.
+    void OfferRest();
+
     QByteArray FData;
     qint64 FPosition = 0;
 };
@@ -109,6 +163,11 @@ public:
     const QString &FileName() const { return FFileName; }
     QFile &File() { return FFile; }
 
+protected:
+    // For streams that buffer the file themselves: extra opens the device
+    // with further flags (QIODevice::Unbuffered).
+    TFileStream(const QString &fileName, quint16 mode, QIODevice::OpenMode extra);
+
 private:
     QString FFileName;
     QFile FFile;
@@ -132,6 +191,10 @@ public:
 
 private:
     bool FillBuffer();
+    // Takes back the read window, so that FBufferPos is where reading stands.
+    void SyncPosition() { FBufferPos += CloseReadWindow(); }
+    // Offers the buffered bytes behind FBufferPos as the read window.
+    void OfferRest();
 
     QByteArray FBuffer;
     qint64 FBufferSize;

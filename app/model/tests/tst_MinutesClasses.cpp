@@ -518,6 +518,48 @@ TEST(TMinutesItemsList, StreamIsTheClipboardPayloadAndReplacesTheEntries)
     EXPECT_EQ(back.Count(), 2); // unchanged
 }
 
+// Entries read from a stream live side by side in one block of the list;
+// deleting, inserting, swapping and copying must treat them like entries
+// added one by one (the sanitizer build checks that each is freed once).
+TEST(TMinutesItemsList, EntriesReadTogetherBehaveLikeSingleOnes)
+{
+    TMinutesItemsList source;
+    for (const char *text : {"a", "b", "c", "d"}) {
+        TMinutesItem *item = source.Add();
+        item->SetText(QString::fromLatin1(text));
+        item->Attributes().Add(QStringLiteral("Key=") + QString::fromLatin1(text));
+    }
+    TMemoryStream s;
+    source.SaveToStream(&s);
+    s.SetPosition(0);
+
+    TMinutesItemsList list;
+    list.LoadFromStream(&s);
+    list.Delete(1);
+    auto added = std::make_unique<TMinutesItem>();
+    added->SetText(QStringLiteral("neu"));
+    list.Insert(std::move(added), 0);
+    list.Items(2)->SetText(list.Items(2)->Text() + QStringLiteral("!"));
+
+    TMinutesItemsList other;
+    other.Add()->SetText(QStringLiteral("anders"));
+    other.Swap(list);
+    TMinutesItemsList copy;
+    copy.Assign(other);
+    other.Clear();
+    list.Clear();
+
+    QStringList texts, attributes;
+    for (int i = 0; i < copy.Count(); ++i) {
+        texts.append(copy.Items(i)->Text());
+        attributes.append(copy.Items(i)->Attributes().Lines().join(u'|'));
+    }
+    EXPECT_EQ(texts, QStringList({"neu", "a", "c!", "d"}));
+    EXPECT_EQ(attributes, QStringList({"", "Key=a", "Key=c", "Key=d"}));
+    copy.Delete(0); // an entry copied into a block
+    EXPECT_EQ(copy.Items(0)->Text(), "a");
+}
+
 TEST(TMinutesContact, DisplayNameAndEmptiness)
 {
     struct Case { const char *full, *initials, *display, *activeDisplay; };

@@ -52,6 +52,60 @@ TEST(TBufferedFileStream, MixedReadsWritesAndSeeksMatchAMemoryStream)
     EXPECT_THROW(r.ReadBuffer(&c, 1), EReadError);
 }
 
+// Small reads are served from the stream's read window; every other member
+// must see the position those reads left, on both streams that offer one.
+TEST(StreamReadWindow, PositionsStayInStepAcrossEveryOperation)
+{
+    QByteArray data;
+    for (int i = 0; i < 10; ++i)
+        data += "0123456789";
+    QTemporaryDir dir;
+    const QString name = dir.filePath("w.bin");
+    TMemoryStream memory(data);
+    TBufferedFileStream file(name, fmCreate, 16);
+    file.WriteBuffer(data.constData(), data.size());
+    file.SetPosition(0);
+
+    for (TStream *s : {static_cast<TStream *>(&memory), static_cast<TStream *>(&file)}) {
+        SCOPED_TRACE(s == &memory ? "memory" : "buffered file");
+        char buf[128] = {};
+        s->ReadBuffer(buf, 3);
+        EXPECT_EQ(QByteArray(buf, 3), "012");
+        EXPECT_EQ(s->Position(), 3);
+        const char *peeked = s->Peek(4);
+        ASSERT_NE(peeked, nullptr);
+        EXPECT_EQ(QByteArray(peeked, 4), "3456");
+        s->Skip(4);
+        EXPECT_EQ(s->Position(), 7);
+        EXPECT_NO_THROW(s->CheckRemaining(93));
+        EXPECT_THROW(s->CheckRemaining(94), EReadError);
+        EXPECT_THROW(s->CheckRemaining(-1), EReadError);
+
+        EXPECT_EQ(s->Seek(-2, soCurrent), 5);
+        s->ReadBuffer(buf, 2);
+        EXPECT_EQ(QByteArray(buf, 2), "56");
+        s->WriteBuffer("AB", 2);
+        EXPECT_EQ(s->Position(), 9);
+        s->SetPosition(6);
+        s->ReadBuffer(buf, 4);
+        EXPECT_EQ(QByteArray(buf, 4), "6AB9"); // the write is seen by later reads
+
+        EXPECT_EQ(s->Read(buf, sizeof buf), 90);
+        EXPECT_EQ(QByteArray(buf, 90), data.mid(10));
+        EXPECT_EQ(s->Remaining(), 0);
+        EXPECT_EQ(s->Peek(1), nullptr);
+
+        s->SetPosition(50);
+        s->ReadBuffer(buf, 1);
+        s->SetSize(60);
+        EXPECT_EQ(s->Position(), 51);
+        EXPECT_EQ(s->Remaining(), 9);
+        s->ReadBuffer(buf, 9);
+        EXPECT_EQ(QByteArray(buf, 9), data.mid(51, 9));
+        EXPECT_THROW(s->ReadBuffer(buf, 1), EReadError);
+    }
+}
+
 TEST(TFileStream, OpenMissingFileRaises)
 {
     EXPECT_THROW(TFileStream("/nonexistent/dir/x", fmOpenRead), EFOpenError);
