@@ -347,70 +347,84 @@ void TFormMain::CreateRibbon()
         picture->setFixedSize(402, 66);
         picture->setScaledContents(true);
         picture->setCursor(Qt::PointingHandCursor);
+        // A tab built later shows the banner as the others do.
+        picture->setPixmap(FBannerPixmap);
         group->AddWidget(picture);
+        group->setVisible(BannerShown());
         FBannerPictures.append(picture);
         return group;
     };
 
+    // Each tab builds its groups when it is first shown; until then only its
+    // caption and key tip are on the tab bar.
     dxTabMain = FRibbon->AddTab(Translate(QStringLiteral("START")), QStringLiteral("S"));
-    TRibbonGroup *clipboard = dxTabMain->AddGroup(Translate(QStringLiteral("Zwischenablage")));
-    clipboard->AddLargeButton(a("actClipboardPaste"));
-    clipboard->AddSmallButton(a("actClipboardCut"));
-    clipboard->AddSmallButton(a("actClipboardCopy"));
-    clipboard->AddSmallButton(a("actClipboardPasteAsItems"));
-    TRibbonGroup *entries = dxTabMain->AddGroup(Translate(QStringLiteral("Einträge")));
-    entries->AddLargeButton(a("actEditInsertLine"));
-    entries->AddSmallButton(a("actEditInsertLineBefore"));
-    entries->AddSmallButton(a("actEditUp"));
-    entries->AddSmallButton(a("actEditDown"));
-    TRibbonGroup *kinds = dxTabMain->AddGroup(Translate(QStringLiteral("Art des Eintrages")));
-    for (const char *name : {"actStyle1", "actStyle2", "actStyle3", "actStyle4", "actStyle5", "actStyle6", "actStyle7"})
-        kinds->AddSmallButton(a(name));
-    auto *auditMenu = new QMenu(this);
-    for (const char *name : {"actAuditHauptabweichung", "actAuditNebenabweichung", "actAuditBeobachtung",
-                             "actAuditBeobachtungPositiv", "actAuditEmpfehlung"})
-        auditMenu->addAction(a(name));
-    kinds->AddDropDown(a("actAuditFestellungsmenu"), auditMenu, false);
-    FBannerGroup = banner(dxTabMain); // the fourth group of the start tab
+    dxTabMain->SetContent([this, a, banner](TRibbonTab *tab) {
+        TRibbonGroup *clipboard = tab->AddGroup(Translate(QStringLiteral("Zwischenablage")));
+        clipboard->AddLargeButton(a("actClipboardPaste"));
+        clipboard->AddSmallButton(a("actClipboardCut"));
+        clipboard->AddSmallButton(a("actClipboardCopy"));
+        clipboard->AddSmallButton(a("actClipboardPasteAsItems"));
+        TRibbonGroup *entries = tab->AddGroup(Translate(QStringLiteral("Einträge")));
+        entries->AddLargeButton(a("actEditInsertLine"));
+        entries->AddSmallButton(a("actEditInsertLineBefore"));
+        entries->AddSmallButton(a("actEditUp"));
+        entries->AddSmallButton(a("actEditDown"));
+        TRibbonGroup *kinds = tab->AddGroup(Translate(QStringLiteral("Art des Eintrages")));
+        for (const char *name :
+             {"actStyle1", "actStyle2", "actStyle3", "actStyle4", "actStyle5", "actStyle6", "actStyle7"})
+            kinds->AddSmallButton(a(name));
+        auto *auditMenu = new QMenu(this);
+        for (const char *name : {"actAuditHauptabweichung", "actAuditNebenabweichung", "actAuditBeobachtung",
+                                 "actAuditBeobachtungPositiv", "actAuditEmpfehlung"})
+            auditMenu->addAction(a(name));
+        kinds->AddDropDown(a("actAuditFestellungsmenu"), auditMenu, false);
+        FBannerGroup = banner(tab); // the fourth group of the start tab
+    });
 
     dxTabTools = FRibbon->AddTab(Translate(QStringLiteral("EXTRAS")), QStringLiteral("X"));
-    TRibbonGroup *protocol = dxTabTools->AddGroup(Translate(QStringLiteral("Protokoll")));
-    protocol->AddLargeButton(a("actMeetingInformation"));
-    protocol->AddLargeButton(a("actMeetingVerteilen"));
-    protocol->AddSmallButton(a("actFind"));
-    protocol->AddSmallButton(a("actFileProtection"));
-    TRibbonGroup *insert = dxTabTools->AddGroup(Translate(QStringLiteral("Einfügen")));
-    insert->AddDropDown(a("dxInsertUser"), new QMenu(this), false);
-    insert->AddSmallButton(a("dxInsertTime"));
-    insert->AddDropDown(a("dxInsertDate"), new QMenu(this), false);
-    TRibbonGroup *tools = dxTabTools->AddGroup(Translate(QStringLiteral("Werkzeuge")));
-    tools->AddSmallButton(a("actSelectAllLines"));
-    tools->AddSmallButton(a("actEditCombine"));
-    tools->AddSmallButton(a("actEditClearEmptyLinesSelected"));
-    tools->AddSmallButton(a("actEditBereinigen"));
-    tools->AddSmallButton(a("actExtraNummerierung"));
-    TRibbonGroup *support = dxTabTools->AddGroup(Translate(QStringLiteral("Unterstützung")));
-    support->AddLargeButton(a("actExtrasTutor"));
-    banner(dxTabTools);
+    dxTabTools->SetContent([this, a, banner](TRibbonTab *tab) {
+        TRibbonGroup *protocol = tab->AddGroup(Translate(QStringLiteral("Protokoll")));
+        protocol->AddLargeButton(a("actMeetingInformation"));
+        protocol->AddLargeButton(a("actMeetingVerteilen"));
+        protocol->AddSmallButton(a("actFind"));
+        protocol->AddSmallButton(a("actFileProtection"));
+        TRibbonGroup *insert = tab->AddGroup(Translate(QStringLiteral("Einfügen")));
+        insert->AddDropDown(a("dxInsertUser"), new QMenu(this), false);
+        insert->AddSmallButton(a("dxInsertTime"));
+        insert->AddDropDown(a("dxInsertDate"), new QMenu(this), false);
+        TRibbonGroup *tools = tab->AddGroup(Translate(QStringLiteral("Werkzeuge")));
+        tools->AddSmallButton(a("actSelectAllLines"));
+        tools->AddSmallButton(a("actEditCombine"));
+        tools->AddSmallButton(a("actEditClearEmptyLinesSelected"));
+        tools->AddSmallButton(a("actEditBereinigen"));
+        tools->AddSmallButton(a("actExtraNummerierung"));
+        TRibbonGroup *support = tab->AddGroup(Translate(QStringLiteral("Unterstützung")));
+        support->AddLargeButton(a("actExtrasTutor"));
+        banner(tab);
+    });
 
     dxTabAufgaben = FRibbon->AddTab(Translate(QStringLiteral("AUFGABEN")), QStringLiteral("A"));
-    TRibbonGroup *tasks = dxTabAufgaben->AddGroup(Translate(QStringLiteral("Aufgaben")));
-    tasks->AddLargeButton(a("actTasksShowState"));
-    tasks->AddLargeButton(a("actTasksSynchronize"));
-    tasks->AddSmallButton(a("actTaskCreateOutlookTasks"));
-    tasks->AddSmallButton(a("actTaskCreateKestraneTasks"));
-    tasks->AddSmallButton(a("actTaskRemoveOutlookTasks"));
-    banner(dxTabAufgaben);
+    dxTabAufgaben->SetContent([a, banner](TRibbonTab *tab) {
+        TRibbonGroup *tasks = tab->AddGroup(Translate(QStringLiteral("Aufgaben")));
+        tasks->AddLargeButton(a("actTasksShowState"));
+        tasks->AddLargeButton(a("actTasksSynchronize"));
+        tasks->AddSmallButton(a("actTaskCreateOutlookTasks"));
+        tasks->AddSmallButton(a("actTaskCreateKestraneTasks"));
+        tasks->AddSmallButton(a("actTaskRemoveOutlookTasks"));
+        banner(tab);
+    });
 
     dxTabViewer = FRibbon->AddTab(Translate(QStringLiteral("START")), QString());
-    TRibbonGroup *viewerTools = dxTabViewer->AddGroup(Translate(QStringLiteral("Werkzeuge")));
-    viewerTools->AddLargeButton(a("actPrint"));
-    viewerTools->AddLargeButton(a("actMeetingInformation"));
-    viewerTools->AddLargeButton(a("actMeetingVerteilen"));
-    viewerTools->AddSmallButton(a("actFind"));
-    TRibbonGroup *viewerSupport = dxTabViewer->AddGroup(Translate(QStringLiteral("Unterstützung")));
-    viewerSupport->AddLargeButton(a("actExtrasTutor"));
-    banner(dxTabViewer);
+    dxTabViewer->SetContent([a, banner](TRibbonTab *tab) {
+        TRibbonGroup *viewerTools = tab->AddGroup(Translate(QStringLiteral("Werkzeuge")));
+        viewerTools->AddLargeButton(a("actPrint"));
+        viewerTools->AddLargeButton(a("actMeetingInformation"));
+        viewerTools->AddLargeButton(a("actMeetingVerteilen"));
+        viewerTools->AddSmallButton(a("actFind"));
+        TRibbonGroup *viewerSupport = tab->AddGroup(Translate(QStringLiteral("Unterstützung")));
+        viewerSupport->AddLargeButton(a("actExtrasTutor"));
+        banner(tab);
+    });
 
     QToolBar *quick = FRibbon->QuickAccessBar();
     for (const char *name : {"actUndo", "actRedo", "actFileSave", "actPrint", "actFind"})
@@ -1096,9 +1110,14 @@ QString TFormMain::BannerCaption() const
     return FBannerGroup->Caption();
 }
 
+bool TFormMain::BannerShown() const
+{
+    return FBannerAvailable && FDataModule && FDataModule->AdvertisingShowImagebanner();
+}
+
 void TFormMain::ApplyBannerVisibility()
 {
-    const bool visible = FBannerAvailable && FDataModule && FDataModule->AdvertisingShowImagebanner();
+    const bool visible = BannerShown();
     for (QLabel *picture : FBannerPictures)
         picture->parentWidget()->setVisible(visible);
 }
@@ -1113,9 +1132,9 @@ void TFormMain::ShowBanner(int number)
         ApplyBannerVisibility();
         return;
     }
-    const QPixmap picture = QPixmap::fromImage(banner->Picture().Graphic()->Image());
+    FBannerPixmap = QPixmap::fromImage(banner->Picture().Graphic()->Image());
     for (QLabel *label : FBannerPictures)
-        label->setPixmap(picture);
+        label->setPixmap(FBannerPixmap);
     const QString caption = banner->Attributes().Values(QStringLiteral("Caption"));
     if (banner->HasAttribute(QStringLiteral("Caption")))
         FBannerGroup->SetCaption(caption);

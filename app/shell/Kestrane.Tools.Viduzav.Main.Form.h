@@ -4,6 +4,7 @@
 #include "Kestrane.Tools.Viduzav.Main.FormIntf.h"
 
 #include <QMainWindow>
+#include <QPixmap>
 #include <QTimer>
 
 #include <memory>
@@ -142,6 +143,7 @@ private:
     void LoadLayoutFile();
     void ShowBanner(int number);
     void ApplyBannerVisibility();
+    bool BannerShown() const;
     void AddFirstParticipant();
     void ActionsUpdate();
     void ShowBackstage(bool visible);
@@ -191,7 +193,8 @@ private:
     TActionList *actMain = nullptr;
     TRibbon *FRibbon = nullptr;
     TRibbonGroup *FBannerGroup = nullptr;
-    QList<QLabel *> FBannerPictures;
+    QList<QLabel *> FBannerPictures; // one per tab that has been built
+    QPixmap FBannerPixmap;
     TBackstageView *FBackstage = nullptr;
     QStackedWidget *FPages = nullptr;
     QWidget *FMainPage = nullptr;

@@ -39,6 +39,30 @@ TRibbonGroup *TRibbonTab::AddGroup(const QString &caption)
     return group;
 }
 
+const QList<TRibbonGroup *> &TRibbonTab::Groups()
+{
+    EnsureContent();
+    return FGroups;
+}
+
+void TRibbonTab::SetContent(std::function<void(TRibbonTab *)> build)
+{
+    FBuild = std::move(build);
+    if (FShown)
+        EnsureContent();
+}
+
+void TRibbonTab::EnsureContent()
+{
+    FShown = true;
+    if (!FBuild)
+        return;
+    // Taken first: a build that asks for the groups must not start again.
+    const std::function<void(TRibbonTab *)> build = std::move(FBuild);
+    FBuild = nullptr;
+    build(this);
+}
+
 TRibbon::TRibbon(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Ribbon"));
@@ -97,6 +121,7 @@ TRibbon::TRibbon(QWidget *parent) : QWidget(parent)
     connect(FTabBar, &QTabBar::currentChanged, this, [this](int index) {
         if (index < 0 || index >= FTabs.size())
             return;
+        FTabs[index]->EnsureContent();
         FPages->setCurrentWidget(FTabs[index]);
         FitScroller();
         if (OnTabChanged)

@@ -24,7 +24,15 @@ public:
     TRibbonTab(const QString &caption, const QString &keyTip, QWidget *parent = nullptr);
 
     TRibbonGroup *AddGroup(const QString &caption);
-    const QList<TRibbonGroup *> &Groups() const { return FGroups; }
+    // The groups, built first if the tab has not been shown yet.
+    const QList<TRibbonGroup *> &Groups();
+
+    // Builds the groups the first time they are needed: when the tab is
+    // shown or its groups are asked for. Until then a tab the window does not
+    // show costs no controls at start. A tab already built (or the active
+    // one) builds at once.
+    void SetContent(std::function<void(TRibbonTab *)> build);
+    void EnsureContent();
 
     QString Caption() const { return FCaption; }
     QString KeyTip() const { return FKeyTip; }
@@ -33,6 +41,8 @@ private:
     QString FCaption;
     QString FKeyTip;
     QList<TRibbonGroup *> FGroups;
+    std::function<void(TRibbonTab *)> FBuild;
+    bool FShown = false; // the tab has been the active one
 };
 
 // The ribbon: the application button, the quick access bar with the document

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 
@@ -293,6 +294,43 @@ TEST_F(FormMainTest, RibbonAndBackstageCarryTheirCaptionsAndLaterCommandsAreDisa
     EXPECT_EQ(window.GetBackstageView()->ActiveTab(), window.bvtsInformation);
 }
 
+TEST_F(FormMainTest, ATabShownLaterHasItsCommandsStatesAndTheBanner)
+{
+    TFormMain window;
+    auto bannerOf = [](TRibbonTab *tab) -> QLabel * {
+        for (QLabel *label : tab->findChildren<QLabel *>())
+            if (label->size() == QSize(402, 66))
+                return label;
+        return nullptr;
+    };
+    ASSERT_TRUE(window.BannerVisible()); // the program's own layout file is beside the tests
+    QLabel *startBanner = bannerOf(window.dxTabMain);
+    ASSERT_NE(startBanner, nullptr);
+    EXPECT_TRUE(window.dxTabTools->findChildren<QToolButton *>().isEmpty());
+
+    QAction *protection = window.Action(QStringLiteral("actFileProtection"));
+    protection->setChecked(true);
+    ASSERT_TRUE(window.Ribbon()->SetActiveTab(window.dxTabTools));
+    QToolButton *shown = nullptr;
+    QToolButton *meeting = nullptr;
+    for (QToolButton *button : window.dxTabTools->findChildren<QToolButton *>()) {
+        if (button->defaultAction() == protection)
+            shown = button;
+        if (button->defaultAction() == window.Action(QStringLiteral("actMeetingInformation")))
+            meeting = button;
+    }
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(meeting, nullptr);
+    EXPECT_TRUE(shown->isChecked());
+    EXPECT_FALSE(shown->isEnabled()); // its part of the window is not there yet
+    EXPECT_TRUE(meeting->isEnabled());
+    QLabel *toolsBanner = bannerOf(window.dxTabTools);
+    ASSERT_NE(toolsBanner, nullptr);
+    EXPECT_FALSE(toolsBanner->parentWidget()->isHidden());
+    EXPECT_EQ(toolsBanner->pixmap().toImage(), startBanner->pixmap().toImage());
+    EXPECT_FALSE(toolsBanner->pixmap().isNull());
+}
+
 TEST_F(FormMainTest, ADamagedLayoutFileHidesTheBannerAndTheProgramGoesOn)
 {
     QDir().mkpath(Path(QStringLiteral("company/_settings")));
@@ -304,6 +342,10 @@ TEST_F(FormMainTest, ADamagedLayoutFileHidesTheBannerAndTheProgramGoesOn)
     LogSessions::SetMemoryCapture(true);
     TFormMain window;
     EXPECT_FALSE(window.BannerVisible());
+    // Also on a tab built after the start.
+    for (TRibbonGroup *group : window.dxTabTools->Groups())
+        if (group->Caption().isEmpty())
+            EXPECT_TRUE(group->isHidden());
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
     EXPECT_TRUE(LogSessions::CapturedLines().join(u'\n').contains(QStringLiteral("Could not load settings from|")));
     LogSessions::SetMemoryCapture(false);

@@ -140,3 +140,44 @@ TEST(Ribbon, GroupsWiderThanTheWindowScrollWithTheBarAlreadyInPlace)
     EXPECT_FALSE(bar->isVisible());
     EXPECT_LT(scroller->height(), content + bar->sizeHint().height());
 }
+
+TEST(Ribbon, ATabBuildsItsGroupsOnceWhenFirstShownWithTheActionsStateOfThatMoment)
+{
+    RibbonWindow w;
+    QAction action(QStringLiteral("Aufgaben synchronisieren"), nullptr);
+    action.setCheckable(true);
+    int builds = 0;
+    auto content = [&](TRibbonTab *tab) {
+        ++builds;
+        tab->AddGroup(QStringLiteral("Aufgaben"))->AddLargeButton(&action);
+    };
+    w.start->SetContent(content); // the active tab: built at once
+    EXPECT_EQ(builds, 1);
+    w.extras->SetContent(content);
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(w.extras->findChildren<QToolButton *>().isEmpty());
+
+    // Changed while its tab was never shown.
+    action.setText(QStringLiteral("Synchronisieren"));
+    action.setEnabled(false);
+    action.setChecked(true);
+    ASSERT_TRUE(w.ribbon->SetActiveTab(w.extras));
+    EXPECT_EQ(builds, 2);
+    const QList<QToolButton *> buttons = w.extras->findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("Synchronisieren"));
+    EXPECT_FALSE(buttons[0]->isEnabled());
+    EXPECT_TRUE(buttons[0]->isChecked());
+    action.setEnabled(true);
+    EXPECT_TRUE(buttons[0]->isEnabled());
+
+    // Shown again or asked for its groups, a built tab stays as it is; an
+    // unshown one builds when its groups are asked for.
+    w.ribbon->SetActiveTab(w.start);
+    w.ribbon->SetActiveTab(w.extras);
+    EXPECT_EQ(w.extras->Groups().size(), 1);
+    EXPECT_EQ(builds, 2);
+    w.tasks->SetContent(content);
+    EXPECT_EQ(w.tasks->Groups().size(), 1);
+    EXPECT_EQ(builds, 3);
+}
