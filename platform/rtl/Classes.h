@@ -49,10 +49,13 @@ public:
     void WriteBuffer(const void *buffer, qint64 count);
     // The next count bytes when they are at hand in memory, else nullptr, for
     // readers that take a value in place; Skip then moves past them.
-    const char *Peek(qint64 count) const { return count <= FReadEnd - FReadNext ? FReadNext : nullptr; }
+    const char *Peek(qint64 count) const
+    {
+        return count >= 0 && count <= FReadEnd - FReadNext ? FReadNext : nullptr;
+    }
     void Skip(qint64 count)
     {
-        Q_ASSERT(count <= FReadEnd - FReadNext); // only what Peek has offered
+        Q_ASSERT(count >= 0 && count <= FReadEnd - FReadNext); // only what Peek has offered
         FReadNext += count;
     }
 

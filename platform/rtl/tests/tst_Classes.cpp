@@ -75,6 +75,7 @@ TEST(StreamReadWindow, PositionsStayInStepAcrossEveryOperation)
         const char *peeked = s->Peek(4);
         ASSERT_NE(peeked, nullptr);
         EXPECT_EQ(QByteArray(peeked, 4), "3456");
+        EXPECT_EQ(s->Peek(-1), nullptr);
         s->Skip(4);
         EXPECT_EQ(s->Position(), 7);
         EXPECT_NO_THROW(s->CheckRemaining(93));
