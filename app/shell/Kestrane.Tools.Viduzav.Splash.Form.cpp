@@ -7,6 +7,19 @@
 
 TFormSplashEx *FormSplashEx = nullptr;
 
+namespace {
+
+// By palette rather than a style sheet, which would cost the start a style
+// of its own for each label.
+void WhiteText(QLabel *label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+}
+
+} // namespace
+
 TFormSplashEx::TFormSplashEx(QWidget *owner)
     : TLocForm(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
 {
@@ -20,13 +33,13 @@ TFormSplashEx::TFormSplashEx(QWidget *owner)
     QFont nameFont(QStringLiteral("Arial"));
     nameFont.setPixelSize(19);
     FName->setFont(nameFont);
-    FName->setStyleSheet(QStringLiteral("color: white;"));
+    WhiteText(FName);
     FName->setGeometry(24, 300, 344, 28);
     FVersion = new QLabel(this);
     QFont versionFont(QStringLiteral("Segoe UI"));
     versionFont.setPixelSize(8 * 96 / 72);
     FVersion->setFont(versionFont);
-    FVersion->setStyleSheet(QStringLiteral("color: white;"));
+    WhiteText(FVersion);
     FVersion->setGeometry(24, 332, 344, 18);
     FBeta = new QLabel(QStringLiteral("BETA"), this);
     FBeta->setGeometry(300, 16, 76, 24);

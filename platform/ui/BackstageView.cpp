@@ -48,13 +48,7 @@ TBackstageView::TBackstageView(QWidget *parent) : QWidget(parent)
     listPanel->setObjectName(QStringLiteral("BackstageList"));
     listPanel->setFixedWidth(160);
     listPanel->setAttribute(Qt::WA_StyledBackground);
-    listPanel->setStyleSheet(QStringLiteral(
-        "#BackstageList { background: #2b579a; }"
-        "#BackstageList QToolButton { color: white; background: transparent; border: none;"
-        " text-align: left; padding: 6px 18px; }"
-        "#BackstageList QToolButton:hover { background: #3c6cb4; }"
-        "#BackstageList QToolButton:checked { background: #1d3f73; font-weight: bold; }"
-        "#BackstageList QToolButton:disabled { color: #9fb3d6; }"));
+    FListPanel = listPanel;
     FList = new QVBoxLayout(listPanel);
     FList->setContentsMargins(0, 8, 0, 8);
     FList->setSpacing(0);
@@ -147,6 +141,22 @@ bool TBackstageView::SetActiveTab(TBackstageTabSheet *sheet)
     if (OnTabChanged)
         OnTabChanged(sheet);
     return true;
+}
+
+void TBackstageView::showEvent(QShowEvent *event)
+{
+    // The list's look comes with its first showing: a style sheet makes every
+    // button put into the list look up its rules at once, a cost the program
+    // start would pay for a view it does not show.
+    if (FListPanel->styleSheet().isEmpty())
+        FListPanel->setStyleSheet(QStringLiteral(
+            "#BackstageList { background: #2b579a; }"
+            "#BackstageList QToolButton { color: white; background: transparent; border: none;"
+            " text-align: left; padding: 6px 18px; }"
+            "#BackstageList QToolButton:hover { background: #3c6cb4; }"
+            "#BackstageList QToolButton:checked { background: #1d3f73; font-weight: bold; }"
+            "#BackstageList QToolButton:disabled { color: #9fb3d6; }"));
+    QWidget::showEvent(event);
 }
 
 void TBackstageView::ShowView()

@@ -70,7 +70,11 @@ public:
     std::function<void(TBackstageTabSheet *)> OnTabChanged;
     std::function<void(bool visible)> OnVisibleChanged;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    QWidget *FListPanel;
     QVBoxLayout *FList;
     QButtonGroup *FListGroup;
     QStackedWidget *FPages;

@@ -343,9 +343,11 @@ TEST_F(FormMainTest, ADamagedLayoutFileHidesTheBannerAndTheProgramGoesOn)
     TFormMain window;
     EXPECT_FALSE(window.BannerVisible());
     // Also on a tab built after the start.
-    for (TRibbonGroup *group : window.dxTabTools->Groups())
-        if (group->Caption().isEmpty())
+    for (TRibbonGroup *group : window.dxTabTools->Groups()) {
+        if (group->Caption().isEmpty()) {
             EXPECT_TRUE(group->isHidden());
+        }
+    }
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
     EXPECT_TRUE(LogSessions::CapturedLines().join(u'\n').contains(QStringLiteral("Could not load settings from|")));
     LogSessions::SetMemoryCapture(false);

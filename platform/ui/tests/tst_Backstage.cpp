@@ -2,6 +2,8 @@
 #include "ui/BackstageView.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
@@ -85,4 +87,21 @@ TEST(BackstageGallery, ClicksNameGroupAndItem)
     EXPECT_EQ(pins, (QList<QPair<int, int>>{{0, 0}}));
     EXPECT_EQ(gallery.Group(recent).Items[1].Data.toInt(), 42);
     EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("a.mnkt\n/x"));
+}
+
+TEST(BackstageView, TheListHasItsLookWhenFirstShown)
+{
+    TBackstageView view;
+    view.AddTab(QStringLiteral("Besprechung"));
+    view.AddTab(QStringLiteral("Drucken"))->ListButton()->setEnabled(false);
+    view.resize(600, 400);
+    view.show();
+    const QImage shot = view.grab().toImage();
+    // The list's own blue below its entries, and its buttons in white on it
+    // (a disabled one in pale blue), not the default look of tool buttons.
+    EXPECT_EQ(QColor(shot.pixel(80, 380)), QColor(0x2b, 0x57, 0x9a));
+    const QToolButton *first = view.Tabs().at(0)->ListButton();
+    EXPECT_EQ(first->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    const QToolButton *second = view.Tabs().at(1)->ListButton();
+    EXPECT_EQ(second->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(0x9f, 0xb3, 0xd6));
 }
