@@ -82,39 +82,60 @@ void BM_PlainRead(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * QFile(name).size());
 }
 
-// The least any reader of the format does: after the plain read, step from
-// value to value and copy each string's characters out, building nothing.
-// It shows how much of the read the stored layout itself costs.
+// Steps from value to value and copies each string's characters out,
+// building nothing: the least any reader of the stored layout does.
+void WalkValues(TStream *stream, std::vector<char16_t> &characters)
+{
+    char16_t *out = characters.data();
+    char skipped[16];
+    qint64 left = stream->Size();
+    while (left >= 6) {
+        quint16 tag;
+        qint32 count;
+        stream->ReadBuffer(&tag, 2);
+        stream->ReadBuffer(&count, 4);
+        // A string's header counts characters; every other value's header
+        // is the size of its payload (0 for the point, whose coordinates
+        // follow as values of their own).
+        const bool text = tag == SmartStreams::TagUnicodeString;
+        const qint64 size = text ? qint64(count) * 2 : count;
+        left -= 6;
+        if (size < 0 || size > left)
+            break;
+        if (text) {
+            stream->ReadBuffer(out, size);
+            out += count;
+        } else if (size <= qint64(sizeof skipped)) {
+            stream->ReadBuffer(skipped, size);
+        } else {
+            stream->Seek(size, soCurrent);
+        }
+        left -= size;
+    }
+    benchmark::DoNotOptimize(out);
+}
+
+// The walk after a plain read, over the bytes in memory.
 void BM_ValueWalk(benchmark::State &state)
 {
     const QString &name = Files().FileFor(int(state.range(0)));
     for (auto _ : state) {
         QFile f(name);
         f.open(QIODevice::ReadOnly);
-        const QByteArray bytes = f.readAll();
-        std::vector<char16_t> characters(size_t(bytes.size()) / 2);
-        char16_t *out = characters.data();
-        const char *p = bytes.constData();
-        const char *end = p + bytes.size();
-        while (end - p >= 6) {
-            quint16 tag;
-            qint32 header;
-            std::memcpy(&tag, p, 2);
-            std::memcpy(&header, p + 2, 4);
-            p += 6;
-            // A string's header counts characters; every other value's header
-            // is the size of its payload (0 for the point, whose coordinates
-            // follow as values of their own).
-            const qint64 size = tag == SmartStreams::TagUnicodeString ? qint64(header) * 2 : header;
-            if (size < 0 || size > end - p)
-                break;
-            if (tag == SmartStreams::TagUnicodeString) {
-                std::memcpy(out, p, size_t(size));
-                out += header;
-            }
-            p += size;
-        }
-        benchmark::DoNotOptimize(out);
+        TMemoryStream bytes(f.readAll());
+        std::vector<char16_t> characters(size_t(bytes.Size()) / 2);
+        WalkValues(&bytes, characters);
+    }
+}
+
+// The walk through the 32 KiB buffered file stream documents are read with.
+void BM_BufferedValueWalk(benchmark::State &state)
+{
+    const QString &name = Files().FileFor(int(state.range(0)));
+    for (auto _ : state) {
+        TBufferedFileStream file(name, fmOpenRead | fmShareDenyNone);
+        std::vector<char16_t> characters(size_t(file.Size()) / 2);
+        WalkValues(&file, characters);
     }
 }
 
@@ -122,6 +143,7 @@ BENCHMARK(BM_Write)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Read)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValueWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BufferedValueWalk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Keeps the time per iteration of every run so the ratios can be printed.
 class TRatioReporter : public benchmark::ConsoleReporter
@@ -153,12 +175,16 @@ int main(int argc, char **argv)
         const double read = reporter.Times["BM_Read" + suffix];
         const double plain = reporter.Times["BM_PlainRead" + suffix];
         const double walk = reporter.Times["BM_ValueWalk" + suffix];
+        const double bufferedWalk = reporter.Times["BM_BufferedValueWalk" + suffix];
         if (read > 0 && plain > 0)
             std::printf("%6d entries: document read %.3f ms, plain read %.3f ms, ratio %.2f\n", n,
                         read * 1e3, plain * 1e3, read / plain);
         if (walk > 0 && plain > 0)
-            std::printf("%6d entries: bare walk over the values %.3f ms, %.2f times the plain read\n", n,
+            std::printf("%6d entries: bare walk over the values in memory %.3f ms, %.2f times the plain read\n", n,
                         walk * 1e3, walk / plain);
+        if (bufferedWalk > 0 && plain > 0)
+            std::printf("%6d entries: bare walk through the buffered file %.3f ms, %.2f times the plain read\n", n,
+                        bufferedWalk * 1e3, bufferedWalk / plain);
     }
     const double r1 = reporter.Times["BM_Read/1000"], r10 = reporter.Times["BM_Read/10000"];
     if (r1 > 0 && r10 > 0)
