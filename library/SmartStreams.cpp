@@ -32,12 +32,6 @@ QString Hex4(quint16 tag)
                            .arg(Hex4(stored), Hex4(expected)));
 }
 
-void WriteTag(TStream *stream, quint16 tag)
-{
-    const quint16 le = qToLittleEndian(tag);
-    stream->WriteBuffer(&le, 2);
-}
-
 quint16 ReadTag(TStream *stream)
 {
     quint16 le;
@@ -52,12 +46,26 @@ qint32 ReadInt32(TStream *stream)
     return qFromLittleEndian(le);
 }
 
+// A header and its payload laid out as they are stored, so that a value is
+// written in one piece rather than three.
+template<size_t PayloadSize>
+struct StoredValue
+{
+    StoredValue(quint16 tag, qint32 header)
+    {
+        qToLittleEndian(tag, Bytes);
+        qToLittleEndian(header, Bytes + 2);
+    }
+    void Write(TStream *stream) const { stream->WriteBuffer(Bytes, sizeof Bytes); }
+    uchar Bytes[6 + PayloadSize];
+};
+
 template<typename T>
 void WriteFixed(TStream *stream, quint16 tag, T value)
 {
-    SaveToStream(stream, tag, qint32(sizeof(T)));
-    const T le = qToLittleEndian(value);
-    stream->WriteBuffer(&le, sizeof(T));
+    StoredValue<sizeof(T)> stored(tag, qint32(sizeof(T)));
+    qToLittleEndian(value, stored.Bytes + 6);
+    stored.Write(stream);
 }
 
 template<typename T>
@@ -142,9 +150,7 @@ QList<TOnLoadImageHandler> &ExternalImageHandlers()
 
 void SaveToStream(TStream *stream, quint16 tag, qint32 value)
 {
-    WriteTag(stream, tag);
-    const qint32 le = qToLittleEndian(value);
-    stream->WriteBuffer(&le, 4);
+    StoredValue<0>(tag, value).Write(stream);
 }
 
 bool LoadFromStream(TStream *stream, quint16 tag, qint32 &value)
@@ -173,7 +179,8 @@ void SaveToStream(TStream *stream, const QString &value)
 {
     SaveToStream(stream, TagUnicodeString, qint32(value.size()));
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    stream->WriteBuffer(value.utf16(), qint64(value.size()) * 2);
+    // constData, not utf16: that would copy a literal to give it a null.
+    stream->WriteBuffer(value.constData(), qint64(value.size()) * 2);
 #else
     QByteArray le(value.size() * 2, Qt::Uninitialized);
     qToLittleEndian<quint16>(value.utf16(), value.size(), le.data());
@@ -285,9 +292,7 @@ void LoadFromStreamUsing(TStream *stream, QString &value, TStringArena &arena)
 
 void SaveToStream(TStream *stream, bool value)
 {
-    SaveToStream(stream, TagBoolean, 1);
-    const quint8 b = value ? 1 : 0;
-    stream->WriteBuffer(&b, 1);
+    WriteFixed(stream, TagBoolean, quint8(value ? 1 : 0));
 }
 
 void LoadFromStream(TStream *stream, bool &value)

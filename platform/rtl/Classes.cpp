@@ -98,21 +98,16 @@ qint64 TMemoryStream::Write(const void *buffer, qint64 count)
         OfferRest();
         return 0;
     }
-    if (FPosition == FData.size()) { // the common case: appending
-        // QByteArray's append does not always grow its room geometrically, so
-        // many small writes to a large stream would copy it again and again.
-        if (FData.size() + count > FData.capacity())
-            FData.reserve(std::max<qint64>(FData.size() + count, FData.capacity() * 2));
-        FData.append(static_cast<const char *>(buffer), qsizetype(count));
-        FPosition += count;
-        return count;
-    }
     const qint64 end = FPosition + count;
     if (end > FData.size()) {
-        // Many small writes append to the stream: grow the room geometrically.
+        // Many small writes append to the stream. QByteArray's own growth is
+        // not always geometric, so they would copy it again and again.
         if (end > FData.capacity())
             FData.reserve(std::max<qint64>(end, FData.capacity() * 2));
-        FData.resize(end, '\0'); // a gap left by seeking past the end reads as zeros
+        const qint64 oldSize = FData.size();
+        FData.resize(end);
+        if (FPosition > oldSize) // a gap left by seeking past the end reads as zeros
+            std::memset(FData.data() + oldSize, 0, size_t(FPosition - oldSize));
     }
     std::memcpy(FData.data() + FPosition, buffer, size_t(count));
     FPosition = end;
