@@ -457,7 +457,7 @@ void TFormMain::CreateBackstage()
             StoreMinutesData(FMinutesData.get());
         UpdateViews();
     };
-    FBackstage->OnTabChanged = [this](TBackstageTabSheet *active) {
+    FBackstage->OnTabChanged = [](TBackstageTabSheet *active) {
         if (auto *part = dynamic_cast<IFormPartInterface *>(active->Frame()))
             part->ShowPart();
     };
