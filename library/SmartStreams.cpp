@@ -68,11 +68,17 @@ void WriteFixed(TStream *stream, quint16 tag, T value)
     stored.Write(stream);
 }
 
-template<typename T>
-T ReadFixed(TStream *stream, quint16 tag)
+// Reads a header of the expected kind whose integer the value does not need.
+void SkipHeader(TStream *stream, quint16 tag)
 {
     qint32 ignored;
     LoadFromStream(stream, tag, ignored);
+}
+
+template<typename T>
+T ReadFixed(TStream *stream, quint16 tag)
+{
+    SkipHeader(stream, tag);
     T le;
     stream->ReadBuffer(&le, sizeof(T));
     return qFromLittleEndian(le);
@@ -364,8 +370,7 @@ void SaveToStreamE(TStream *stream, double value)
 
 void LoadFromStreamE(TStream *stream, double &value)
 {
-    qint32 ignored;
-    LoadFromStream(stream, TagExtended, ignored);
+    SkipHeader(stream, TagExtended);
     TExtended80 e;
     stream->ReadBuffer(e.Bytes, 10);
     value = ExtendedToDouble(e);
@@ -527,8 +532,7 @@ void SaveToStream(TStream *stream, const TFont &value)
 
 void LoadFromStream(TStream *stream, TFont &value)
 {
-    qint32 ignored;
-    LoadFromStream(stream, TagFont, ignored);
+    SkipHeader(stream, TagFont);
     LoadFromStream(stream, value.Name);
     qint32 size;
     LoadFromStream(stream, size);
@@ -554,8 +558,7 @@ void SaveToStream(TStream *stream, const TPen &value)
 
 void LoadFromStream(TStream *stream, TPen &value)
 {
-    qint32 ignored;
-    LoadFromStream(stream, TagPen, ignored);
+    SkipHeader(stream, TagPen);
     LoadFromStreamColor(stream, value.Color);
     value.Mode = ReadOrdinal<TPenMode>(stream, pmNotXor + 1, "pen mode");
     value.Style = ReadOrdinal<TPenStyle>(stream, psAlternate + 1, "pen style");
@@ -573,8 +576,7 @@ void SaveToStream(TStream *stream, const TPoint &value)
 
 void LoadFromStream(TStream *stream, TPoint &value)
 {
-    qint32 ignored;
-    LoadFromStream(stream, TagPoint, ignored);
+    SkipHeader(stream, TagPoint);
     LoadFromStream(stream, value.X);
     LoadFromStream(stream, value.Y);
 }
@@ -590,8 +592,7 @@ void SaveToStream(TStream *stream, const TRect &value)
 
 void LoadFromStream(TStream *stream, TRect &value)
 {
-    qint32 ignored;
-    LoadFromStream(stream, TagRect, ignored);
+    SkipHeader(stream, TagRect);
     LoadFromStream(stream, value.Left);
     LoadFromStream(stream, value.Top);
     LoadFromStream(stream, value.Right);
@@ -610,8 +611,7 @@ void SaveToStream(TStream *stream, const TBits &value)
 
 void LoadFromStream(TStream *stream, TBits &value)
 {
-    qint32 ignored;
-    LoadFromStream(stream, TagBits, ignored);
+    SkipHeader(stream, TagBits);
     qint32 count;
     LoadFromStream(stream, count);
     stream->CheckRemaining(qint64(count) * BooleanValueSize);
@@ -633,8 +633,7 @@ void SaveToStream(TStream *stream, const TMemIniFile &value)
 
 void LoadFromStream(TStream *stream, TMemIniFile &value)
 {
-    qint32 ignored;
-    LoadFromStream(stream, TagIniFile, ignored);
+    SkipHeader(stream, TagIniFile);
     QString text;
     LoadFromStream(stream, text);
     TStringList lines;

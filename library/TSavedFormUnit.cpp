@@ -167,12 +167,25 @@ QString TSavedForm::GetRealSection() const
     return SavedFormMasterSection.isEmpty() ? FSection : SavedFormMasterSection;
 }
 
-std::unique_ptr<ISavedFormStore> TSavedForm::OpenOwnIniFile() const
+ISavedFormStore *TSavedForm::StoreOrOwnIniFile(ISavedFormStore *store, std::unique_ptr<ISavedFormStore> &own) const
 {
+    if (store)
+        return store;
     const QString fileName = SmartUtils::GetFileName(SmartUtils::AppFilePath(), FIniFile);
     if (!QFileInfo(fileName).absoluteDir().exists())
         throw Exception(QStringLiteral("TSavedForm: folder for ini file does not exist"));
-    return std::make_unique<TOwnIniStore>(fileName);
+    own = std::make_unique<TOwnIniStore>(fileName);
+    return own.get();
+}
+
+void TSavedForm::WithRegistryIni(TRegistryIniFile *ini, void (TSavedForm::*run)(ISavedFormStore *))
+{
+    if (!ini) {
+        (this->*run)(nullptr);
+        return;
+    }
+    TSavedFormIniStore<TRegistryIniFile> store(*ini);
+    (this->*run)(&store);
 }
 
 void TSavedForm::IniLoad()
@@ -182,12 +195,7 @@ void TSavedForm::IniLoad()
 
 void TSavedForm::IniLoad(TRegistryIniFile *ini)
 {
-    if (!ini) {
-        IniLoad();
-        return;
-    }
-    TSavedFormIniStore<TRegistryIniFile> store(*ini);
-    IniLoad(&store);
+    WithRegistryIni(ini, &TSavedForm::IniLoad);
 }
 
 void TSavedForm::IniLoad(ISavedFormStore *store)
@@ -195,10 +203,7 @@ void TSavedForm::IniLoad(ISavedFormStore *store)
     if (OnBeforeLoad)
         OnBeforeLoad(this);
     std::unique_ptr<ISavedFormStore> own;
-    if (!store) {
-        own = OpenOwnIniFile();
-        store = own.get();
-    }
+    store = StoreOrOwnIniFile(store, own);
     RefreshPrefix();
     if (FSavedArgs & saSize)
         IniLoadSize(store);
@@ -220,21 +225,13 @@ void TSavedForm::IniSave()
 
 void TSavedForm::IniSave(TRegistryIniFile *ini)
 {
-    if (!ini) {
-        IniSave();
-        return;
-    }
-    TSavedFormIniStore<TRegistryIniFile> store(*ini);
-    IniSave(&store);
+    WithRegistryIni(ini, &TSavedForm::IniSave);
 }
 
 void TSavedForm::IniSave(ISavedFormStore *store)
 {
     std::unique_ptr<ISavedFormStore> own;
-    if (!store) {
-        own = OpenOwnIniFile();
-        store = own.get();
-    }
+    store = StoreOrOwnIniFile(store, own);
     RefreshPrefix();
     if (FSavedArgs & saPosition)
         IniSavePos(store);

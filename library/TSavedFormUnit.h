@@ -155,7 +155,11 @@ public:
     static void SetMonitorSource(std::function<TSavedFormMonitors()> source);
 
 private:
-    std::unique_ptr<ISavedFormStore> OpenOwnIniFile() const;
+    // Loads or saves through the registry ini file, or the form's own ini
+    // file when ini is null.
+    void WithRegistryIni(TRegistryIniFile *ini, void (TSavedForm::*run)(ISavedFormStore *));
+    // store itself, or the form's own ini file (held open by own) when it is null.
+    ISavedFormStore *StoreOrOwnIniFile(ISavedFormStore *store, std::unique_ptr<ISavedFormStore> &own) const;
     QString Key(const QChar &letter) const { return FPrefix + letter; }
 
     TSFSavedArgs FSavedArgs = saState | saPosition | saSize;

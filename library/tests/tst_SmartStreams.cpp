@@ -3,6 +3,7 @@
 #include "Graphics.h"
 #include "Imaging.h"
 #include "IniFiles.h"
+#include "testing/ExceptionText.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -24,16 +25,6 @@ QByteArray Written(const std::function<void(TStream *)> &write)
     TMemoryStream s;
     write(&s);
     return s.Bytes();
-}
-
-QString MessageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.ClassName() + ": " + e.Message();
-    }
-    return QStringLiteral("no exception");
 }
 
 // Accepts a fixed number of bytes, then refuses further writes.

@@ -2,6 +2,7 @@
 
 #include "MinutesGolden.h"
 #include "SmartStreams.h"
+#include "testing/ExceptionText.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,16 +33,6 @@ void Load(TMinutesData &doc, const QByteArray &bytes)
 {
     TMemoryStream s(bytes);
     doc.LoadFromStream(&s);
-}
-
-QString MessageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.ClassName() + ": " + e.Message();
-    }
-    return QStringLiteral("no exception");
 }
 
 // A document whose every field differs from a freshly read one.

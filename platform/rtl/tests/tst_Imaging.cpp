@@ -34,6 +34,22 @@ QByteArray Written(const G &g)
     g.SaveToStream(&s);
     return s.Bytes();
 }
+
+// Encodes image as a GIF with our writer, reads it back and returns the
+// decoded picture; written receives the file image.
+QImage GifRoundTrip(const QImage &image, QByteArray *written = nullptr)
+{
+    TGIFImage gif;
+    gif.SetImage(image);
+    TMemoryStream out;
+    gif.SaveToStream(&out);
+    if (written)
+        *written = out.Bytes();
+    out.SetPosition(0);
+    TGIFImage back;
+    back.LoadFromStream(&out);
+    return back.Image();
+}
 } // namespace
 
 TEST(TGraphic, EachClassWritesItsFileFormatAndReadsItBack)
@@ -168,15 +184,10 @@ TEST(TGIFImage, NewImagesAreEncodedAndDecodeToTheSamePixels)
     const QImage images[] = {Sample(), Noise(256, 256, 256, 1), Noise(97, 31, 3, 2), Noise(1, 1, 1, 3),
                              Noise(300, 200, 17, 4), QImage(Sample()).scaled(64, 64)};
     for (int n = 0; n < 6; ++n) {
-        TGIFImage gif;
-        gif.SetImage(images[n]);
-        TMemoryStream out;
-        gif.SaveToStream(&out);
-        EXPECT_TRUE(out.Bytes().startsWith("GIF89a")) << n;
-        out.SetPosition(0);
-        TGIFImage back;
-        back.LoadFromStream(&out);
-        EXPECT_EQ(back.Image().convertToFormat(QImage::Format_RGB32),
+        QByteArray written;
+        const QImage decoded = GifRoundTrip(images[n], &written);
+        EXPECT_TRUE(written.startsWith("GIF89a")) << n;
+        EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32),
                   images[n].convertToFormat(QImage::Format_RGB32)) << n;
     }
     // every run length around the code width changes
@@ -184,22 +195,14 @@ TEST(TGIFImage, NewImagesAreEncodedAndDecodeToTheSamePixels)
         QImage image(w, 1, QImage::Format_RGB32);
         for (int x = 0; x < w; ++x)
             image.setPixel(x, 0, qRgb(x % 4 * 60, 0, 0));
-        TGIFImage gif;
-        gif.SetImage(image);
-        TMemoryStream out;
-        gif.SaveToStream(&out);
-        out.SetPosition(0);
-        TGIFImage back;
-        back.LoadFromStream(&out);
-        ASSERT_EQ(back.Image().convertToFormat(QImage::Format_RGB32), image) << w;
-        const QList<int> indexes = StrictGifIndexes(out.Bytes());
+        QByteArray written;
+        ASSERT_EQ(GifRoundTrip(image, &written).convertToFormat(QImage::Format_RGB32), image) << w;
+        const QList<int> indexes = StrictGifIndexes(written);
         ASSERT_EQ(indexes.size(), w) << w;
     }
     TGIFImage large;
     large.SetImage(Noise(256, 256, 256, 1));
-    TMemoryStream out;
-    large.SaveToStream(&out);
-    EXPECT_EQ(StrictGifIndexes(out.Bytes()).size(), 256 * 256);
+    EXPECT_EQ(StrictGifIndexes(Written(large)).size(), 256 * 256);
 }
 
 TEST(TGIFImage, HalfTransparentPixelsBecomeTheTransparentIndex)
@@ -209,14 +212,7 @@ TEST(TGIFImage, HalfTransparentPixelsBecomeTheTransparentIndex)
     image.setPixel(1, 0, qRgba(0, 0, 255, 10));
     image.setPixel(2, 0, qRgba(0, 255, 0, 0));
     image.setPixel(3, 0, qRgba(0, 255, 0, 255));
-    TGIFImage gif;
-    gif.SetImage(image);
-    TMemoryStream out;
-    gif.SaveToStream(&out);
-    out.SetPosition(0);
-    TGIFImage back;
-    back.LoadFromStream(&out);
-    const QImage decoded = back.Image().convertToFormat(QImage::Format_ARGB32);
+    const QImage decoded = GifRoundTrip(image).convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(decoded.pixel(0, 0), qRgba(255, 0, 0, 255));
     EXPECT_EQ(qAlpha(decoded.pixel(1, 0)), 0);
     EXPECT_EQ(qAlpha(decoded.pixel(2, 0)), 0);
