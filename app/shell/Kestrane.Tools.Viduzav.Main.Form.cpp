@@ -6,7 +6,6 @@
 #include "KV.Utils.Files.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "Kestrane.Tools.Viduzav.About.Form.h"
-#include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Clock.Form.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
@@ -928,18 +927,16 @@ void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
     FParticipantCount = document->Contacts()->Count();
 }
 
+// The binding writes and reads the snapshot; it fills and applies it through
+// this window's StoreMinutesData and RestoreMinutesData.
 void TFormMain::UndoAssignToStream(TStream *stream)
 {
-    TMinutesDataUndo snapshot;
-    StoreMinutesData(&snapshot);
-    snapshot.SaveToStream(stream);
+    FGridBinding->UndoAssignToStream(stream);
 }
 
 void TFormMain::UndoAssignFromStream(TStream *stream)
 {
-    TMinutesDataUndo snapshot;
-    snapshot.LoadFromStream(stream);
-    RestoreMinutesData(&snapshot);
+    FGridBinding->UndoAssignFromStream(stream);
 }
 
 void TFormMain::DuplicateTaskTrackingList(TTaskItemLinkList *list)
