@@ -57,6 +57,20 @@ const QString kSaveQuestion = QStringLiteral("Protokoll|%s|wurde bearbeitet.||MÃ
 constexpr int ZoomMin = 98;
 constexpr int ZoomMax = 102;
 
+// What the window keeps of a document outside the grid and its own fields:
+// the header data and the participants.
+void CopyUnpagedFields(const TMinutesData &source, TMinutesData &target)
+{
+    target.SetTopic(source.Topic());
+    target.SetDescription(source.Description());
+    target.SetSummary(source.Summary());
+    target.SetOrt(source.Ort());
+    target.SetAppointmentDate(source.AppointmentDate());
+    target.SetAppointmentStartTime(source.AppointmentStartTime());
+    target.SetAppointmentEndTime(source.AppointmentEndTime());
+    target.Contacts()->Assign(*source.Contacts());
+}
+
 // Set until the window has been activated once in this run.
 bool FirstActivation = true;
 
@@ -873,28 +887,21 @@ bool TFormMain::WriteDocument(const QString &fileName)
 
 void TFormMain::StoreMinutesData(TMinutesData *document)
 {
+    // The header data and the participants are stored by no backstage page
+    // yet: the window's document carries them over, also into itself, which
+    // is cleared below.
+    TMinutesData kept;
+    const TMinutesData *carried = FMinutesData.get();
+    if (document == carried) {
+        CopyUnpagedFields(*carried, kept);
+        carried = &kept;
+    }
     document->Clear();
     document->SetProtocolKind(FDocumentMode);
     document->SetIsProtected(FProtected);
     document->SetProtectedHash(FProtectedHash);
     document->SetIdeenspeicher(FIdeenspeicher);
-    if (document != FMinutesData.get()) {
-        // Header data and participants live in the window's document until
-        // the backstage pages keep them.
-        TMemoryStream copy;
-        FMinutesData->SaveToStream(&copy);
-        copy.SetPosition(0);
-        TMinutesData header;
-        header.LoadFromStream(&copy);
-        document->SetTopic(header.Topic());
-        document->SetDescription(header.Description());
-        document->SetSummary(header.Summary());
-        document->SetOrt(header.Ort());
-        document->SetAppointmentDate(header.AppointmentDate());
-        document->SetAppointmentStartTime(header.AppointmentStartTime());
-        document->SetAppointmentEndTime(header.AppointmentEndTime());
-        document->Contacts()->Assign(*FMinutesData->Contacts());
-    }
+    CopyUnpagedFields(*carried, *document);
     for (QWidget *page : FBackstageViews)
         if (auto *storage = dynamic_cast<IMinutesStorageInterface *>(page))
             storage->StoreData(document);

@@ -226,6 +226,114 @@ TEST_F(FormMainTest, CloseQueryAsksWithItsTextAndKeepsTheWindowWhenSavingFails)
     EXPECT_TRUE(window.GetIsDirty());
 }
 
+// Every road by which the window's document is written or copied keeps the
+// header data, the idea store and the participants, also after an earlier
+// save or store into the window's own document.
+TEST_F(FormMainTest, SavingAndSnapshotsKeepTheHeaderDataAndParticipants)
+{
+    TMinutesData original;
+    original.SetTopic(QStringLiteral("Planung"));
+    original.SetOrt(QStringLiteral("Raum 4"));
+    original.SetAppointmentDate(47000);
+    original.SetAppointmentStartTime(0.375);
+    original.SetAppointmentEndTime(0.5);
+    original.SetDescription(QStringLiteral("Quartalsplanung"));
+    original.SetSummary(QStringLiteral("Alles beschlossen"));
+    original.SetIdeenspeicher(QStringLiteral("Später: Kantine"));
+    TMinutesContact *contact = original.Contacts()->Add();
+    contact->SetKuerzel(QStringLiteral("AB"));
+    contact->SetFullName(QStringLiteral("Anna Berg"));
+    original.Items()->Add()->SetText(QStringLiteral("alt"));
+    const QString fileName = Path(QStringLiteral("Kopf.mnkt"));
+    original.SaveToFile(fileName);
+
+    auto typeInto = [](TFormMain &window) {
+        window.Grid()->InplaceEditor()->insertPlainText(QStringLiteral("x"));
+    };
+    auto closeBackstage = [](TFormMain &window) {
+        window.SetIsDirty(true);
+        window.GetBackstageView()->ShowView();
+        window.GetBackstageView()->HideView();
+    };
+    auto stored = [](TFormMain &window, TMinutesData &result) { window.StoreMinutesData(&result); };
+    struct Case
+    {
+        const char *Name;
+        std::function<void(TFormMain &, TMinutesData &)> Run;
+    };
+    const Case cases[] = {
+        {"plain save",
+         [&](TFormMain &w, TMinutesData &r) {
+             typeInto(w);
+             w.Action(QStringLiteral("actFileSave"))->trigger();
+             r.LoadFromFile(fileName);
+         }},
+        {"save as",
+         [&](TFormMain &w, TMinutesData &r) {
+             SaveAsName = Path(QStringLiteral("Unter.mnkt"));
+             w.Action(QStringLiteral("actFileSaveAs"))->trigger();
+             r.LoadFromFile(SaveAsName);
+         }},
+        {"close with Yes",
+         [&](TFormMain &w, TMinutesData &r) {
+             typeInto(w);
+             Answers = {mrYes};
+             EXPECT_TRUE(w.close());
+             r.LoadFromFile(fileName);
+         }},
+        {"backstage close, then store",
+         [&](TFormMain &w, TMinutesData &r) {
+             closeBackstage(w);
+             stored(w, r);
+         }},
+        {"save, then undo and redo",
+         [&](TFormMain &w, TMinutesData &r) {
+             w.Action(QStringLiteral("actFileSave"))->trigger();
+             typeInto(w);
+             typeInto(w);
+             w.UndoList()->DoUndo(2);
+             w.UndoList()->DoRedo(1);
+             stored(w, r);
+         }},
+        {"backstage close, then crash backup",
+         [&](TFormMain &w, TMinutesData &r) {
+             closeBackstage(w);
+             w.MadExceptionHandlerException(QStringLiteral("boom"));
+             r.LoadFromFile(Path(QStringLiteral("Kopf(1).mnkt")));
+         }},
+        {"stored into a second document, written and read",
+         [&](TFormMain &w, TMinutesData &r) {
+             TMinutesData copy;
+             stored(w, copy);
+             copy.SaveToFile(Path(QStringLiteral("Kopie.mnkt")));
+             r.LoadFromFile(Path(QStringLiteral("Kopie.mnkt")));
+         }},
+    };
+    for (const Case &c : cases) {
+        original.SaveToFile(fileName);
+        QFile::remove(Path(QStringLiteral("Kopf(1).mnkt")));
+        CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav"), fileName});
+        TFormMain window;
+        window.show();
+        TMinutesData result;
+        c.Run(window, result);
+        EXPECT_EQ(result.Topic(), original.Topic()) << c.Name;
+        EXPECT_EQ(result.Ort(), original.Ort()) << c.Name;
+        EXPECT_EQ(result.AppointmentDate(), original.AppointmentDate()) << c.Name;
+        EXPECT_EQ(result.AppointmentStartTime(), original.AppointmentStartTime()) << c.Name;
+        EXPECT_EQ(result.AppointmentEndTime(), original.AppointmentEndTime()) << c.Name;
+        EXPECT_EQ(result.Description(), original.Description()) << c.Name;
+        EXPECT_EQ(result.Summary(), original.Summary()) << c.Name;
+        EXPECT_EQ(result.Ideenspeicher(), original.Ideenspeicher()) << c.Name;
+        QStringList participants;
+        for (int i = 0; i < result.Contacts()->Count(); ++i)
+            participants << result.Contacts()->Items(i)->DisplayName();
+        EXPECT_EQ(participants, QStringList{QStringLiteral("Anna Berg (AB)")}) << c.Name;
+        EXPECT_TRUE(result.Items()->Count() == 1 && result.Items()->Items(0)->Text().contains(QStringLiteral("alt")))
+            << c.Name;
+    }
+}
+
 TEST_F(FormMainTest, DestructionWritesTheZoomLevelAndThePlacement)
 {
     {
