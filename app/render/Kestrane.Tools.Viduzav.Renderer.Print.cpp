@@ -6,7 +6,6 @@
 #include "KV.Utils.LocContext.Types.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
-#include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Website.h"
 #include "LocUtils.h"
 #include "SysUtils.h"
@@ -69,8 +68,6 @@ QString TMinutesDataRenderDesign::MinutesFilename() const
 {
     if (!FMinutesFilename.isEmpty())
         return FMinutesFilename;
-    if (FormMain)
-        return FormMain->GetMinutesFilename();
     return Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt");
 }
 

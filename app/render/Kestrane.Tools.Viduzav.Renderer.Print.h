@@ -55,8 +55,9 @@ public:
     // set, the print context of the program-wide one.
     TLocContext *LocContext() const;
     void SetLocContext(TLocContext *v) { FLocContext = v; }
-    // The open document's file name: the one set for this output, else the
-    // main window's; without either the default name of an unsaved document.
+    // The open document's file name, which whoever starts the output sets
+    // (the window passes its GetMinutesFilename); without one the default
+    // name of an unsaved document.
     QString MinutesFilename() const;
     void SetMinutesFilename(const QString &v) { FMinutesFilename = v; }
 
