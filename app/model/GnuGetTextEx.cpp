@@ -66,6 +66,15 @@ TLanguageInstances &LanguageInstances()
     return instances;
 }
 
+QString Translate(const QString &text)
+{
+    TLanguageInstances &instances = LanguageInstances();
+    // German texts are the catalog keys: a German interface needs no look-up.
+    if (!instances.OnGetLanguageCode && GetUILanguage() == QLatin1String("DE"))
+        return text;
+    return instances.Current().gettext(text);
+}
+
 QString dgettext(const QString &domain, const QString &text)
 {
     return LanguageInstances().Current().dgettext(domain, text);

@@ -57,6 +57,9 @@ TLanguageInstances &LanguageInstances();
 inline const QString KVDefaultDomain = QStringLiteral("default");
 inline const QString KVClassLibraryDomain = QStringLiteral("classlib");
 
+// Translates a German source text into the interface language. While the
+// interface is German nothing is looked up at all.
+QString Translate(const QString &text);
 // Looks a text up in a named domain through Current.
 QString dgettext(const QString &domain, const QString &text);
 // The class library's resource strings, through Current's resource-string

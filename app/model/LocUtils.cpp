@@ -40,15 +40,6 @@ void RegisterTranslationDefaults()
     });
 }
 
-QString Translate(const QString &text)
-{
-    TLanguageInstances &instances = LanguageInstances();
-    // German texts are the catalog keys: a German interface needs no look-up.
-    if (!instances.OnGetLanguageCode && GetUILanguage() == QLatin1String("DE"))
-        return text;
-    return instances.Current().gettext(text);
-}
-
 QString GetSystemLanguage()
 {
     switch (QLocale::system().language()) {

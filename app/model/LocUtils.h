@@ -8,10 +8,6 @@
 
 class QObject;
 
-// Translates a German source text into the interface language. While the
-// interface is German nothing is looked up at all.
-QString Translate(const QString &text);
-
 // The interface language from the system locale's primary language.
 QString GetSystemLanguage();
 // Switches the default translator, the stored interface language and the
