@@ -2,7 +2,6 @@
 
 #include "Canvas.h"
 #include "KVMath.h"
-#include "SmartSkins.h"
 #include "SmartStreams.h"
 
 #include <QDir>
@@ -83,7 +82,18 @@ int Scaled(int value, int APPI)
     return MulDiv(value, APPI, 96);
 }
 
+QString &ProgramResourceFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
+
+void RegisterResourceFolder(const QString &folder)
+{
+    ProgramResourceFolder() = folder;
+}
 
 QImage LoadResourceImage(const QString &name)
 {
@@ -93,7 +103,9 @@ QImage LoadResourceImage(const QString &name)
     const QImage own = FindInFolder(QStringLiteral(":/pendral/res"), name);
     if (!own.isNull())
         return own;
-    return FindInFolder(QStringLiteral(":/viduzav/res"), name);
+    // An empty folder would be the working directory.
+    const QString &program = ProgramResourceFolder();
+    return program.isEmpty() ? QImage() : FindInFolder(program, name);
 }
 
 void NormalizeFontSize(TFont &Font, int APPI)
@@ -388,17 +400,6 @@ void TSkinItem::Assign(const TSkinItem &Source)
     FSize = Source.FSize;
     FSpacing = Source.FSpacing;
     FColor = Source.FColor;
-}
-
-void TSkinItem::Assign(const TSmartSkinItem &Source)
-{
-    FBitmap = Source.Bitmap();
-    FMargins = Source.Margins().ToRect();
-    FPadding = Source.Padding().ToRect();
-    FFont = Source.Font();
-    FSize = Source.Size().ToPoint();
-    FSpacing = Source.Spacing().ToPoint();
-    FColor = clNone;
 }
 
 // ---- TSkinItemList --------------------------------------------------------

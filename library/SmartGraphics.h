@@ -15,9 +15,18 @@
 #include <vector>
 
 class TCanvas;
-class TSmartSkinItem;
+class TSkinItem;
 
 KV_DECLARE_EXCEPTION(PENDRAL_EXPORT, ESkinException, Exception)
+
+// An item of another kind whose look a skin item can take over: the source
+// knows both kinds and fills the skin item itself.
+class PENDRAL_EXPORT ISkinItemSource
+{
+public:
+    virtual ~ISkinItemSource() = default;
+    virtual void AssignTo(TSkinItem &Dest) const = 0;
+};
 
 // A nine-slice skin entry of the registry: a bitmap stretched as a frame onto
 // any rectangle, with its text font, padding and fill colour.
@@ -66,9 +75,9 @@ public:
     void LoadFromStream(TStream *Stream);
 
     void Assign(const TSkinItem &Source);
-    // Takes the look of a component item; the colour becomes clNone and the
-    // name stays.
-    void Assign(const TSmartSkinItem &Source);
+    // Takes the look of another kind of item, such as a component item
+    // (whose colour becomes clNone, while the name stays).
+    void Assign(const ISkinItemSource &Source) { Source.AssignTo(*this); }
 
 private:
     TBitmap FBitmap;
@@ -139,6 +148,9 @@ extern PENDRAL_EXPORT const char *const SkinFileSignature;
 // The program-wide registry, created on first use.
 PENDRAL_EXPORT TSkinItemList &SkinItems();
 
+// The resource folder of the program's own pictures, which the program
+// registers at start, before the first picture is loaded.
+PENDRAL_EXPORT void RegisterResourceFolder(const QString &folder);
 // A picture kept as a resource: first the library's own, then the program's.
 // The name compares without regard to case; a null image when there is none.
 PENDRAL_EXPORT QImage LoadResourceImage(const QString &name);

@@ -112,3 +112,14 @@ void TSmartSkinItem::Assign(const TSkinItem &Source)
     FSize.SetPoint(Source.Size());
     FSpacing.SetPoint(Source.Spacing());
 }
+
+void TSmartSkinItem::AssignTo(TSkinItem &Dest) const
+{
+    Dest.SetBitmap(FBitmap);
+    Dest.SetMargins(FMargins.Left, FMargins.Top, FMargins.Right, FMargins.Bottom);
+    Dest.SetPadding(FPadding.Left, FPadding.Top, FPadding.Right, FPadding.Bottom);
+    Dest.Font() = FFont;
+    Dest.SetSize(FSize.X, FSize.Y);
+    Dest.SetSpacing(FSpacing.X, FSpacing.Y);
+    Dest.SetColor(clNone);
+}

@@ -9,8 +9,9 @@
 #include <QObject>
 #include <QString>
 
+#include "SmartGraphics.h"
+
 class TCanvas;
-class TSkinItem;
 
 // Left, top, right and bottom of a skin item; all 0 after creation.
 struct PENDRAL_EXPORT TSmartSkinRect
@@ -38,7 +39,7 @@ struct PENDRAL_EXPORT TSmartSkinPoint
 // A skin look placed on a form or data module: a nine-slice bitmap, or a
 // fill colour when there is no bitmap, with the text's font and padding.
 // Its name is the object name.
-class PENDRAL_EXPORT TSmartSkinItem : public QObject
+class PENDRAL_EXPORT TSmartSkinItem : public QObject, public ISkinItemSource
 {
     Q_OBJECT
 public:
@@ -79,6 +80,9 @@ public:
     void Assign(const TSmartSkinItem *Source);
     // Takes bitmap, margins, padding, font, size and spacing; the colour stays.
     void Assign(const TSkinItem &Source);
+    // Gives a registry item bitmap, margins, padding, font, size and spacing;
+    // its colour becomes clNone and its name stays.
+    void AssignTo(TSkinItem &Dest) const override;
 
 private:
     TBitmap FBitmap;

@@ -1,5 +1,7 @@
 #include "Kestrane.Tools.Viduzav.Resources.h"
 
+#include "SmartGraphics.h"
+
 #include <QFile>
 #include <QHash>
 #include <QPainter>
@@ -9,6 +11,7 @@
 static void InitResourcesOnce()
 {
     Q_INIT_RESOURCE(Kestrane_Tools_Viduzav_Resources);
+    SmartGraphics::RegisterResourceFolder(QStringLiteral(":/viduzav/res"));
 }
 
 void InitShellResources()

@@ -2,6 +2,7 @@
 
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
+#include "Kestrane.Tools.Viduzav.Resources.h"
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
 #include "LocUtils.h"
 #include "SmartComps.h"
@@ -23,6 +24,7 @@ const QString kTitle = QStringLiteral("Kestrane Viduzav");
 void PrepareApplication()
 {
     QCoreApplication::setApplicationName(kTitle);
+    InitShellResources();
     ApplicationFonts::RegisterProgramFonts();
     QString error;
     if (!SkinRegistry::LoadSkinModule(KnownFolders::ProgramFolder() + QStringLiteral("KVSkinXRS28"), &error))

@@ -4,6 +4,7 @@
 #include "SmartSkins.h"
 #include "SmartStreams.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -306,6 +307,33 @@ TEST(SkinItemList, ResourcesAreFoundWithoutRegardToCaseAndCached)
         EXPECT_EQ(e.Message(), QStringLiteral("SkinItem \"NO_SUCH_SKIN\" not found"));
     }
     EXPECT_EQ(list.Count(), 6);
+}
+
+TEST(ResourceImages, TheLibrarysOwnFirstThenTheRegisteredFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage blue(3, 2, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(dir.filePath(QStringLiteral("Program_Picture.png"))));
+    ASSERT_TRUE(blue.save(dir.filePath(QStringLiteral("DEFAULT_NORMAL.png"))));
+    const QString oldCurrent = QDir::currentPath();
+
+    // Before a folder is registered only the library's pictures exist, and
+    // the working directory is not searched in its place.
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    EXPECT_TRUE(LoadResourceImage(QStringLiteral("Program_Picture")).isNull());
+    QDir::setCurrent(oldCurrent);
+
+    RegisterResourceFolder(dir.path());
+    EXPECT_EQ(LoadResourceImage(QStringLiteral("program_picture")).size(), QSize(3, 2));
+    const QImage own = LoadResourceImage(QStringLiteral("default_normal"));
+    EXPECT_FALSE(own.isNull());
+    EXPECT_NE(own.size(), QSize(3, 2));
+    EXPECT_TRUE(LoadResourceImage(QStringLiteral("NO_SUCH_PICTURE")).isNull());
+    EXPECT_TRUE(LoadResourceImage(QString()).isNull());
+    RegisterResourceFolder(QString());
+    EXPECT_TRUE(LoadResourceImage(QStringLiteral("Program_Picture")).isNull());
 }
 
 TEST(SkinItemList, AddFromFileNamesTheItemAfterTheFile)
