@@ -1,3 +1,7 @@
+// The grid's core: badges and rows, the current cell and the selection,
+// columns, row heights, update and refresh, resizing and the scroll bars.
+// Painting, input and the editor's placement have sources of their own.
+
 #include "Kestrane.Tools.Viduzav.Grid.h"
 
 #include "Kestrane.Tools.Viduzav.Grid_p.h"
@@ -6,16 +10,9 @@
 #include "KVMath.h"
 #include "SysUtils.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTextBlock>
-#include <QTimer>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <limits>
@@ -23,8 +20,12 @@
 
 namespace {
 
-constexpr TColor GridLineColor = clSilver;
-constexpr int WheelNotch = 120;
+// Whether two column lists differ in a width (the captions do not count).
+bool WidthsDiffer(const std::vector<TGridColumn> &A, const std::vector<TGridColumn> &B)
+{
+    return !std::equal(A.begin(), A.end(), B.begin(), B.end(),
+                       [](const TGridColumn &a, const TGridColumn &b) { return a.Width == b.Width; });
+}
 
 } // namespace
 
@@ -93,132 +94,6 @@ void TRowData::SetNeedRecalc(bool Value)
     FNeedRecalc = Value;
     if (Value && FOwner && FIndex >= 0)
         FOwner->MarkRow(this);
-}
-
-// --- in-place editor --------------------------------------------------------
-
-TInplaceEdit::TInplaceEdit(TCustomSmartGrid *AGrid)
-    : QPlainTextEdit(AGrid->viewport()), FGrid(AGrid)
-{
-    setFrameStyle(QFrame::NoFrame);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(false);
-    setFocusPolicy(Qt::StrongFocus);
-    document()->setDocumentMargin(0);
-    setGeometry(0, 0, 0, 0);
-    QPlainTextEdit::hide();
-    InitEditing(); // key table, text limit and write-back
-}
-
-TInplaceEdit::~TInplaceEdit() = default;
-
-QString TInplaceEdit::Text() const
-{
-    return toPlainText();
-}
-
-void TInplaceEdit::SetText(const QString &AText)
-{
-    // Re-placing the editor while the user types hands it the text it already
-    // shows; setting it again would lose caret and selection.
-    if (toPlainText() == AText)
-        return;
-    FSettingText = true;
-    setPlainText(AText);
-    FSettingText = false;
-}
-
-void TInplaceEdit::Move(int ARow, int ACol)
-{
-    PlaceAt(ARow, ACol, true);
-}
-
-void TInplaceEdit::UpdateLoc(int ARow, int ACol)
-{
-    PlaceAt(ARow, ACol, false);
-}
-
-void TInplaceEdit::Hide()
-{
-    if (!isVisible())
-        return;
-    update();
-    if (hasFocus())
-        FGrid->setFocus();
-    QPlainTextEdit::hide();
-    setGeometry(x(), y(), 0, 0);
-}
-
-void TInplaceEdit::SetFocus()
-{
-    if (isVisible())
-        setFocus();
-}
-
-void TInplaceEdit::Deselect()
-{
-    QTextCursor cursor = textCursor();
-    cursor.movePosition(QTextCursor::End);
-    setTextCursor(cursor);
-}
-
-void TInplaceEdit::ApplyFormatRect()
-{
-    // The text uses the whole editor: no document margin, no viewport margins.
-    document()->setDocumentMargin(0);
-    setViewportMargins(0, 0, 0, 0);
-}
-
-void TInplaceEdit::PlaceAt(int ARow, int ACol, bool Redraw)
-{
-    if (ARow < 0 || ACol < 0) {
-        Hide();
-        return;
-    }
-    const bool forced = Redraw || !isVisible();
-    TRect rect = FGrid->CellRect(ARow, ACol);
-    if (FGrid->OnBeforeEditCell)
-        FGrid->OnBeforeEditCell(FGrid, ARow, ACol, rect);
-    setGeometry(rect.toQRect());
-    show();
-    ApplyFormatRect();
-    if (forced)
-        update();
-    FCaretHeight = fontMetrics().height();
-    if (FGrid->hasFocus() || FGrid->viewport()->hasFocus())
-        setFocus();
-}
-
-void TInplaceEdit::SetCaretAt(const QPoint &APoint)
-{
-    setTextCursor(cursorForPosition(APoint));
-}
-
-void TInplaceEdit::wheelEvent(QWheelEvent *event)
-{
-    // The editor shows one cell; the wheel scrolls the grid.
-    if (FGrid->DoMouseWheel(ShiftStateOf(event), event->angleDelta().y()))
-        event->accept();
-    else
-        event->ignore();
-}
-
-void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    QPlainTextEdit::mouseDoubleClickEvent(event);
-    if (FGrid->OnDblClick)
-        FGrid->OnDblClick(FGrid);
-}
-
-void TInplaceEdit::contextMenuEvent(QContextMenuEvent *event)
-{
-    bool handled = false;
-    if (OnContextPopup)
-        OnContextPopup(this, TPoint(event->pos().x(), event->pos().y()), handled);
-    if (!handled)
-        QPlainTextEdit::contextMenuEvent(event);
 }
 
 // --- grid -------------------------------------------------------------------
@@ -466,18 +341,18 @@ int TCustomSmartGrid::RowTop(int ARow) const
 int TCustomSmartGrid::ColLeft(int ACol) const
 {
     int left = 0;
-    for (int i = 0; i < ACol && i < FColCount; ++i)
-        left += FColWidths[size_t(i)];
+    for (int i = 0; i < ACol && i < ColCount(); ++i)
+        left += FColumns[size_t(i)].Width;
     return left;
 }
 
 TRect TCustomSmartGrid::CellRect(int ARow, int ACol) const
 {
-    if (ARow < 0 || ARow >= RowCount() || ACol < 0 || ACol >= FColCount)
+    if (ARow < 0 || ARow >= RowCount() || ACol < 0 || ACol >= ColCount())
         return TRect();
     const int left = ColLeft(ACol) - FHorzScrollBar->Position();
     const int top = RowTop(ARow) - FVertScrollBar->Position();
-    return Bounds(left, top, FColWidths[size_t(ACol)], FHeights->Height(ARow));
+    return Bounds(left, top, FColumns[size_t(ACol)].Width, FHeights->Height(ARow));
 }
 
 bool TCustomSmartGrid::CellAtPos(const TPoint &APoint, int &ARow, int &ACol) const
@@ -489,11 +364,11 @@ bool TCustomSmartGrid::CellAtContentPos(int X, int Y, int &ACol, int &ARow) cons
 {
     ACol = -1;
     ARow = -1;
-    if (X < 0 || Y < 0 || RowCount() == 0 || FColCount == 0)
+    if (X < 0 || Y < 0 || RowCount() == 0 || ColCount() == 0)
         return false;
     int right = 0;
-    for (int i = 0; i < FColCount; ++i) {
-        right += FColWidths[size_t(i)];
+    for (int i = 0; i < ColCount(); ++i) {
+        right += FColumns[size_t(i)].Width;
         if (right > X) {
             ACol = i;
             break;
@@ -598,88 +473,10 @@ int TCustomSmartGrid::DefaultEditCol() const
 {
     // The text column of the minutes; narrower grids use their last column,
     // and never a fixed one while an editable column exists.
-    int col = std::min(2, FColCount - 1);
+    int col = std::min(2, ColCount() - 1);
     if (col < FFixedColCount)
-        col = FFixedColCount < FColCount ? FFixedColCount : FColCount - 1;
+        col = FFixedColCount < ColCount() ? FFixedColCount : ColCount() - 1;
     return col;
-}
-
-// Editor ---------------------------------------------------------------------------
-
-TInplaceEdit *TCustomSmartGrid::CreateEditor()
-{
-    auto *editor = new TInplaceEdit(this); // child of the viewport
-    editor->OnContextPopup = OnEditContextPopup;
-    return editor;
-}
-
-bool TCustomSmartGrid::EditorWanted() const
-{
-    // Only edit mode shows the editor; selection mode places it just before
-    // it switches into edit mode.
-    return FGridMode == gmEdit || FGridMode == gmSelect;
-}
-
-void TCustomSmartGrid::ShowEditor()
-{
-    if (RowCount() == 0)
-        return;
-    PlaceEditor();
-    FRowAnchor = FRow;
-}
-
-bool TCustomSmartGrid::AfterEditCell()
-{
-    bool canLeave = true;
-    if (FInplaceEdit && FInplaceRow >= 0 && FInplaceCol >= 0 && OnAfterEditCell)
-        OnAfterEditCell(FInplaceEdit, FInplaceRow, FInplaceCol, canLeave);
-    return canLeave;
-}
-
-void TCustomSmartGrid::HideEditor()
-{
-    AfterEditCell();
-    FInplaceRow = -1;
-    FInplaceCol = -1;
-    if (FInplaceEdit)
-        FInplaceEdit->Hide();
-}
-
-void TCustomSmartGrid::StoreEditor()
-{
-    AfterEditCell();
-}
-
-void TCustomSmartGrid::InitEditor()
-{
-    if (FInplaceEdit)
-        FInplaceEdit->resize(0, 0);
-}
-
-void TCustomSmartGrid::PlaceEditor()
-{
-    if (!AfterEditCell())
-        return;
-    if (!FInplaceEdit) {
-        FInplaceEdit = CreateEditor();
-        FInplaceEdit->setReadOnly(FReadOnly);
-    }
-    if (FRow < 0 || FCol < 0 || FRow >= RowCount() || FCol >= FColCount) {
-        FInplaceRow = -1;
-        FInplaceCol = -1;
-        FInplaceEdit->Hide();
-        return;
-    }
-    FInplaceRow = FRow;
-    FInplaceCol = FCol;
-    FInplaceEdit->Move(FRow, FCol);
-}
-
-void TCustomSmartGrid::SetReadOnly(bool Value)
-{
-    FReadOnly = Value;
-    if (FInplaceEdit)
-        FInplaceEdit->setReadOnly(Value);
 }
 
 // Layout, update and refresh ---------------------------------------------------------
@@ -769,7 +566,7 @@ void TCustomSmartGrid::MeasureRow(TRowData *ARow, bool WithBadges)
         if (!badge->Visible())
             continue;
         const int col = badge->ColIndex();
-        const int width = col >= 0 && col < FColCount ? FColWidths[size_t(col)] : 0;
+        const int width = col >= 0 && col < ColCount() ? FColumns[size_t(col)].Width : 0;
         badge->UpdateBounds(TRect(0, 0, width, height));
     }
 }
@@ -818,7 +615,7 @@ void TCustomSmartGrid::SetVertRangeFromHeights()
 
 void TCustomSmartGrid::UpdateWidths()
 {
-    FHorzScrollBar->SetRange(ColLeft(FColCount) + 10);
+    FHorzScrollBar->SetRange(ColLeft(ColCount()) + 10);
 }
 
 void TCustomSmartGrid::MakeRowVisible(int ARow)
@@ -847,89 +644,83 @@ void TCustomSmartGrid::MakeRowVisibleTop(int ARow)
 void TCustomSmartGrid::SetColCount(int Value)
 {
     Value = std::max(0, Value);
-    FColCount = Value;
-    FColWidths.resize(size_t(Value), 10);
-    FColFixedWidths.resize(size_t(Value), false);
-    while (FHeaderCaptions.size() < Value)
-        FHeaderCaptions.append(QString());
-    while (FHeaderCaptions.size() > Value)
-        FHeaderCaptions.removeLast();
+    FColumns.resize(size_t(Value));
     Invalidate();
 }
 
 void TCustomSmartGrid::CheckCol(int Index) const
 {
-    if (Index < 0 || Index >= FColCount)
+    if (Index < 0 || Index >= ColCount())
         throw ERangeError(QStringLiteral("Range check error"));
 }
 
 int TCustomSmartGrid::ColWidths(int Index) const
 {
     CheckCol(Index);
-    return FColWidths[size_t(Index)];
+    return FColumns[size_t(Index)].Width;
 }
 
 void TCustomSmartGrid::SetColWidths(int Index, int Value)
 {
     CheckCol(Index);
-    FColWidths[size_t(Index)] = Value;
+    FColumns[size_t(Index)].Width = Value;
 }
 
 bool TCustomSmartGrid::ColFixedWidths(int Index) const
 {
     CheckCol(Index);
-    return FColFixedWidths[size_t(Index)];
+    return FColumns[size_t(Index)].FixedWidth;
 }
 
 void TCustomSmartGrid::SetColFixedWidths(int Index, bool Value)
 {
     CheckCol(Index);
-    FColFixedWidths[size_t(Index)] = Value;
+    FColumns[size_t(Index)].FixedWidth = Value;
 }
 
 QString TCustomSmartGrid::HeaderCaptions(int Index) const
 {
     CheckCol(Index);
-    return FHeaderCaptions[Index];
+    return FColumns[size_t(Index)].HeaderCaption;
 }
 
 void TCustomSmartGrid::SetHeaderCaptions(int Index, const QString &Value)
 {
     CheckCol(Index);
-    FHeaderCaptions[Index] = Value;
+    FColumns[size_t(Index)].HeaderCaption = Value;
 }
 
 void TCustomSmartGrid::ColWidthOptimize(int AMaxWidth)
 {
     qint64 flexible = 0;
-    for (int i = 0; i < FColCount; ++i) {
-        if (FColFixedWidths[size_t(i)])
-            AMaxWidth -= FColWidths[size_t(i)];
+    for (const TGridColumn &column : FColumns) {
+        if (column.FixedWidth)
+            AMaxWidth -= column.Width;
         else
-            flexible += FColWidths[size_t(i)];
+            flexible += column.Width;
     }
     if (flexible == 0)
         return;
-    for (int i = 0; i < FColCount; ++i)
-        if (!FColFixedWidths[size_t(i)])
-            FColWidths[size_t(i)] = int(Round(double(AMaxWidth) * FColWidths[size_t(i)] / double(flexible)));
+    for (TGridColumn &column : FColumns)
+        if (!column.FixedWidth)
+            column.Width = int(Round(double(AMaxWidth) * column.Width / double(flexible)));
 }
 
 void TCustomSmartGrid::AssignHeader(THeaderControl *AHeader) const
 {
-    AHeader->SetSectionCount(FColCount);
+    AHeader->SetSectionCount(ColCount());
     AHeader->SetSectionSizing(false);
-    for (int i = 0; i < FColCount; ++i) {
-        AHeader->SetSectionText(i, FHeaderCaptions[i]);
-        AHeader->SetSectionWidth(i, FColWidths[size_t(i)]);
+    for (int i = 0; i < ColCount(); ++i) {
+        AHeader->SetSectionText(i, FColumns[size_t(i)].HeaderCaption);
+        AHeader->SetSectionWidth(i, FColumns[size_t(i)].Width);
         AHeader->SetSectionFixed(i, true);
     }
 }
 
 void TCustomSmartGrid::UpdateHeaderWidths(THeaderControl *AHeader)
 {
-    for (int i = 0; i < std::min(FColCount, AHeader->SectionCount()); ++i)
-        AHeader->SetSectionWidth(i, FColWidths[size_t(i)]);
+    for (int i = 0; i < std::min(ColCount(), AHeader->SectionCount()); ++i)
+        AHeader->SetSectionWidth(i, FColumns[size_t(i)].Width);
     RefreshGrid();
 }
 
@@ -1071,81 +862,6 @@ void TCustomSmartGrid::BarAction(TScrollBarKind Kind, int Action)
         bar->setSliderPosition(Kind == sbVertical ? FVertScrollBar->Position() : FHorzScrollBar->Position());
 }
 
-// Painting ---------------------------------------------------------------------------
-
-void TCustomSmartGrid::paintEvent(QPaintEvent *event)
-{
-    if (FRefreshNeeded) {
-        UpdateHeights();
-        FRefreshNeededEditor = true;
-    }
-    if (FRefreshNeededEditor && FGridMode == gmEdit && FInplaceEdit && FInplaceRow >= 0)
-        FInplaceEdit->UpdateLoc(FInplaceRow, FInplaceCol);
-    FRefreshNeededEditor = false;
-
-    QPainter painter(viewport());
-    TCanvas canvas(&painter);
-    FCanvas = &canvas;
-    DoPaint(canvas, event->rect());
-    FCanvas = nullptr;
-}
-
-void TCustomSmartGrid::DoPaint(TCanvas &ACanvas, const QRect &Area)
-{
-    ACanvas.Brush.Color = FColor;
-    ACanvas.Brush.Style = bsSolid;
-    ACanvas.FillRect(TRect::fromQRect(Area));
-    if (RowCount() == 0 || FColCount == 0)
-        return;
-    const int vpos = FVertScrollBar->Position();
-    const int hpos = FHorzScrollBar->Position();
-    const int areaTop = Area.top();
-    const int areaBottom = Area.top() + Area.height();
-    const int areaLeft = Area.left();
-    const int areaRight = Area.left() + Area.width();
-
-    // Only the rows in view are visited: the first is found through the sums.
-    const int first = FHeights->RowAt(qint64(vpos) + std::max(0, areaTop));
-    if (first < 0)
-        return;
-    int y = RowTop(first) - vpos;
-    for (int r = first; r < RowCount() && y < areaBottom; ++r) {
-        const int height = FHeights->Height(r);
-        if (height > 0 && y + height > areaTop) {
-            TRowData *row = FRowData[size_t(r)].get();
-            int x = -hpos;
-            for (int c = 0; c < FColCount && x < areaRight; ++c) {
-                const int width = FColWidths[size_t(c)];
-                if (width > 0 && x + width > areaLeft) {
-                    // Grid lines take the last pixel of each cell, so the
-                    // painted cells stay where hit tests and the editor expect them.
-                    TRect cell(x, y, x + width, y + height);
-                    if (FShowBorder) {
-                        cell.Right -= 1;
-                        cell.Bottom -= 1;
-                    }
-                    if (OnDrawCell)
-                        OnDrawCell(this, r, c, cell);
-                    for (const auto &badge : *row->CellBadges())
-                        if (badge->Visible() && badge->ColIndex() == c)
-                            badge->Draw(FCanvas, TPoint(x, y));
-                    if (FShowBorder) {
-                        ACanvas.Pen.Color = GridLineColor;
-                        ACanvas.Pen.Style = psSolid;
-                        ACanvas.Pen.Width = 1;
-                        ACanvas.MoveTo(x + width - 1, y);
-                        ACanvas.LineTo(x + width - 1, y + height);
-                        ACanvas.MoveTo(x, y + height - 1);
-                        ACanvas.LineTo(x + width, y + height - 1);
-                    }
-                }
-                x += width;
-            }
-        }
-        y += height;
-    }
-}
-
 void TCustomSmartGrid::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
@@ -1165,12 +881,12 @@ void TCustomSmartGrid::HandleResize()
         return;
     }
     FLocked = true;
-    const std::vector<int> widths = FColWidths;
+    const std::vector<TGridColumn> before = FColumns;
     if (OnResize)
         OnResize(this);
     // Heights follow the column widths only; a change of the height alone
     // keeps the measured rows.
-    if (widthChanged || widths != FColWidths)
+    if (widthChanged || WidthsDiffer(before, FColumns))
         RefreshGrid();
     else
         FRefreshNeeded = true;
@@ -1179,556 +895,3 @@ void TCustomSmartGrid::HandleResize()
     FLocked = false;
 }
 
-// Keyboard ---------------------------------------------------------------------------
-
-void TCustomSmartGrid::SelectionChanged()
-{
-    if (OnSelectionChanged)
-        OnSelectionChanged(this);
-}
-
-void TCustomSmartGrid::Collapse()
-{
-    ClearSelection();
-    FRowAnchor = FRow;
-    Invalidate();
-    MakeRowVisible(FRow);
-}
-
-void TCustomSmartGrid::SelectToAnchor()
-{
-    ClearSelection();
-    SelectRowRange(FRow, FRowAnchor, true);
-    SelectRow(FRow, true);
-    MakeRowVisible(FRow);
-    Invalidate();
-}
-
-void TCustomSmartGrid::EnterEdit()
-{
-    if (FGridMode == gmSelect)
-        SetGridMode(gmEdit);
-}
-
-int TCustomSmartGrid::ContentTopOfCurrentRow() const
-{
-    return FRow >= 0 && FRow < RowCount() ? RowTop(FRow) : 0;
-}
-
-int TCustomSmartGrid::PageTarget(bool Down) const
-{
-    // Positions are content coordinates throughout: the current row's top in
-    // the contents, one page up or down.
-    const int top = ContentTopOfCurrentRow();
-    const qint64 y = Down ? qint64(top) + ClientHeight() - 1 : qint64(top) - ClientHeight() + 11;
-    const int row = FColCount > 0 ? FHeights->RowAt(y) : -1;
-    if (row >= 0)
-        return row;
-    return Down ? RowCount() - 1 : 0;
-}
-
-bool TCustomSmartGrid::KeyDown(int &Key, TShiftState Shift)
-{
-    if (OnKeyDown) {
-        OnKeyDown(this, Key, Shift);
-        if (Key == 0)
-            return true;
-    }
-    // Page targets and visibility work on the heights the user sees.
-    if (FRefreshNeeded)
-        UpdateHeights();
-    const int last = RowCount() - 1;
-    const TShiftState mods = Shift & ssModifiers;
-    bool did = false;
-
-    if (mods == 0) {
-        switch (Key) {
-        case Qt::Key_Escape:
-            if (FGridMode == gmSelect) {
-                FCol = DefaultEditCol();
-                Collapse();
-                SetGridMode(gmEdit);
-                did = true;
-            }
-            break;
-        case Qt::Key_Space:
-            if (FGridMode == gmSelect) {
-                SelectRow(FRow, true);
-                Invalidate();
-                MakeRowVisible(FRow);
-                did = true;
-            }
-            break;
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home: {
-            const bool possible = Key == Qt::Key_Down ? FRow < last : FRow > 0;
-            if (possible) {
-                if (FGridMode == gmSelect)
-                    FCol = DefaultEditCol();
-                FRow = Key == Qt::Key_Up ? FRow - 1 : Key == Qt::Key_Down ? FRow + 1 : 0;
-                Collapse();
-                // In edit mode the editor follows the current row.
-                if (FGridMode == gmEdit)
-                    PlaceEditor();
-                EnterEdit();
-                did = true;
-            }
-            break;
-        }
-        case Qt::Key_End:
-            if (FRow < last) {
-                if (FGridMode == gmSelect)
-                    FCol = DefaultEditCol();
-                else
-                    HideEditor();
-                FRow = last;
-                ClearSelection();
-                FRowAnchor = FRow;
-                if (EditorWanted())
-                    PlaceEditor();
-                MakeRowVisible(FRow);
-                EnterEdit();
-                did = true;
-            }
-            break;
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown: {
-            const bool down = Key == Qt::Key_PageDown;
-            if (down ? FRow < last : FRow > 0) {
-                const int target = PageTarget(down);
-                if (target != FRow) {
-                    if (FGridMode == gmSelect)
-                        FCol = DefaultEditCol();
-                    else
-                        HideEditor();
-                    FRow = target;
-                    ClearSelection();
-                    FRowAnchor = FRow;
-                    MakeRowVisibleTop(FRow);
-                    if (EditorWanted())
-                        PlaceEditor();
-                    EnterEdit();
-                    did = true;
-                }
-            }
-            break;
-        }
-        case Qt::Key_Left:
-            if (FGridMode == gmMatrix && FCol > 0) {
-                --FCol;
-                Invalidate();
-                did = true;
-            }
-            break;
-        case Qt::Key_Right:
-            if (FGridMode == gmMatrix && FCol < FColCount - 1) {
-                ++FCol;
-                Invalidate();
-                did = true;
-            }
-            break;
-        default:
-            break;
-        }
-    } else if (mods == ssShift) {
-        if (FGridMode == gmSelect || FGridMode == gmEdit) {
-            switch (Key) {
-            case Qt::Key_Up:
-                if (FRow > 0) {
-                    --FRow;
-                    SelectToAnchor();
-                    SetGridMode(gmSelect);
-                    SelectRow(FRow, true);
-                    MakeRowVisible(FRow);
-                    did = true;
-                }
-                break;
-            case Qt::Key_Down:
-            case Qt::Key_End:
-                if (FRow < last) {
-                    FRow = Key == Qt::Key_Down ? FRow + 1 : last;
-                    SetGridMode(gmSelect);
-                    SelectToAnchor();
-                    did = true;
-                }
-                break;
-            case Qt::Key_Home:
-                if (FRow > 0) {
-                    FRow = 0;
-                    SelectToAnchor();
-                    SetGridMode(gmSelect);
-                    did = true;
-                }
-                break;
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown: {
-                const bool down = Key == Qt::Key_PageDown;
-                if (down ? FRow < last : FRow > 0) {
-                    const int target = PageTarget(down);
-                    if (target != FRow) {
-                        SetGridMode(gmSelect);
-                        FRow = target;
-                        SelectToAnchor();
-                        did = true;
-                    }
-                }
-                break;
-            }
-            default:
-                break;
-            }
-        }
-    } else if (mods == ssCtrl) {
-        if (FGridMode != gmMatrix) {
-            switch (Key) {
-            case Qt::Key_Space:
-                if (FGridMode == gmSelect) {
-                    SelectRow(FRow, !IsSelected(FRow));
-                    MakeRowVisible(FRow);
-                    Invalidate();
-                    did = true;
-                }
-                break;
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-                if (Key == Qt::Key_Up ? FRow > 0 : FRow < last) {
-                    FRow += Key == Qt::Key_Up ? -1 : 1;
-                    if (FGridMode == gmEdit)
-                        SetGridMode(gmSelect);
-                    Invalidate();
-                    MakeRowVisible(FRow);
-                    did = true;
-                }
-                break;
-            case Qt::Key_Home:
-            case Qt::Key_End:
-                if (Key == Qt::Key_Home ? FRow > 0 : FRow < last) {
-                    if (FGridMode == gmSelect)
-                        FCol = DefaultEditCol();
-                    else
-                        HideEditor();
-                    FRow = Key == Qt::Key_Home ? 0 : last;
-                    ClearSelection();
-                    FRowAnchor = FRow;
-                    MakeRowVisible(FRow);
-                    if (EditorWanted())
-                        PlaceEditor();
-                    EnterEdit();
-                    Invalidate();
-                    did = true;
-                }
-                break;
-            case Qt::Key_A:
-                if (FGridMode == gmSelect) {
-                    SelectRowRange(0, last, true);
-                    Invalidate();
-                    did = true;
-                }
-                break;
-            default:
-                break;
-            }
-        }
-    } else if (mods == (ssCtrl | ssShift)) {
-        if (FGridMode != gmMatrix) {
-            switch (Key) {
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-                if (Key == Qt::Key_Up ? FRow > 0 : FRow < last) {
-                    FRow += Key == Qt::Key_Up ? -1 : 1;
-                    if (FGridMode == gmEdit)
-                        SetGridMode(gmSelect);
-                    SelectRow(FRow, true);
-                    MakeRowVisible(FRow);
-                    did = true;
-                }
-                break;
-            case Qt::Key_Home:
-                if (FRow > 0) {
-                    FRow = 0;
-                    SelectToAnchor();
-                    SetGridMode(gmSelect);
-                    did = true;
-                }
-                break;
-            case Qt::Key_End:
-                if (FRow < last) {
-                    FRow = last;
-                    SetGridMode(gmSelect);
-                    SelectToAnchor();
-                    did = true;
-                }
-                break;
-            case Qt::Key_A:
-                if (FGridMode == gmEdit)
-                    SetGridMode(gmSelect);
-                SelectRowRange(0, last, true);
-                Invalidate();
-                did = true;
-                break;
-            default:
-                break;
-            }
-        }
-    }
-
-    if (did)
-        SelectionChanged();
-    return did;
-}
-
-void TCustomSmartGrid::keyPressEvent(QKeyEvent *event)
-{
-    int key = event->key();
-    if (KeyDown(key, ShiftStateOf(event->modifiers())))
-        event->accept();
-    else
-        event->ignore();
-}
-
-bool TCustomSmartGrid::focusNextPrevChild(bool)
-{
-    // The grid keeps Tab for itself and its editor.
-    return false;
-}
-
-// Mouse ------------------------------------------------------------------------------
-
-void TCustomSmartGrid::mousePressEvent(QMouseEvent *event)
-{
-    FSkipContextPopup = false;
-    if (FRefreshNeeded)
-        UpdateHeights();
-    const Qt::MouseButton button = event->button();
-    TShiftState shift = ShiftStateOf(event);
-    const QPoint client = event->position().toPoint();
-    const int cx = client.x() + FHorzScrollBar->Position();
-    const int cy = client.y() + FVertScrollBar->Position();
-    int row = -1;
-    int col = -1;
-    const bool onCell = CellAtContentPos(cx, cy, col, row);
-    auto notify = [&] {
-        if (OnMouseDown)
-            OnMouseDown(this, button, shift, client.x(), client.y());
-    };
-
-    if (onCell) {
-        const int left = ColLeft(col);
-        const int top = RowTop(row);
-        for (const auto &badge : *FRowData[size_t(row)]->CellBadges()) {
-            if (!badge->Visible() || badge->ColIndex() != col)
-                continue;
-            bool handled = false;
-            badge->MouseDown(button, shift, cx - left, cy - top, handled);
-            if (handled)
-                return;
-        }
-    }
-
-    const bool touchOrPen = shift & (ssTouch | ssPen);
-    shift &= ~(ssTouch | ssPen);
-    setFocus();
-    if (!onCell) {
-        notify();
-        return;
-    }
-
-    const TShiftState mods = shift & ssModifiers;
-    const TShiftState buttons = shift & ssButtons;
-    bool movedFromFixed = false;
-
-    if (buttons == ssRight && mods == 0) {
-        if (FGridMode == gmSelect && IsSelected(row)) {
-            notify();
-            return;
-        }
-        if (col < FFixedColCount) {
-            col = std::min(FFixedColCount, FColCount - 1);
-            movedFromFixed = true;
-        }
-    }
-
-    if ((buttons == ssLeft || buttons == ssRight) && mods == 0) {
-        if (FGridMode == gmSelect) {
-            if (col < FFixedColCount && touchOrPen) {
-                FRow = row;
-                SelectRow(row, !IsSelected(row));
-                if (SelectRowCount() > 0) {
-                    Invalidate();
-                    SelectionChanged();
-                    notify();
-                    return;
-                }
-            }
-            if (col < FFixedColCount) {
-                col = std::min(std::max(FFixedColCount, FCol), FColCount - 1);
-                movedFromFixed = true;
-            }
-            SetGridMode(gmEdit);
-        } else if (FGridMode == gmEdit && col < FFixedColCount) {
-            if (row == FRow) {
-                SetGridMode(gmSelect);
-                ClearSelection();
-                SelectRow(row, true);
-                Invalidate();
-                SelectionChanged();
-                notify();
-                return;
-            }
-            col = FCol;
-            movedFromFixed = true;
-        }
-
-        ClearSelection();
-        FRow = row;
-        FCol = col;
-        FRowAnchor = row;
-        if (FGridMode == gmEdit) {
-            MakeRowVisible(FRow);
-            PlaceEditor();
-            if (FInplaceEdit && FInplaceEdit->isVisible()) {
-                QPoint at = movedFromFixed ? CellRect(row, col).toQRect().topLeft() : client;
-                at = FInplaceEdit->mapFrom(viewport(), at);
-                if (FInplaceEdit->rect().contains(at)) {
-                    if (button == Qt::RightButton) {
-                        FInplaceEdit->SetCaretAt(at);
-                        // The editor's popup stands for the grid's own this time.
-                        FSkipContextPopup = true;
-                        if (FInplaceEdit->OnContextPopup) {
-                            bool handled = false;
-                            FInplaceEdit->OnContextPopup(FInplaceEdit, TPoint(at.x(), at.y()), handled);
-                        }
-                    } else if (movedFromFixed) {
-                        FInplaceEdit->SetFocus();
-                        FInplaceEdit->moveCursor(QTextCursor::Start);
-                    } else {
-                        // The press lands in the editor, so the caret goes where the user clicked.
-                        QWidget *target = FInplaceEdit->viewport();
-                        const QPointF local = target->mapFrom(FInplaceEdit, at);
-                        QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local),
-                                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-                        QApplication::sendEvent(target, &press);
-                        QMouseEvent release(QEvent::MouseButtonRelease, local, target->mapToGlobal(local),
-                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-                        QApplication::sendEvent(target, &release);
-                        FInplaceEdit->SetFocus();
-                    }
-                }
-            }
-        }
-        Invalidate();
-        SelectionChanged();
-    } else if (buttons == ssLeft && mods == ssShift) {
-        if (FGridMode == gmEdit)
-            SetGridMode(gmSelect);
-        if (FRowAnchor >= 0) {
-            ClearSelection();
-            SelectRowRange(row, FRowAnchor, true);
-        }
-        FRow = row;
-        FCol = col;
-        Invalidate();
-        SelectionChanged();
-    } else if (buttons == ssLeft && mods == ssCtrl) {
-        if (FGridMode == gmEdit) {
-            SetGridMode(gmSelect);
-            FRow = row;
-            FCol = col;
-            SelectRow(row, true);
-            SelectRow(FRowAnchor, true);
-            FRowAnchor = row;
-        } else {
-            FRow = row;
-            FCol = std::max(col, FFixedColCount);
-            SelectRow(row, !IsSelected(row));
-            FRowAnchor = row;
-            // Only selection mode goes back to editing when nothing is left selected.
-            if (FGridMode == gmSelect && SelectRowCount() == 0)
-                SetGridMode(gmEdit);
-        }
-        Invalidate();
-        SelectionChanged();
-    }
-    notify();
-}
-
-void TCustomSmartGrid::mouseMoveEvent(QMouseEvent *event)
-{
-    if (FLocked)
-        return;
-    const TShiftState shift = ShiftStateOf(event);
-    const QPoint client = event->position().toPoint();
-    const int cx = client.x() + FHorzScrollBar->Position();
-    const int cy = client.y() + FVertScrollBar->Position();
-    int row = -1;
-    int col = -1;
-    if (CellAtContentPos(cx, cy, col, row)) {
-        const int left = ColLeft(col);
-        const int top = RowTop(row);
-        for (const auto &badge : *FRowData[size_t(row)]->CellBadges()) {
-            if (!badge->Visible() || badge->ColIndex() != col)
-                continue;
-            bool handled = false;
-            badge->MouseMove(shift, cx - left, cy - top, handled);
-            if (handled)
-                return;
-        }
-    }
-    if (OnMouseMove)
-        OnMouseMove(this, shift, client.x(), client.y());
-}
-
-void TCustomSmartGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (OnMouseUp) {
-        const QPoint client = event->position().toPoint();
-        OnMouseUp(this, event->button(), ShiftStateOf(event), client.x(), client.y());
-    }
-}
-
-void TCustomSmartGrid::mouseDoubleClickEvent(QMouseEvent *)
-{
-    if (OnDblClick)
-        OnDblClick(this);
-}
-
-bool TCustomSmartGrid::DoMouseWheel(TShiftState Shift, int WheelDelta)
-{
-    if ((Shift & (ssModifiers | ssButtons)) != 0 || !FVertScrollBar->IsScrollBarVisible())
-        return false;
-    // Fine-grained wheels send parts of a notch; whole notches scroll.
-    FWheelRemainder += WheelDelta;
-    const int notches = FWheelRemainder / WheelNotch;
-    FWheelRemainder -= notches * WheelNotch;
-    const int code = notches < 0 ? SB_LINEDOWN : SB_LINEUP;
-    const int lines = std::abs(notches) * std::max(1, QApplication::wheelScrollLines());
-    for (int i = 0; i < lines; ++i)
-        ScrollMessage(sbVertical, code, 0);
-    if (lines > 0)
-        ScrollMessage(sbVertical, SB_ENDSCROLL, 0);
-    return true;
-}
-
-void TCustomSmartGrid::wheelEvent(QWheelEvent *event)
-{
-    if (DoMouseWheel(ShiftStateOf(event), event->angleDelta().y()))
-        event->accept();
-    else
-        event->ignore();
-}
-
-void TCustomSmartGrid::contextMenuEvent(QContextMenuEvent *event)
-{
-    if (std::exchange(FSkipContextPopup, false)) {
-        event->accept();
-        return;
-    }
-    bool handled = false;
-    if (OnContextPopup)
-        OnContextPopup(this, TPoint(event->pos().x(), event->pos().y()), handled);
-    if (handled)
-        event->accept();
-    else
-        event->ignore();
-}

@@ -8,7 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QPlainTextEdit>
-#include <QStringList>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -172,6 +172,15 @@ using TGridMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Butt
 using TGridMouseMoveEvent = std::function<void(QObject *Sender, TShiftState Shift, int X, int Y)>;
 using TGridKeyEvent = std::function<void(QObject *Sender, int &Key, TShiftState Shift)>;
 
+// One column of the grid: its width in pixels, whether width optimisation
+// leaves it alone, and the caption a header control shows for it.
+struct TGridColumn
+{
+    int Width = 10;
+    bool FixedWidth = false;
+    QString HeaderCaption;
+};
+
 // The multi-line editor the grid lays over its current cell in edit mode.
 class TInplaceEdit : public QPlainTextEdit
 {
@@ -328,7 +337,7 @@ public:
     void UpdateWidths();
     void MakeRowVisible(int ARow);
     void MakeRowVisibleTop(int ARow);
-    int ColCount() const { return FColCount; }
+    int ColCount() const { return int(FColumns.size()); }
     void SetColCount(int Value);
     int ColWidths(int Index) const;
     void SetColWidths(int Index, int Value);
@@ -426,11 +435,38 @@ private:
     void Collapse();
     void SelectToAnchor();
     void EnterEdit();
+    // Makes a row current as the jumping keys do: from selection mode in the
+    // text column, otherwise after letting the editor go; the selection
+    // cleared and the anchor on the row.
+    void JumpToRow(int ARow);
     bool EditorWanted() const;
     void DoPaint(TCanvas &ACanvas, const QRect &Area);
     void HandleResize();
     void BarAction(TScrollBarKind Kind, int Action);
     void SelectionChanged();
+    // The key table's actions (Key is the key of the table's row); each
+    // tells whether it did something.
+    bool KeyLeaveSelection(int Key);
+    bool KeySelectCurrent(int Key);
+    bool KeyStep(int Key);
+    bool KeyEnd(int Key);
+    bool KeyPage(int Key);
+    bool KeyMatrixColumn(int Key);
+    bool KeyExtendUp(int Key);
+    bool KeyExtendDown(int Key);
+    bool KeyExtendHome(int Key);
+    bool KeyExtendPage(int Key);
+    bool KeyToggleCurrent(int Key);
+    bool KeyMoveKeepSelection(int Key);
+    bool KeyJumpToEnd(int Key);
+    bool KeySelectAllInSelection(int Key);
+    bool KeyAddNeighbour(int Key);
+    bool KeySelectAll(int Key);
+    // Hands a mouse event to the visible badges of a cell until one takes it.
+    template <class THandle>
+    bool OfferToBadges(int ARow, int ACol, THandle &&Handle) const;
+    // A click that placed the editor goes on into it.
+    void ClickIntoEditor(Qt::MouseButton Button, const QPoint &AClient, int ARow, int ACol, bool MovedFromFixed);
     // Hands the editor's text to the owner; false when the owner keeps the editor.
     bool AfterEditCell();
     void CheckCol(int Index) const;
@@ -453,10 +489,7 @@ private:
     int FRowAnchor = 0;
     int FRow = -1;
     int FCol = -1;
-    int FColCount = 0;
-    QStringList FHeaderCaptions;
-    std::vector<int> FColWidths;
-    std::vector<bool> FColFixedWidths;
+    std::vector<TGridColumn> FColumns;
     std::vector<std::unique_ptr<TRowData>> FRowData;
     bool FShowBorder = true;
     bool FMultiSelect = false;

@@ -1,0 +1,214 @@
+// Where the in-place editor stands: its creation, placing on the current
+// cell, hiding, focus, and the grid's side of showing, storing and hiding it.
+// What the editor does with keys and text lives with its editing side.
+
+#include "Kestrane.Tools.Viduzav.Grid.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+// --- in-place editor --------------------------------------------------------
+
+TInplaceEdit::TInplaceEdit(TCustomSmartGrid *AGrid)
+    : QPlainTextEdit(AGrid->viewport()), FGrid(AGrid)
+{
+    setFrameStyle(QFrame::NoFrame);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(false);
+    setFocusPolicy(Qt::StrongFocus);
+    document()->setDocumentMargin(0);
+    setGeometry(0, 0, 0, 0);
+    QPlainTextEdit::hide();
+    InitEditing(); // key table, text limit and write-back
+}
+
+TInplaceEdit::~TInplaceEdit() = default;
+
+QString TInplaceEdit::Text() const
+{
+    return toPlainText();
+}
+
+void TInplaceEdit::SetText(const QString &AText)
+{
+    // Re-placing the editor while the user types hands it the text it already
+    // shows; setting it again would lose caret and selection.
+    if (toPlainText() == AText)
+        return;
+    FSettingText = true;
+    setPlainText(AText);
+    FSettingText = false;
+}
+
+void TInplaceEdit::Move(int ARow, int ACol)
+{
+    PlaceAt(ARow, ACol, true);
+}
+
+void TInplaceEdit::UpdateLoc(int ARow, int ACol)
+{
+    PlaceAt(ARow, ACol, false);
+}
+
+void TInplaceEdit::Hide()
+{
+    if (!isVisible())
+        return;
+    update();
+    if (hasFocus())
+        FGrid->setFocus();
+    QPlainTextEdit::hide();
+    setGeometry(x(), y(), 0, 0);
+}
+
+void TInplaceEdit::SetFocus()
+{
+    if (isVisible())
+        setFocus();
+}
+
+void TInplaceEdit::Deselect()
+{
+    QTextCursor cursor = textCursor();
+    cursor.movePosition(QTextCursor::End);
+    setTextCursor(cursor);
+}
+
+void TInplaceEdit::ApplyFormatRect()
+{
+    // The text uses the whole editor: no document margin, no viewport margins.
+    document()->setDocumentMargin(0);
+    setViewportMargins(0, 0, 0, 0);
+}
+
+void TInplaceEdit::PlaceAt(int ARow, int ACol, bool Redraw)
+{
+    if (ARow < 0 || ACol < 0) {
+        Hide();
+        return;
+    }
+    const bool forced = Redraw || !isVisible();
+    TRect rect = FGrid->CellRect(ARow, ACol);
+    if (FGrid->OnBeforeEditCell)
+        FGrid->OnBeforeEditCell(FGrid, ARow, ACol, rect);
+    setGeometry(rect.toQRect());
+    show();
+    ApplyFormatRect();
+    if (forced)
+        update();
+    FCaretHeight = fontMetrics().height();
+    if (FGrid->hasFocus() || FGrid->viewport()->hasFocus())
+        setFocus();
+}
+
+void TInplaceEdit::SetCaretAt(const QPoint &APoint)
+{
+    setTextCursor(cursorForPosition(APoint));
+}
+
+void TInplaceEdit::wheelEvent(QWheelEvent *event)
+{
+    // The editor shows one cell; the wheel scrolls the grid.
+    if (FGrid->DoMouseWheel(ShiftStateOf(event), event->angleDelta().y()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TInplaceEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (FGrid->OnDblClick)
+        FGrid->OnDblClick(FGrid);
+}
+
+void TInplaceEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    bool handled = false;
+    if (OnContextPopup)
+        OnContextPopup(this, TPoint(event->pos().x(), event->pos().y()), handled);
+    if (!handled)
+        QPlainTextEdit::contextMenuEvent(event);
+}
+
+// Editor ---------------------------------------------------------------------------
+
+TInplaceEdit *TCustomSmartGrid::CreateEditor()
+{
+    auto *editor = new TInplaceEdit(this); // child of the viewport
+    editor->OnContextPopup = OnEditContextPopup;
+    return editor;
+}
+
+bool TCustomSmartGrid::EditorWanted() const
+{
+    // Only edit mode shows the editor; selection mode places it just before
+    // it switches into edit mode.
+    return FGridMode == gmEdit || FGridMode == gmSelect;
+}
+
+void TCustomSmartGrid::ShowEditor()
+{
+    if (RowCount() == 0)
+        return;
+    PlaceEditor();
+    FRowAnchor = FRow;
+}
+
+bool TCustomSmartGrid::AfterEditCell()
+{
+    bool canLeave = true;
+    if (FInplaceEdit && FInplaceRow >= 0 && FInplaceCol >= 0 && OnAfterEditCell)
+        OnAfterEditCell(FInplaceEdit, FInplaceRow, FInplaceCol, canLeave);
+    return canLeave;
+}
+
+void TCustomSmartGrid::HideEditor()
+{
+    AfterEditCell();
+    FInplaceRow = -1;
+    FInplaceCol = -1;
+    if (FInplaceEdit)
+        FInplaceEdit->Hide();
+}
+
+void TCustomSmartGrid::StoreEditor()
+{
+    AfterEditCell();
+}
+
+void TCustomSmartGrid::InitEditor()
+{
+    if (FInplaceEdit)
+        FInplaceEdit->resize(0, 0);
+}
+
+void TCustomSmartGrid::PlaceEditor()
+{
+    if (!AfterEditCell())
+        return;
+    if (!FInplaceEdit) {
+        FInplaceEdit = CreateEditor();
+        FInplaceEdit->setReadOnly(FReadOnly);
+    }
+    if (FRow < 0 || FCol < 0 || FRow >= RowCount() || FCol >= ColCount()) {
+        FInplaceRow = -1;
+        FInplaceCol = -1;
+        FInplaceEdit->Hide();
+        return;
+    }
+    FInplaceRow = FRow;
+    FInplaceCol = FCol;
+    FInplaceEdit->Move(FRow, FCol);
+}
+
+void TCustomSmartGrid::SetReadOnly(bool Value)
+{
+    FReadOnly = Value;
+    if (FInplaceEdit)
+        FInplaceEdit->setReadOnly(Value);
+}
+

@@ -1,0 +1,93 @@
+// Painting the grid: the rows in view, each cell through the owner's
+// painter with its badges above, and the grid lines when they are on.
+
+#include "Kestrane.Tools.Viduzav.Grid.h"
+
+#include "Kestrane.Tools.Viduzav.Grid_p.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr TColor GridLineColor = clSilver;
+
+} // namespace
+
+// Painting ---------------------------------------------------------------------------
+
+void TCustomSmartGrid::paintEvent(QPaintEvent *event)
+{
+    if (FRefreshNeeded) {
+        UpdateHeights();
+        FRefreshNeededEditor = true;
+    }
+    if (FRefreshNeededEditor && FGridMode == gmEdit && FInplaceEdit && FInplaceRow >= 0)
+        FInplaceEdit->UpdateLoc(FInplaceRow, FInplaceCol);
+    FRefreshNeededEditor = false;
+
+    QPainter painter(viewport());
+    TCanvas canvas(&painter);
+    FCanvas = &canvas;
+    DoPaint(canvas, event->rect());
+    FCanvas = nullptr;
+}
+
+void TCustomSmartGrid::DoPaint(TCanvas &ACanvas, const QRect &Area)
+{
+    ACanvas.Brush.Color = FColor;
+    ACanvas.Brush.Style = bsSolid;
+    ACanvas.FillRect(TRect::fromQRect(Area));
+    if (RowCount() == 0 || ColCount() == 0)
+        return;
+    const int vpos = FVertScrollBar->Position();
+    const int hpos = FHorzScrollBar->Position();
+    const int areaTop = Area.top();
+    const int areaBottom = Area.top() + Area.height();
+    const int areaLeft = Area.left();
+    const int areaRight = Area.left() + Area.width();
+
+    // Only the rows in view are visited: the first is found through the sums.
+    const int first = FHeights->RowAt(qint64(vpos) + std::max(0, areaTop));
+    if (first < 0)
+        return;
+    int y = RowTop(first) - vpos;
+    for (int r = first; r < RowCount() && y < areaBottom; ++r) {
+        const int height = FHeights->Height(r);
+        if (height > 0 && y + height > areaTop) {
+            TRowData *row = FRowData[size_t(r)].get();
+            int x = -hpos;
+            for (int c = 0; c < ColCount() && x < areaRight; ++c) {
+                const int width = FColumns[size_t(c)].Width;
+                if (width > 0 && x + width > areaLeft) {
+                    // Grid lines take the last pixel of each cell, so the
+                    // painted cells stay where hit tests and the editor expect them.
+                    TRect cell(x, y, x + width, y + height);
+                    if (FShowBorder) {
+                        cell.Right -= 1;
+                        cell.Bottom -= 1;
+                    }
+                    if (OnDrawCell)
+                        OnDrawCell(this, r, c, cell);
+                    for (const auto &badge : *row->CellBadges())
+                        if (badge->Visible() && badge->ColIndex() == c)
+                            badge->Draw(FCanvas, TPoint(x, y));
+                    if (FShowBorder) {
+                        ACanvas.Pen.Color = GridLineColor;
+                        ACanvas.Pen.Style = psSolid;
+                        ACanvas.Pen.Width = 1;
+                        ACanvas.MoveTo(x + width - 1, y);
+                        ACanvas.LineTo(x + width - 1, y + height);
+                        ACanvas.MoveTo(x, y + height - 1);
+                        ACanvas.LineTo(x + width, y + height - 1);
+                    }
+                }
+                x += width;
+            }
+        }
+        y += height;
+    }
+}
+
