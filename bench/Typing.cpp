@@ -1,18 +1,19 @@
-// Typing into a cell of the minutes grid as the main window binds it: each
-// keystroke writes the text back into the entry, measures the row again and
-// records an undo step with a snapshot of the whole document. Types 200
+// Typing into a cell of the main window's minutes grid: each keystroke
+// writes the text back into the entry, measures the row again and records an
+// undo step with a snapshot of the whole document. Types 200
 // characters into a text cell in the middle of documents of 1,000 and 10,000
 // entries and reports the time per keystroke.
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
+#include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "MinutesBenchDocuments.h"
+#include "os/CommandLine.h"
 #include "os/Registry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -25,21 +26,17 @@ constexpr int kKeystrokes = 200;
 void BM_TypeIntoCell(benchmark::State &state)
 {
     const int entries = int(state.range(0));
-    TKestraneMinutesDataModule module;
-    TUndoList undo;
-    QWidget window;
-    auto *binding = new TMainGridBinding(&window, &module, &undo);
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(binding->Panel());
+    TFormMain window;
     window.resize(1200, 800);
     window.show();
     QApplication::processEvents();
 
     TMinutesData document;
     FillBenchDocument(document, entries);
-    binding->RestoreItems(&document, false);
+    window.RestoreMinutesData(&document);
+    TUndoList &undo = *window.UndoList();
     undo.SetStorePoint(QString(), true);
+    TMainGridBinding *binding = window.GridBinding();
     const int row = entries / 2;
     binding->Grid()->SelectCell(row, TMainGridBinding::TextColumn);
     QApplication::processEvents();
@@ -76,6 +73,7 @@ int main(int argc, char **argv)
     RegistryStore::SetRootFolder(HKEY_CURRENT_USER, home.filePath(QStringLiteral("user")));
     RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, home.filePath(QStringLiteral("machine")));
     SetLocalDataRoot(home.filePath(QStringLiteral("data")));
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -16,6 +16,17 @@ void TMinutesDataUndo::Clear()
     FItemsIndex = 0;
 }
 
+void TMinutesDataUndo::Assign(const TMinutesData &source)
+{
+    TMinutesData::Assign(source);
+    if (const auto *snapshot = dynamic_cast<const TMinutesDataUndo *>(&source)) {
+        FItemsMode = snapshot->FItemsMode;
+        FItemsEditorPos = snapshot->FItemsEditorPos;
+        FItemsEditorSel = snapshot->FItemsEditorSel;
+        FItemsIndex = snapshot->FItemsIndex;
+    }
+}
+
 void TMinutesDataUndo::SaveToStream(TStream *stream)
 {
     TMinutesData::SaveToStream(stream);

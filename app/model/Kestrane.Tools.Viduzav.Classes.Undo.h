@@ -11,6 +11,8 @@ public:
     TMinutesDataUndo();
 
     void Clear() override;
+    // The editing state comes along from a snapshot, as its stream carries it.
+    void Assign(const TMinutesData &source) override;
     void SaveToStream(TStream *stream) override;
     void LoadFromStream(TStream *stream) override;
 

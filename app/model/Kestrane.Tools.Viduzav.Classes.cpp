@@ -592,6 +592,28 @@ void TMinutesData::Clear()
     FContacts->Clear();
 }
 
+void TMinutesData::Assign(const TMinutesData &source)
+{
+    if (&source == this)
+        return;
+    const TMinutesItemsList &entries = *source.FItems;
+    for (int i = 0; i < entries.Count(); ++i)
+        entries.GetItem(i)->NeedGUID();
+    TMinutesItemsList items;
+    items.Assign(entries);
+    // The stream does not carry a measured height; the copy measures anew.
+    for (int i = 0; i < items.Count(); ++i)
+        items.GetItem(i)->SetHeight(-1);
+    TMinutesContactList contacts;
+    contacts.Assign(*source.FContacts);
+    THeader header = source.Header();
+    if (header.GUID.isEmpty())
+        header.GUID = NewGUID();
+    SetHeader(header);
+    FItems->Swap(items);
+    FContacts->Swap(contacts);
+}
+
 TMinutesData::THeader TMinutesData::Header() const
 {
     return THeader{FGUID, FIdeenspeicher, FTopic, FDescription, FSummary, FOrt, FAppointmentDate,

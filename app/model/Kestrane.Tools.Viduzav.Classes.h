@@ -279,6 +279,11 @@ public:
     TMinutesData &operator=(const TMinutesData &) = delete;
 
     virtual void Clear();
+    // A copy of everything the document stream carries, without the bytes:
+    // entries without a GUID get theirs first, as writing does, so that the
+    // copy and the source name every entry alike; a source without a
+    // document GUID hands the copy a new one.
+    virtual void Assign(const TMinutesData &source);
 
     TMinutesItemsList *Items() const { return FItems.get(); }
     TMinutesContactList *Contacts() const { return FContacts.get(); }

@@ -6,6 +6,7 @@
 #include "KV.Utils.Files.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "Kestrane.Tools.Viduzav.About.Form.h"
+#include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Clock.Form.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
@@ -528,7 +529,6 @@ void TFormMain::InitializeMainWindow()
     FUndoList = std::make_unique<TUndoList>();
     FUndoList->OnAssignToStream = [this](TUndoList *, TStream *stream) { UndoAssignToStream(stream); };
     FUndoList->OnAssignFromStream = [this](TUndoList *, TStream *stream) { UndoAssignFromStream(stream); };
-    FGridBinding->SetUndoList(FUndoList.get()); // grid binding: one step per change of a text
     // 16.
     FFilename.clear();
     FModifiedDateTime = -1.0;
@@ -916,13 +916,9 @@ void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
     FProtected = document->IsProtected();
     FProtectedHash = document->ProtectedHash();
     Action(QStringLiteral("actFileProtection"))->setChecked(FProtected);
-    if (document != FMinutesData.get()) {
-        // An undo snapshot carries the whole document.
-        TMemoryStream copy;
-        document->SaveToStream(&copy);
-        copy.SetPosition(0);
-        FMinutesData->LoadFromStream(&copy);
-    }
+    // An undo snapshot carries the whole document.
+    if (document != FMinutesData.get())
+        FMinutesData->Assign(*document);
     // --- grid binding: rows, editing state, read-only ---
     FGridBinding->RestoreItems(document, FProtected || FDataModule->AppMode() == amViewer);
     SetHintMode(FDataModule->AppMode() == amViewer ? 20 : FProtected ? 10 : 0);
@@ -934,16 +930,18 @@ void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
     FParticipantCount = document->Contacts()->Count();
 }
 
-// The binding writes and reads the snapshot; it fills and applies it through
-// this window's StoreMinutesData and RestoreMinutesData.
 void TFormMain::UndoAssignToStream(TStream *stream)
 {
-    FGridBinding->UndoAssignToStream(stream);
+    TMinutesDataUndo snapshot;
+    StoreMinutesData(&snapshot);
+    snapshot.SaveToStream(stream);
 }
 
 void TFormMain::UndoAssignFromStream(TStream *stream)
 {
-    FGridBinding->UndoAssignFromStream(stream);
+    TMinutesDataUndo snapshot;
+    snapshot.LoadFromStream(stream);
+    RestoreMinutesData(&snapshot);
 }
 
 void TFormMain::DuplicateTaskTrackingList(TTaskItemLinkList *list)
@@ -1011,15 +1009,17 @@ void TFormMain::UpdateDocumentCaption()
 void TFormMain::CreateGrid()
 {
     // --- grid binding: the grid, its header and its events ---
-    FGridBinding = new TMainGridBinding(this, FDataModule.get(), nullptr);
+    FGridBinding = new TMainGridBinding(this, FDataModule.get());
     FGrid = FGridBinding->Grid();
     gridHeader = FGridBinding->Header();
     FGridBinding->TaskLinks = this;
     FGridBinding->TaskStateShown = [this] { return Action(QStringLiteral("actTasksShowState"))->isChecked(); };
-    FGridBinding->OnModified = [this] { SetIsDirty(true); };
+    // Every changed text is one undo step of the whole document.
+    FGridBinding->OnModified = [this] {
+        FUndoList->SetStorePoint(Translate(QStringLiteral("Text verändert")));
+        SetIsDirty(true);
+    };
     FGridBinding->OnSelectionChanged = [this] { UpdateStatusPosition(); };
-    FGridBinding->OnStoreMinutesData = [this](TMinutesData *document) { StoreMinutesData(document); };
-    FGridBinding->OnRestoreMinutesData = [this](TMinutesData *document) { RestoreMinutesData(document); };
     SetClientWidget(FGridBinding->Panel());
     // --- end grid binding ---
 }

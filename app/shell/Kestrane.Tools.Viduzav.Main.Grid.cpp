@@ -4,7 +4,6 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Grid.Painter.h"
-#include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "LocUtils.h"
 #include "SmartGraphics.h"
@@ -44,8 +43,8 @@ QString NormalizedBreaks(QString text)
 
 } // namespace
 
-TMainGridBinding::TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule *ADataModule, TUndoList *AUndoList)
-    : QObject(AParent), FDataModule(ADataModule), FUndoList(AUndoList),
+TMainGridBinding::TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule *ADataModule)
+    : QObject(AParent), FDataModule(ADataModule),
       skiHelper(std::make_unique<TSmartSkinItem>())
 {
     FPanel = new QWidget(AParent);
@@ -94,11 +93,6 @@ TMainGridBinding::TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule 
         auto *editor = qobject_cast<TInplaceEdit *>(sender);
         ShowMenu(popMenuGridEdit, editor ? editor->viewport() : FGrid->viewport(), pos, handled);
     };
-
-    if (FUndoList) {
-        FUndoList->OnAssignToStream = [this](TUndoList *, TStream *stream) { UndoAssignToStream(stream); };
-        FUndoList->OnAssignFromStream = [this](TUndoList *, TStream *stream) { UndoAssignFromStream(stream); };
-    }
 
     SetDocumentMode(0);
     FGrid->SetGridMode(gmEdit);
@@ -316,8 +310,6 @@ void TMainGridBinding::GridAfterEditCell(QObject *Sender, int ARow, int ACol, bo
     case 4: item->SetDueDate(text); break;
     case 5: item->SetStatus(text); break;
     }
-    if (FUndoList)
-        FUndoList->SetStorePoint(Translate(QStringLiteral("Text verändert")));
     if (OnModified)
         OnModified();
 }
@@ -419,38 +411,4 @@ void TMainGridBinding::RestoreItems(TMinutesData *ADocument, bool AReadOnly)
     }
     FGrid->RefreshGrid();
     FGrid->EndUpdate();
-}
-
-void TMainGridBinding::StoreMinutesData(TMinutesData *ADocument)
-{
-    if (OnStoreMinutesData) {
-        OnStoreMinutesData(ADocument);
-        return;
-    }
-    ADocument->Clear();
-    ADocument->SetProtocolKind(FDocumentMode);
-    StoreItems(ADocument);
-}
-
-void TMainGridBinding::RestoreMinutesData(TMinutesData *ADocument)
-{
-    if (OnRestoreMinutesData) {
-        OnRestoreMinutesData(ADocument);
-        return;
-    }
-    RestoreItems(ADocument, false);
-}
-
-void TMainGridBinding::UndoAssignToStream(TStream *AStream)
-{
-    TMinutesDataUndo snapshot;
-    StoreMinutesData(&snapshot);
-    snapshot.SaveToStream(AStream);
-}
-
-void TMainGridBinding::UndoAssignFromStream(TStream *AStream)
-{
-    TMinutesDataUndo snapshot;
-    snapshot.LoadFromStream(AStream);
-    RestoreMinutesData(&snapshot);
 }

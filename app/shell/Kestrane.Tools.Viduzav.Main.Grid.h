@@ -16,15 +16,13 @@ class TMinutesData;
 class TMinutesItem;
 class TPopupMenu;
 class TSmartSkinItem;
-class TStream;
-class TUndoList;
 
 // The main window's side of the minutes grid: one row per entry (each row
 // holds a copy of the document's entry), which text each column shows, which
 // skin paints each cell, how high a row is, how the editor is filled and how
 // its text goes back into the entry, and which kind a new row gets. The
-// window owns it and hands it the document's parts that are not rows through
-// the store and restore hooks.
+// window owns it, copies documents in and out through the rows' share, and
+// records the undo steps of the changes the binding reports.
 class TMainGridBinding : public QObject
 {
     Q_OBJECT
@@ -37,9 +35,8 @@ public:
     static constexpr int BadgeRoom = 15;
 
     // Builds the header and the grid in a panel of their own (see Panel) on
-    // the parent. The data module gives the cell skins, the undo list takes
-    // one step per change of a text.
-    TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule *ADataModule, TUndoList *AUndoList);
+    // the parent. The data module gives the cell skins.
+    TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule *ADataModule);
     ~TMainGridBinding() override;
 
     // The panel holding header and grid, for the window's client area.
@@ -48,9 +45,6 @@ public:
     THeaderControl *Header() const { return gridHeader; }
     TPopupMenu *GridMenu() const { return popMenuGrid; }
     TPopupMenu *EditMenu() const { return popMenuGridEdit; }
-    TUndoList *UndoList() const { return FUndoList; }
-    // The list that takes the steps; its stream events stay the owner's.
-    void SetUndoList(TUndoList *AUndoList) { FUndoList = AUndoList; }
 
     // The entry of a row; none for a row without entry.
     TMinutesItem *Item(int ARow) const;
@@ -73,13 +67,6 @@ public:
     // new row in edit mode for a document without entries.
     void RestoreItems(TMinutesData *ADocument, bool AReadOnly);
 
-    // The whole document through the hooks, or through the rows alone when
-    // the window set none.
-    void StoreMinutesData(TMinutesData *ADocument);
-    void RestoreMinutesData(TMinutesData *ADocument);
-    // The undo list's stream events.
-    void UndoAssignToStream(TStream *AStream);
-    void UndoAssignFromStream(TStream *AStream);
 
     // The grid's events.
     void GridDrawCell(TCustomSmartGrid *Sender, int ARow, int ACol, const TRect &ARect);
@@ -92,11 +79,7 @@ public:
     // are shown.
     IFormMainTaskLinks *TaskLinks = nullptr;
     std::function<bool()> TaskStateShown;
-    // The window's full store and restore (header, notes, pages); they call
-    // StoreItems and RestoreItems themselves.
-    std::function<void(TMinutesData *)> OnStoreMinutesData;
-    std::function<void(TMinutesData *)> OnRestoreMinutesData;
-    // A text was changed: the document is modified.
+    // A text was changed: one undo step, and the document is modified.
     std::function<void()> OnModified;
     // Current row or selection changed: the status position.
     std::function<void()> OnSelectionChanged;
@@ -108,7 +91,6 @@ private:
     void ShowMenu(TPopupMenu *AMenu, QWidget *AOrigin, const TPoint &AMousePos, bool &Handled);
 
     TKestraneMinutesDataModule *FDataModule;
-    TUndoList *FUndoList;
     QWidget *FPanel = nullptr;
     THeaderControl *gridHeader = nullptr;
     TSmartGrid *FGrid = nullptr;

@@ -285,6 +285,48 @@ TEST(TMinutesData, SavingGivesMissingGUIDsOnceAndWritesThemAgain)
     EXPECT_EQ(back.Items()->Items(0)->GUID(), item->GUID());
 }
 
+// A copy made without the stream is the copy the stream would make, down to
+// the entries' GUIDs, which the source gets first as writing gives them.
+TEST(TMinutesData, AssignCopiesWhatTheStreamCarries)
+{
+    TMinutesData source;
+    FillSentinel(source);
+    TMinutesItem *fresh = source.Items()->Add();
+    fresh->SetKind("A");
+    fresh->SetOwner("AB");
+    fresh->SetDueDate("morgen");
+    fresh->SetStatus("offen");
+    fresh->SetNumber("3.1");
+    fresh->SetSelected(true);
+    fresh->SetHeight(42);
+    fresh->Attributes().SetText("Farbe=rot\nQuelle=Outlook");
+    TMinutesContact *contact = source.Contacts()->Add();
+    contact->SetEMail("ab@example.org");
+    contact->SetFullName("Anna Berg");
+    contact->SetCompanyName("Kestrane");
+    contact->SetExtraText("Gast");
+    contact->SetGUID("{C}");
+    contact->SetKVID(7);
+
+    TMinutesData copy;
+    copy.Items()->Add()->SetText("replaced");
+    copy.Contacts()->Add()->SetKuerzel("GONE");
+    copy.Assign(source);
+    EXPECT_FALSE(fresh->GUID().isEmpty());
+    EXPECT_EQ(copy.Items()->Items(1)->Height(), -1); // never stored, measured again
+    EXPECT_EQ(Saved(copy), Saved(source));
+    copy.Items()->Items(1)->SetText("changed");
+    EXPECT_EQ(fresh->Text(), QString()); // a deep copy
+
+    // A source without a document GUID: the copy gets one, as writing gives it.
+    TMinutesData bare;
+    copy.Assign(bare);
+    EXPECT_EQ(copy.Items()->Count(), 0);
+    EXPECT_EQ(copy.Contacts()->Count(), 0);
+    EXPECT_FALSE(copy.GUID().isEmpty());
+    EXPECT_TRUE(bare.GUID().isEmpty());
+}
+
 TEST(TMinutesData, SaveToFileReplacesTheWholeFile)
 {
     QTemporaryDir dir;

@@ -27,13 +27,7 @@ struct Editor
         };
     }
 
-    static void Copy(TMinutesDataUndo &from, TMinutesDataUndo &to)
-    {
-        TMemoryStream m;
-        from.SaveToStream(&m);
-        m.SetPosition(0);
-        to.LoadFromStream(&m);
-    }
+    static void Copy(TMinutesDataUndo &from, TMinutesDataUndo &to) { to.Assign(from); }
 
     void Type(const QString &text, int row = 0)
     {
@@ -269,4 +263,33 @@ TEST(MinutesDataUndo, ClearSetsTheEditorDefaultsAndValuesFollowTheDocument)
     back.Clear();
     EXPECT_TRUE(back.ItemsMode());
     EXPECT_TRUE(back.Topic().isEmpty());
+}
+
+// A snapshot copied without the stream brings its editing state along; a
+// plain document leaves it as it was.
+TEST(MinutesDataUndo, AssignCopiesTheEditingStateAsTheStreamDoes)
+{
+    TMinutesDataUndo source;
+    source.SetTopic(QStringLiteral("Planung"));
+    source.Items()->Add()->SetText(QStringLiteral("eins"));
+    source.SetItemsMode(false);
+    source.SetItemsEditorPos(TPoint(3, 0));
+    source.SetItemsEditorSel(TPoint(2, 4));
+    source.SetItemsIndex(0);
+    auto bytes = [](TMinutesDataUndo &doc) {
+        TMemoryStream m;
+        doc.SaveToStream(&m);
+        return m.Bytes();
+    };
+    const QByteArray written = bytes(source); // the document's GUID made
+    TMinutesDataUndo copy;
+    copy.Assign(source);
+    EXPECT_EQ(bytes(copy), written);
+
+    TMinutesData plain;
+    plain.SetTopic(QStringLiteral("anders"));
+    copy.Assign(plain);
+    EXPECT_EQ(copy.Topic(), QStringLiteral("anders"));
+    EXPECT_FALSE(copy.ItemsMode());
+    EXPECT_EQ(copy.ItemsEditorSel(), TPoint(2, 4));
 }

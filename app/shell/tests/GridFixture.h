@@ -12,6 +12,14 @@
 #include <set>
 #include <vector>
 
+// Selects a cell and gives its editor the focus, as a click into it does.
+inline void EditCell(TSmartGrid *grid, int row, int col)
+{
+    grid->SelectCell(row, col);
+    grid->InplaceEditor()->setFocus();
+    QApplication::processEvents();
+}
+
 // A row object that counts how many of its kind are alive.
 struct GridItem
 {

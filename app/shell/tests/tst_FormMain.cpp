@@ -1,3 +1,4 @@
+#include "GridFixture.h"
 #include "ShellFixture.h"
 
 #include "Classes.h"
@@ -657,4 +658,136 @@ TEST_F(FormMainTest, StandardUndoAndRedoKeysWorkWhileTypingInACell)
     EXPECT_EQ(window.GridBinding()->Item(row)->Text(), QStringLiteral("Abc"));
     // The keys are never typed into the cell.
     EXPECT_EQ(window.Grid()->InplaceEditor()->Text(), QStringLiteral("Abc"));
+}
+
+// The window with entries of its own in the grid and the first undo step
+// recorded, as after opening a document.
+class FormMainUndoTest : public FormMainTest
+{
+protected:
+    void SetUp() override
+    {
+        FormMainTest::SetUp();
+        Window = std::make_unique<TFormMain>();
+        Undo = Window->UndoList();
+        Window->resize(1200, 800);
+        Window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        Window.reset();
+        FormMainTest::TearDown();
+    }
+
+    void Load(const QStringList &texts)
+    {
+        TMinutesData document;
+        for (const QString &text : texts) {
+            TMinutesItem *item = document.Items()->Add();
+            item->SetKind(QString(ikFinding));
+            item->SetText(text);
+        }
+        Window->RestoreMinutesData(&document);
+        Undo->SetStorePoint(QString(), true);
+        Grid()->setFocus();
+        QApplication::processEvents();
+    }
+    void Edit(int row, int col) { EditCell(Grid(), row, col); }
+    TSmartGrid *Grid() const { return Window->Grid(); }
+    TInplaceEdit *Editor() const { return Grid()->InplaceEditor(); }
+    TMinutesItem *Item(int row) const { return Window->GridBinding()->Item(row); }
+    QString Text(int row) const { return Item(row)->Text(); }
+
+    std::unique_ptr<TFormMain> Window;
+    TUndoList *Undo = nullptr;
+};
+
+// Each changed text is one undo step of the whole document; moving through
+// cells without changing a text records none.
+TEST_F(FormMainUndoTest, EveryChangeOfATextIsOneUndoStep)
+{
+    Load({QString(), QStringLiteral("zwei\r\nZeilen")});
+    Edit(0, 2);
+    QTest::keyClicks(Editor(), QStringLiteral("abc"));
+    EXPECT_EQ(Text(0), QStringLiteral("abc"));
+    EXPECT_EQ(Undo->UndoPos(), 3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(Undo->UndoCaption(i), QStringLiteral("Text verändert"));
+    Edit(1, 2);
+    Edit(1, 3);
+    Edit(0, 2);
+    EXPECT_EQ(Undo->UndoPos(), 3);
+}
+
+// Undo and redo bring back the document and where the user was: mode, cell,
+// caret and selection.
+TEST_F(FormMainUndoTest, UndoAndRedoRestoreTextCellAndSelection)
+{
+    Load({QStringLiteral("Anfang"), QStringLiteral("zweite")});
+    Edit(0, 2);
+    QTextCursor cursor = Editor()->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    Editor()->setTextCursor(cursor);
+    QTest::keyClicks(Editor(), QStringLiteral("XY"));
+    Edit(1, 3);
+    QTest::keyClicks(Editor(), QStringLiteral("AB"));
+    ASSERT_EQ(Undo->UndoPos(), 4);
+
+    Undo->DoUndo(); // back to "A" in row 1, column 3
+    EXPECT_EQ(Item(1)->Owner(), QStringLiteral("A"));
+    EXPECT_EQ(Grid()->GridMode(), gmEdit);
+    EXPECT_EQ(Grid()->Row(), 1);
+    EXPECT_EQ(Grid()->Col(), 3);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("A"));
+    EXPECT_EQ(Editor()->textCursor().position(), 1);
+
+    Undo->DoUndo(2); // back to "AnfangX" with the caret after the X
+    EXPECT_EQ(Text(0), QStringLiteral("AnfangX"));
+    EXPECT_EQ(Item(1)->Owner(), QString());
+    EXPECT_EQ(Grid()->Row(), 0);
+    EXPECT_EQ(Grid()->Col(), 2);
+    EXPECT_EQ(Editor()->textCursor().position(), 7);
+    EXPECT_EQ(Undo->UndoPos(), 1); // restoring records nothing
+
+    Undo->DoRedo(3);
+    EXPECT_EQ(Text(0), QStringLiteral("AnfangXY"));
+    EXPECT_EQ(Item(1)->Owner(), QStringLiteral("AB"));
+    EXPECT_EQ(Grid()->Row(), 1);
+    EXPECT_EQ(Grid()->Col(), 3);
+
+    // A selection in the editor comes back as it was.
+    Editor()->SetSelection(0, 1);
+    Undo->SetStorePoint(QStringLiteral("Auswahl"));
+    Edit(0, 2);
+    Undo->DoUndo();
+    Undo->DoRedo();
+    int start = -1, length = -1;
+    Editor()->GetSelection(start, length);
+    EXPECT_EQ(Grid()->Row(), 1);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(length, 1);
+
+    // A step taken while rows were selected comes back in selection mode.
+    Grid()->SetGridMode(gmSelect);
+    Undo->SetStorePoint(QStringLiteral("Zeilen"));
+    Grid()->SetGridMode(gmEdit);
+    Undo->DoUndo();
+    Undo->DoRedo();
+    EXPECT_EQ(Grid()->GridMode(), gmSelect);
+}
+
+// Entries read without a GUID get theirs on the row, once: every snapshot
+// carries the same one, so undo and redo never change an entry's identity.
+TEST_F(FormMainUndoTest, UndoAndRedoKeepEachEntrysGuid)
+{
+    Load({QStringLiteral("a"), QStringLiteral("b")});
+    Edit(1, 2);
+    QTest::keyClicks(Editor(), QStringLiteral("x"));
+    Undo->DoUndo();
+    const QString before = Item(0)->GUID();
+    Undo->DoRedo();
+    EXPECT_EQ(Item(0)->GUID(), before);
+    Undo->DoUndo();
+    EXPECT_EQ(Item(0)->GUID(), before);
 }

@@ -1,13 +1,11 @@
 // The main window's grid binding: columns, cell texts and looks, row
-// heights, the editor's fill and write-back with one undo step per change,
-// and undo and redo bringing back document and editing state.
+// heights, the editor's fill and write-back with one report per change.
 
+#include "GridFixture.h"
 #include "ShellFixture.h"
 
-#include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Grid.Painter.h"
-#include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "SmartSkins.h"
@@ -46,7 +44,6 @@ class MainGridFixture : public ShellFixture
 {
 protected:
     std::unique_ptr<TKestraneMinutesDataModule> Module;
-    std::unique_ptr<TUndoList> Undo;
     std::unique_ptr<QWidget> Window;
     TMainGridBinding *Binding = nullptr;
     TestTaskLinks Links;
@@ -57,9 +54,8 @@ protected:
     {
         ShellFixture::SetUp();
         Module = std::make_unique<TKestraneMinutesDataModule>();
-        Undo = std::make_unique<TUndoList>();
         Window = std::make_unique<QWidget>();
-        Binding = new TMainGridBinding(Window.get(), Module.get(), Undo.get());
+        Binding = new TMainGridBinding(Window.get(), Module.get());
         auto *layout = new QVBoxLayout(Window.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(Binding->Panel());
@@ -91,17 +87,11 @@ protected:
         }
         Binding->RestoreItems(&document, false);
         Binding->SetDocumentMode(kind);
-        Undo->SetStorePoint(QString(), true);
         Grid()->setFocus();
         QApplication::processEvents();
     }
 
-    void Edit(int row, int col)
-    {
-        Grid()->SelectCell(row, col);
-        Editor()->setFocus();
-        QApplication::processEvents();
-    }
+    void Edit(int row, int col) { EditCell(Grid(), row, col); }
 
     QString Text(int row) const { return Binding->Item(row)->Text(); }
 
@@ -266,23 +256,20 @@ TEST_F(MainGridFixture, EditorTakesTheCellLookAndLeavesRoomForTheBadge)
     EXPECT_FALSE(Editor()->font().strikeOut());
 }
 
-TEST_F(MainGridFixture, EveryChangeOfATextIsOneUndoStep)
+TEST_F(MainGridFixture, EveryChangeOfATextIsReportedOnce)
 {
     Load({{"F", ""}, {"F", "zwei\r\nZeilen"}});
     Edit(0, 2);
     QTest::keyClicks(Editor(), QStringLiteral("abc"));
     EXPECT_EQ(Text(0), QStringLiteral("abc"));
-    EXPECT_EQ(Undo->UndoPos(), 3);
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_EQ(Undo->UndoCaption(i), QStringLiteral("Text verändert"));
     EXPECT_EQ(Modified, 3);
 
-    // Moving through cells whose text does not change records nothing, not
+    // Moving through cells whose text does not change reports nothing, not
     // even for a stored text with Windows line breaks.
     Edit(1, 2);
     Edit(1, 3);
     Edit(0, 2);
-    EXPECT_EQ(Undo->UndoPos(), 3);
+    EXPECT_EQ(Modified, 3);
     EXPECT_EQ(Text(1), QStringLiteral("zwei\r\nZeilen"));
 }
 
@@ -321,7 +308,7 @@ TEST_F(MainGridFixture, StoringCopiesTheRowsAndTakesTheEditorsText)
     Editor()->selectAll();
     Editor()->insertPlainText(QStringLiteral("neu"));
     TMinutesData document;
-    Binding->StoreMinutesData(&document);
+    Binding->StoreItems(&document);
     ASSERT_EQ(document.Items()->Count(), 2);
     EXPECT_EQ(document.Items()->Items(0)->Kind(), QStringLiteral("1"));
     EXPECT_EQ(document.Items()->Items(1)->Text(), QStringLiteral("neu"));
@@ -330,74 +317,3 @@ TEST_F(MainGridFixture, StoringCopiesTheRowsAndTakesTheEditorsText)
     EXPECT_EQ(Text(1), QStringLiteral("neu"));
 }
 
-// Undo and redo bring back the document and where the user was: mode, cell,
-// caret and selection.
-TEST_F(MainGridFixture, UndoAndRedoRestoreTextCellAndSelection)
-{
-    Load({{"F", "Anfang"}, {"F", "zweite"}});
-    Edit(0, 2);
-    QTextCursor cursor = Editor()->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    Editor()->setTextCursor(cursor);
-    QTest::keyClicks(Editor(), QStringLiteral("XY"));
-    Edit(1, 3);
-    QTest::keyClicks(Editor(), QStringLiteral("AB"));
-    ASSERT_EQ(Undo->UndoPos(), 4);
-
-    Undo->DoUndo(); // back to "A" in row 1, column 3
-    EXPECT_EQ(Binding->Item(1)->Owner(), QStringLiteral("A"));
-    EXPECT_EQ(Grid()->GridMode(), gmEdit);
-    EXPECT_EQ(Grid()->Row(), 1);
-    EXPECT_EQ(Grid()->Col(), 3);
-    EXPECT_EQ(Editor()->Text(), QStringLiteral("A"));
-    EXPECT_EQ(Editor()->textCursor().position(), 1);
-
-    Undo->DoUndo(2); // back to "AnfangX" with the caret after the X
-    EXPECT_EQ(Text(0), QStringLiteral("AnfangX"));
-    EXPECT_EQ(Binding->Item(1)->Owner(), QString());
-    EXPECT_EQ(Grid()->Row(), 0);
-    EXPECT_EQ(Grid()->Col(), 2);
-    EXPECT_EQ(Editor()->textCursor().position(), 7);
-    EXPECT_EQ(Undo->UndoPos(), 1); // restoring records nothing
-
-    Undo->DoRedo(3);
-    EXPECT_EQ(Text(0), QStringLiteral("AnfangXY"));
-    EXPECT_EQ(Binding->Item(1)->Owner(), QStringLiteral("AB"));
-    EXPECT_EQ(Grid()->Row(), 1);
-    EXPECT_EQ(Grid()->Col(), 3);
-
-    // A selection in the editor comes back as it was.
-    Editor()->SetSelection(0, 1);
-    Undo->SetStorePoint(QStringLiteral("Auswahl"));
-    Edit(0, 2);
-    Undo->DoUndo();
-    Undo->DoRedo();
-    int start = -1, length = -1;
-    Editor()->GetSelection(start, length);
-    EXPECT_EQ(Grid()->Row(), 1);
-    EXPECT_EQ(start, 0);
-    EXPECT_EQ(length, 1);
-
-    // A step taken while rows were selected comes back in selection mode.
-    Grid()->SetGridMode(gmSelect);
-    Undo->SetStorePoint(QStringLiteral("Zeilen"));
-    Grid()->SetGridMode(gmEdit);
-    Undo->DoUndo();
-    Undo->DoRedo();
-    EXPECT_EQ(Grid()->GridMode(), gmSelect);
-}
-
-// Entries read without a GUID get theirs on the row, once: every snapshot
-// carries the same one, so undo and redo never change an entry's identity.
-TEST_F(MainGridFixture, UndoAndRedoKeepEachEntrysGuid)
-{
-    Load({{"F", "a"}, {"F", "b"}});
-    Edit(1, 2);
-    QTest::keyClicks(Editor(), QStringLiteral("x"));
-    Undo->DoUndo();
-    const QString before = Binding->Item(0)->GUID();
-    Undo->DoRedo();
-    EXPECT_EQ(Binding->Item(0)->GUID(), before);
-    Undo->DoUndo();
-    EXPECT_EQ(Binding->Item(0)->GUID(), before);
-}
