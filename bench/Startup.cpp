@@ -3,15 +3,13 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Viduzav.Application.h"
-#include "os/CommandLine.h"
-#include "os/Registry.h"
+#include "testing/SettingsSandbox.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -100,11 +98,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The settings of the runs stay out of the user's own.
-    QTemporaryDir store;
-    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, store.filePath(QStringLiteral("user")));
-    RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, store.filePath(QStringLiteral("machine")));
-    SetLocalDataRoot(store.filePath(QStringLiteral("data")));
-    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
+    TSettingsSandbox sandbox;
     // Warm both roads once, so neither pays for the first font and style
     // look-ups of the process alone.
     BareWindow();

@@ -8,12 +8,10 @@
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "MinutesBenchDocuments.h"
-#include "os/CommandLine.h"
-#include "os/Registry.h"
+#include "testing/SettingsSandbox.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -69,11 +67,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Settings and data folders of a throw-away user, not the real one's.
-    QTemporaryDir home;
-    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, home.filePath(QStringLiteral("user")));
-    RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, home.filePath(QStringLiteral("machine")));
-    SetLocalDataRoot(home.filePath(QStringLiteral("data")));
-    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
+    TSettingsSandbox sandbox;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,13 +6,13 @@
 #include "SmartSkins.h"
 #include "SmartUtils.h"
 #include "SysUtils.h"
+#include "os/KnownFolders.h"
 #include "os/Registry.h"
 #include "ui/UISuiteStrings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
-#include <QStandardPaths>
 
 #include <iterator>
 
@@ -29,16 +29,16 @@ QMutex &StoreLock()
     return lock;
 }
 
-std::unique_ptr<TRegistryIniFile> &StoreSlot()
+struct TStoreSlot
 {
-    static std::unique_ptr<TRegistryIniFile> store;
-    return store;
-}
+    std::unique_ptr<TRegistryIniFile> Store;
+    quint64 OpenedAt = 0; // the root folder changes when it was opened
+};
 
-QString &LocalDataRoot()
+TStoreSlot &StoreSlot()
 {
-    static QString root;
-    return root;
+    static TStoreSlot slot;
+    return slot;
 }
 
 struct TLanguage
@@ -178,20 +178,19 @@ QString TeaserMessageTextDefault()
 TRegistryIniFile *SettingsStore()
 {
     QMutexLocker locker(&StoreLock());
-    if (!StoreSlot())
-        StoreSlot() = std::make_unique<TRegistryIniFile>(kRegistryKey);
-    return StoreSlot().get();
+    TStoreSlot &slot = StoreSlot();
+    const quint64 changes = RegistryStore::RootFolderChanges();
+    if (!slot.Store || slot.OpenedAt != changes) {
+        slot.Store = std::make_unique<TRegistryIniFile>(kRegistryKey);
+        slot.OpenedAt = changes;
+    }
+    return slot.Store.get();
 }
 
 void ResetSettingsStore()
 {
     QMutexLocker locker(&StoreLock());
-    StoreSlot().reset();
-}
-
-void SetLocalDataRoot(const QString &folder)
-{
-    LocalDataRoot() = folder;
+    StoreSlot().Store.reset();
 }
 
 TImageContainerList *GlobalImageContainers()
@@ -314,10 +313,7 @@ void TKestraneMinutesDataModule::UpdateZoomlevel(int level)
 
 QString TKestraneMinutesDataModule::GetLocalDataPath(const QString &subFolder) const
 {
-    QString root = LocalDataRoot();
-    if (root.isEmpty())
-        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString path = SmartUtils::GetFileName(root, QStringLiteral("Kestrane/Viduzav/"));
+    const QString path = SmartUtils::GetFileName(KnownFolders::UserDataFolder(), QStringLiteral("Kestrane/Viduzav/"));
     return subFolder.isEmpty() ? path : SmartUtils::GetFileName(path, subFolder);
 }
 

@@ -74,15 +74,11 @@ QString TeaserMessageTextDefault();
 } // namespace Options
 
 // The program-wide settings store on HKEY_CURRENT_USER
-// "\Software\Kestrane\Viduzav", created at first use.
+// "\Software\Kestrane\Viduzav", created at first use and opened again
+// when the settings folder moves.
 TRegistryIniFile *SettingsStore();
-// Drops the store, so that the next use opens it again (tests that move the
-// store's folder).
+// Drops the store, so that the next use reads it from its file again.
 void ResetSettingsStore();
-
-// Where the user's own data lives: the XDG data folder by default; tests
-// point it at a temporary folder. An empty folder restores the default.
-void SetLocalDataRoot(const QString &folder);
 
 // The program data module: settings, the user's mode and folders, the grid's
 // cell looks and zoom levels, the interface languages.

@@ -3,6 +3,7 @@
 #include "SmartGraphics.h"
 #include "SmartSkins.h"
 #include "SmartStreams.h"
+#include "testing/StreamBytes.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,13 +37,6 @@ std::unique_ptr<TSkinItem> MakeItem(const QString &name, int margin)
     return item;
 }
 
-QByteArray SkinFileBytes(const TSkinItemList &list)
-{
-    TMemoryStream stream;
-    list.SaveToStream(&stream);
-    return stream.Bytes();
-}
-
 // A skin stream of the given versions with one item, written value by value.
 QByteArray HandWrittenSkin(qint32 fileVersion, qint32 itemVersion)
 {
@@ -63,12 +57,6 @@ QByteArray HandWrittenSkin(qint32 fileVersion, qint32 itemVersion)
     SmartStreams::SaveToStream(&s, TPoint(4, 4));
     SmartStreams::SaveToStream(&s, qint32(clBlue));
     return s.Bytes();
-}
-
-void Load(TSkinItemList &list, const QByteArray &bytes)
-{
-    TMemoryStream stream(bytes);
-    list.LoadFromStream(&stream);
 }
 
 } // namespace
@@ -360,13 +348,13 @@ TEST(SkinFile, WritesAndReadsEveryValue)
     list.Properties().Add(QStringLiteral("Theme=Green"));
     list.Add(MakeItem(QStringLiteral("Cell"), 3));
     list.Add(MakeItem(QStringLiteral("Head"), 5));
-    const QByteArray bytes = SkinFileBytes(list);
+    const QByteArray bytes = SavedBytes(list);
     // The signature leads as an AnsiString value.
     EXPECT_EQ(bytes.left(2), QByteArray("\x00\x10", 2));
     EXPECT_EQ(bytes.mid(6, 26), QByteArray(SkinFileSignature));
 
     TSkinItemList back;
-    Load(back, bytes);
+    LoadBytes(back, bytes);
     EXPECT_EQ(back.Properties().Lines(), (QStringList{"Author=Kestrane", "Theme=Green"}));
     ASSERT_EQ(back.Count(), 2);
     const TSkinItem *a = list.Items(1);
@@ -383,11 +371,11 @@ TEST(SkinFile, WritesAndReadsEveryValue)
     EXPECT_EQ(b->Color(), RGB(1, 2, 3));
     EXPECT_EQ(b->Bitmap().Image().pixel(3, 3), a->Bitmap().Image().pixel(3, 3));
     // Written again, the file is the same.
-    EXPECT_EQ(SkinFileBytes(back), bytes);
+    EXPECT_EQ(SavedBytes(back), bytes);
 
     // Reading appends: the same file twice doubles the items, and the
     // first of a name wins.
-    Load(back, bytes);
+    LoadBytes(back, bytes);
     EXPECT_EQ(back.Count(), 4);
     EXPECT_EQ(back.GetItem(QStringLiteral("head")), back.Items(1));
 }
@@ -395,28 +383,28 @@ TEST(SkinFile, WritesAndReadsEveryValue)
 TEST(SkinFile, VersionsAndDamageLeaveTheListAsItWas)
 {
     TSkinItemList list;
-    Load(list, HandWrittenSkin(1, 4));
+    LoadBytes(list, HandWrittenSkin(1, 4));
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Properties().Count(), 0);
     EXPECT_EQ(list.Items(0)->ResName(), QStringLiteral("HAND"));
-    Load(list, HandWrittenSkin(2, 1));
+    LoadBytes(list, HandWrittenSkin(2, 1));
     EXPECT_EQ(list.Properties().Lines(), QStringList{"Theme=Blue"});
     EXPECT_EQ(list.Count(), 2);
 
-    EXPECT_THROW(Load(list, HandWrittenSkin(3, 4)), EStreamOutdatedException);
-    EXPECT_THROW(Load(list, HandWrittenSkin(2, 5)), EStreamOutdatedException);
+    EXPECT_THROW(LoadBytes(list, HandWrittenSkin(3, 4)), EStreamOutdatedException);
+    EXPECT_THROW(LoadBytes(list, HandWrittenSkin(2, 5)), EStreamOutdatedException);
 
     QByteArray wrong = HandWrittenSkin(2, 4);
     wrong[10] = 'K';
     try {
-        Load(list, wrong);
+        LoadBytes(list, wrong);
         FAIL();
     } catch (const EStreamError &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Unbekannter Streamtyp."));
     }
     const QByteArray good = HandWrittenSkin(2, 4);
     for (int cut : {40, 60, int(good.size()) - 1})
-        EXPECT_ANY_THROW(Load(list, good.left(cut))) << cut;
+        EXPECT_ANY_THROW(LoadBytes(list, good.left(cut))) << cut;
 
     // A count far beyond what the stream holds is refused before anything is allocated.
     TMemoryStream huge;
@@ -424,7 +412,7 @@ TEST(SkinFile, VersionsAndDamageLeaveTheListAsItWas)
     SmartStreams::WriteSubStreamVersion(&huge, 2);
     SmartStreams::SaveToStream(&huge, QString());
     SmartStreams::SaveToStream(&huge, qint32(0x7FFFFFFF));
-    EXPECT_THROW(Load(list, huge.Bytes()), EStreamError);
+    EXPECT_THROW(LoadBytes(list, huge.Bytes()), EStreamError);
 
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Properties().Lines(), QStringList{"Theme=Blue"});

@@ -3,6 +3,7 @@
 #include "SmartUtils.h"
 #include "SysUtils.h"
 #include "os/Registry.h"
+#include "testing/SettingsSandbox.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -307,8 +308,7 @@ TEST_F(SavedFormFixture, OwnIniFileBesideTheProgramKeepsThePlacement)
 
 TEST_F(SavedFormFixture, TheSettingsStoreServesAsStore)
 {
-    QTemporaryDir dir;
-    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, dir.path());
+    TSettingsSandbox sandbox;
     {
         TRegistryIniFile ini("\\Software\\Kestrane\\Viduzav");
         auto w = Window("Reg");
@@ -322,7 +322,7 @@ TEST_F(SavedFormFixture, TheSettingsStoreServesAsStore)
         EXPECT_EQ(again->geometry(), QRect(200, 210, 300, 320));
         EXPECT_EQ(ini.ReadInteger("FormData", PrefixFor("Reg") + "W", -1), 300);
     }
-    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, {});
+    EXPECT_TRUE(QFileInfo::exists(sandbox.SettingsFile()));
 }
 
 #include "SmartFramework.h"

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <utility>
+
 namespace {
 
 QStringList &Override()
@@ -21,9 +23,9 @@ QStringList Arguments()
     return QCoreApplication::arguments();
 }
 
-void SetArguments(const QStringList &arguments)
+QStringList SetArguments(const QStringList &arguments)
 {
-    Override() = arguments;
+    return std::exchange(Override(), arguments);
 }
 
 } // namespace CommandLine

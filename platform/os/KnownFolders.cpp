@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 QString WithSlash(const QString &folder)
@@ -31,6 +33,24 @@ bool IsPrivateFolder(const QByteArray &path)
 
 QMutex folderLock;
 QString overrideFolder;
+QString desktopOverride;
+QString dataOverride;
+
+QString Exchange(QString &slot, const QString &folder)
+{
+    QMutexLocker lock(&folderLock);
+    return std::exchange(slot, folder.isEmpty() ? QString() : WithSlash(folder));
+}
+
+QString OverrideOr(const QString &slot, QStandardPaths::StandardLocation location)
+{
+    {
+        QMutexLocker lock(&folderLock);
+        if (!slot.isEmpty())
+            return slot;
+    }
+    return WithSlash(QStandardPaths::writableLocation(location));
+}
 
 QString PrivateTempFolder()
 {
@@ -83,28 +103,29 @@ QString UserTempFolder()
     return PrivateTempFolder();
 }
 
-void SetUserTempFolder(const QString &folder)
+QString SetUserTempFolder(const QString &folder)
 {
-    QMutexLocker lock(&folderLock);
-    overrideFolder = folder.isEmpty() ? QString() : WithSlash(folder);
+    return Exchange(overrideFolder, folder);
 }
-
-namespace {
-QString desktopOverride;
-} // namespace
 
 QString DesktopFolder()
 {
-    QMutexLocker lock(&folderLock);
-    if (!desktopOverride.isEmpty())
-        return desktopOverride;
-    return WithSlash(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    return OverrideOr(desktopOverride, QStandardPaths::DesktopLocation);
 }
 
-void SetDesktopFolder(const QString &folder)
+QString SetDesktopFolder(const QString &folder)
 {
-    QMutexLocker lock(&folderLock);
-    desktopOverride = folder.isEmpty() ? QString() : WithSlash(folder);
+    return Exchange(desktopOverride, folder);
+}
+
+QString UserDataFolder()
+{
+    return OverrideOr(dataOverride, QStandardPaths::GenericDataLocation);
+}
+
+QString SetUserDataFolder(const QString &folder)
+{
+    return Exchange(dataOverride, folder);
 }
 
 QString CreateTempFile(const QString &folder, const QString &prefix)

@@ -23,10 +23,13 @@ KVPLATFORM_EXPORT QString CreateTempFile(const QString &folder, const QString &p
 
 // The user's desktop folder.
 KVPLATFORM_EXPORT QString DesktopFolder();
-// Overrides the desktop folder (tests); an empty text restores the default.
-KVPLATFORM_EXPORT void SetDesktopFolder(const QString &folder);
+// The folder for the user's own data files (the XDG data folder).
+KVPLATFORM_EXPORT QString UserDataFolder();
 
-// Overrides the temporary folder (tests); an empty text restores the default.
-KVPLATFORM_EXPORT void SetUserTempFolder(const QString &folder);
+// Overrides of the folders above (tests). An empty text restores the
+// default; each returns the override it replaces (empty for the default).
+KVPLATFORM_EXPORT QString SetDesktopFolder(const QString &folder);
+KVPLATFORM_EXPORT QString SetUserDataFolder(const QString &folder);
+KVPLATFORM_EXPORT QString SetUserTempFolder(const QString &folder);
 
 } // namespace KnownFolders

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,12 @@ QString &RootFolderSlot(HKEY root)
     static QString user;
     static QString machine;
     return root == HKEY_LOCAL_MACHINE ? machine : user;
+}
+
+quint64 &RootFolderChangeCount()
+{
+    static quint64 count = 0;
+    return count;
 }
 
 QString GetDataFailed(const QString &name)
@@ -110,10 +117,17 @@ bool ParseFloat(const QVariant &value, double &result)
 
 namespace RegistryStore {
 
-void SetRootFolder(HKEY root, const QString &folder)
+QString SetRootFolder(HKEY root, const QString &folder)
 {
     QMutexLocker locker(&RootFolderLock());
-    RootFolderSlot(root) = folder;
+    ++RootFolderChangeCount();
+    return std::exchange(RootFolderSlot(root), folder);
+}
+
+quint64 RootFolderChanges()
+{
+    QMutexLocker locker(&RootFolderLock());
+    return RootFolderChangeCount();
 }
 
 QString RootFolder(HKEY root)

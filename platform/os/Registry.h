@@ -39,9 +39,13 @@ namespace RegistryStore {
 // The folder that holds the INI files of a root key. By default the user's
 // XDG configuration folder for HKEY_CURRENT_USER and the first system XDG
 // configuration folder for HKEY_LOCAL_MACHINE; tests point both at a
-// temporary folder. An empty folder restores the default.
-KVPLATFORM_EXPORT void SetRootFolder(HKEY root, const QString &folder);
+// temporary folder. An empty folder restores the default. Returns the folder
+// set before (empty for the default), so that it can be put back.
+KVPLATFORM_EXPORT QString SetRootFolder(HKEY root, const QString &folder);
 KVPLATFORM_EXPORT QString RootFolder(HKEY root);
+// Counts the changes of the root folders: a store kept open compares it to
+// learn that its file is no longer the one its key names.
+KVPLATFORM_EXPORT quint64 RootFolderChanges();
 // The name a value or key name has inside the INI file, and back.
 KVPLATFORM_EXPORT QString EscapeName(const QString &name);
 KVPLATFORM_EXPORT QString UnescapeName(const QString &name);

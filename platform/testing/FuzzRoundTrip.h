@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes.h"
+#include "testing/StreamBytes.h"
 
 #include <cstdlib>
 
@@ -10,13 +10,9 @@
 template <typename T>
 void AbortUnlessRewrittenAlike(T &value)
 {
-    TMemoryStream first;
-    value.SaveToStream(&first);
-    first.SetPosition(0);
+    const QByteArray first = SavedBytes(value);
     T again;
-    again.LoadFromStream(&first);
-    TMemoryStream second;
-    again.SaveToStream(&second);
-    if (second.Bytes() != first.Bytes())
+    LoadBytes(again, first);
+    if (SavedBytes(again) != first)
         std::abort();
 }

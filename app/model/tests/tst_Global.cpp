@@ -5,7 +5,7 @@
 #include "os/Registry.h"
 #include "ui/UISuiteStrings.h"
 #include "SmartSkins.h"
-#include "testing/TemporaryRegistry.h"
+#include "testing/SettingsSandbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,23 +25,9 @@ const QString kKey = QStringLiteral("\\Software\\Kestrane\\Viduzav");
 class DataModuleTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FDir.isValid());
-        ResetSettingsStore();
-        SetLocalDataRoot(FDir.filePath("data"));
-        CommandLine::SetArguments({"Kestrane.Viduzav"});
-    }
-    void TearDown() override
-    {
-        ResetSettingsStore();
-        SetLocalDataRoot(QString());
-        CommandLine::SetArguments({});
-    }
-    void WriteMachineFile(const QByteArray &text) { FRegistry.WriteMachineFile(text); }
+    void SetUp() override { ASSERT_TRUE(FSandbox.IsValid()); }
 
-    TTemporaryRegistry FRegistry;
-    QTemporaryDir &FDir = FRegistry.Dir();
+    TSettingsSandbox FSandbox;
 };
 
 } // namespace
@@ -59,7 +45,7 @@ TEST_F(DataModuleTest, OptionsHaveTheirDefaultsAndNothingIsWrittenAtStart)
         EXPECT_NE(module.ActiveUser(), nullptr);
     }
     EXPECT_EQ(KestraneMinutesDataModule, nullptr);
-    EXPECT_FALSE(QFile::exists(FDir.filePath("user/Kestrane/Viduzav.ini")));
+    EXPECT_FALSE(QFile::exists(FSandbox.Path("user/Kestrane/Viduzav.ini")));
 
     SettingsStore()->WriteBool("Options", "Ring.Beta", true);
     SettingsStore()->WriteBool("Options", "advertising.imagebanner.show", false);
@@ -76,10 +62,21 @@ TEST_F(DataModuleTest, OptionsHaveTheirDefaultsAndNothingIsWrittenAtStart)
     EXPECT_FALSE(module.AdvertisingShowRecommendation());
 }
 
+TEST_F(DataModuleTest, TheStoreFollowsTheSettingsFolderWhenItMoves)
+{
+    SettingsStore()->WriteString(Options::Section, Options::Language, "FR");
+    {
+        TSettingsSandbox other;
+        EXPECT_EQ(SettingsStore()->ReadString(Options::Section, Options::Language, "none"), "none");
+        SettingsStore()->WriteString(Options::Section, Options::Language, "IT");
+    }
+    EXPECT_EQ(SettingsStore()->ReadString(Options::Section, Options::Language, "none"), "FR");
+}
+
 TEST_F(DataModuleTest, LocalDataFolderAndItsDesignsFolderExist)
 {
     TKestraneMinutesDataModule module;
-    const QString root = FDir.filePath("data") + "/Kestrane/Viduzav/";
+    const QString root = FSandbox.Path("data") + "/Kestrane/Viduzav/";
     EXPECT_EQ(module.GetLocalDataPath(), root);
     EXPECT_EQ(module.GetLocalDataPath("designs"), root + "designs");
     EXPECT_EQ(module.GetLocalDataPath("\\templates\\own"), root + "templates/own");
@@ -124,13 +121,13 @@ TEST_F(DataModuleTest, CompanyPathFromTheSystemScopeThenTheUsersOptions)
     EXPECT_EQ(module.GetEnterprisePath("templates"), "/home/u/templates");
     EXPECT_EQ(module.GetEnterprisePath("designs"), "");
 
-    WriteMachineFile("[General]\nenterprisepath=/srv/company\nEnterprisePath.designs=\n");
+    ASSERT_TRUE(FSandbox.WriteSettingsFile("[General]\nenterprisepath=/srv/company\nEnterprisePath.designs=\n", HKEY_LOCAL_MACHINE));
     EXPECT_EQ(module.GetEnterprisePath(), "/srv/company");
     EXPECT_EQ(module.GetEnterprisePath("templates"), "/home/u/templates");
     EXPECT_EQ(module.GetEnterprisePath("designs"), ""); // empty in the system scope: the user's, also empty
 
     // A system value of the wrong kind is ignored.
-    WriteMachineFile("[General]\nEnterprisePath=@ByteArray(\\x1)\n");
+    ASSERT_TRUE(FSandbox.WriteSettingsFile("[General]\nEnterprisePath=@ByteArray(\\x1)\n", HKEY_LOCAL_MACHINE));
     EXPECT_EQ(module.GetEnterprisePath(), "/home/u/company");
 }
 
@@ -230,7 +227,7 @@ TEST_F(DataModuleTest, PrintoutHeaderPictureFromTheCompanyFolder)
         TKestraneMinutesDataModule module;
         EXPECT_EQ(module.cxIamgePrintoutHeaderCustom.Graphic(), nullptr);
     }
-    const QString company = FDir.filePath("company");
+    const QString company = FSandbox.Path("company");
     QDir().mkpath(company + "/_settings");
     SettingsStore()->WriteString("Options", "EnterprisePath", company);
     QImage logo(40, 20, QImage::Format_RGB32);

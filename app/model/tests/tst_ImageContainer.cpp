@@ -2,6 +2,7 @@
 
 #include "SmartStreams.h"
 #include "ZipMaster.Classes.h"
+#include "testing/StreamBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,19 +43,6 @@ void FillList(TImageContainerList &list)
     list.Add(MakeContainer(QStringLiteral("Ads.Banner.0"), qRgb(0, 0, 255)));
 }
 
-QByteArray Saved(const TImageContainerList &list)
-{
-    TMemoryStream s;
-    list.SaveToStream(&s);
-    return s.Bytes();
-}
-
-void Load(TImageContainerList &list, const QByteArray &bytes)
-{
-    TMemoryStream s(bytes);
-    list.LoadFromStream(&s);
-}
-
 // Reads the header values by hand and returns the blob.
 QByteArray BlobOf(const QByteArray &file)
 {
@@ -93,12 +81,12 @@ TEST(TImageContainerList, PlainAndCompressedFilesReadBackEqual)
         TImageContainerList list;
         FillList(list);
         list.SetCompressed(compressed);
-        const QByteArray bytes = Saved(list);
+        const QByteArray bytes = SavedBytes(list);
         TImageContainerList back;
-        Load(back, bytes);
+        LoadBytes(back, bytes);
         EXPECT_EQ(back.Compressed(), compressed);
         ExpectSameContainers(list, back, true);
-        EXPECT_EQ(Saved(back), bytes);
+        EXPECT_EQ(SavedBytes(back), bytes);
     }
 }
 
@@ -106,9 +94,9 @@ TEST(TImageContainerList, CompressedBlobStartsWithMethodAndCrcOfThePlainBlock)
 {
     TImageContainerList list;
     FillList(list);
-    const QByteArray plainBlob = BlobOf(Saved(list));
+    const QByteArray plainBlob = BlobOf(SavedBytes(list));
     list.SetCompressed(true);
-    const QByteArray packed = BlobOf(Saved(list));
+    const QByteArray packed = BlobOf(SavedBytes(list));
     EXPECT_EQ(qFromLittleEndian<quint16>(packed.constData()), 8);
     EXPECT_EQ(qFromLittleEndian<quint32>(packed.constData() + 2),
               quint32(crc32(0, reinterpret_cast<const Bytef *>(plainBlob.constData()), uInt(plainBlob.size()))));
@@ -135,7 +123,7 @@ TEST(TImageContainerList, ReadsLayoutVersionZero)
 
     TImageContainerList list;
     list.SetCompressed(true);
-    Load(list, s.Bytes());
+    LoadBytes(list, s.Bytes());
     EXPECT_FALSE(list.Compressed());
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Items(0)->Name(), QStringLiteral("Alt"));
@@ -149,7 +137,7 @@ TEST(TImageContainerList, DamagedFilesRaiseAndLeaveTheListAsItWas)
     TImageContainerList good;
     FillList(good);
     good.SetCompressed(true);
-    const QByteArray bytes = Saved(good);
+    const QByteArray bytes = SavedBytes(good);
 
     TImageContainerList list;
     list.Add(MakeContainer(QStringLiteral("Vorher"), qRgb(1, 2, 3)));
@@ -157,7 +145,7 @@ TEST(TImageContainerList, DamagedFilesRaiseAndLeaveTheListAsItWas)
     QByteArray wrongSignature = bytes;
     wrongSignature[8] = 'X';
     try {
-        Load(list, wrongSignature);
+        LoadBytes(list, wrongSignature);
         FAIL();
     } catch (const EStreamException &e) {
         EXPECT_EQ(e.Message(), QStringLiteral("FILEFORMAT IS NOT CORRECT"));
@@ -167,15 +155,15 @@ TEST(TImageContainerList, DamagedFilesRaiseAndLeaveTheListAsItWas)
     const qsizetype blobStart = bytes.indexOf(BlobOf(bytes));
     QByteArray badCrc = bytes;
     badCrc[blobStart + 2] = char(badCrc[blobStart + 2] ^ 1);
-    EXPECT_THROW(Load(list, badCrc), EZipMaster);
+    EXPECT_THROW(LoadBytes(list, badCrc), EZipMaster);
 
     QByteArray badDeflate = bytes;
     for (qsizetype i = blobStart + 6; i < blobStart + 40; ++i)
         badDeflate[i] = char(0xFF);
-    EXPECT_THROW(Load(list, badDeflate), EZipMaster);
+    EXPECT_THROW(LoadBytes(list, badDeflate), EZipMaster);
 
     for (qsizetype cut : {qsizetype(10), bytes.size() / 2, bytes.size() - 1})
-        EXPECT_ANY_THROW(Load(list, bytes.left(cut))) << cut;
+        EXPECT_ANY_THROW(LoadBytes(list, bytes.left(cut))) << cut;
 
     // Versions: a newer file or layout version is refused, a negative file version too.
     struct Case { qint32 file, layout; };
@@ -186,13 +174,13 @@ TEST(TImageContainerList, DamagedFilesRaiseAndLeaveTheListAsItWas)
         SmartStreams::WriteSubStreamVersion(&s, c.layout);
         if (c.file < 0) {
             try {
-                Load(list, s.Bytes());
+                LoadBytes(list, s.Bytes());
                 FAIL();
             } catch (const EStreamError &e) {
                 EXPECT_EQ(e.Message(), QStringLiteral("OLD FORMAT -1 NOT SUPPORTED - PLEASE CONVERT IT!"));
             }
         } else {
-            EXPECT_THROW(Load(list, s.Bytes()), EStreamOutdatedException);
+            EXPECT_THROW(LoadBytes(list, s.Bytes()), EStreamOutdatedException);
         }
     }
 
@@ -202,7 +190,7 @@ TEST(TImageContainerList, DamagedFilesRaiseAndLeaveTheListAsItWas)
     SmartStreams::WriteSubStreamVersion(&huge, 0);
     SmartStreams::WriteSubStreamVersion(&huge, 0);
     SmartStreams::SaveToStream(&huge, qint32(0x7FFFFFFF));
-    EXPECT_THROW(Load(list, huge.Bytes()), EStreamException);
+    EXPECT_THROW(LoadBytes(list, huge.Bytes()), EStreamException);
 
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Items(0)->Name(), QStringLiteral("Vorher"));

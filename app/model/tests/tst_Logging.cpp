@@ -57,15 +57,13 @@ TEST(TSmartLogger, ForwardsOnlyWhenAnInstanceIsSet)
 
 #include "Core.Utils.Logging.Memory.h"
 #include "SmartUtils.h"
-#include "os/KnownFolders.h"
+#include "testing/SettingsSandbox.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 TEST(TLoggingMemory, WritesItsLinesToAPrivateFileOnlyWhenThereAreAny)
 {
-    QTemporaryDir dir;
-    KnownFolders::SetUserTempFolder(dir.path());
+    TSettingsSandbox sandbox;
     const auto oldMode = SmartUtils::IsolationMode;
     SmartUtils::IsolationMode = SmartUtils::TIsolationMode::Ignore; // the viewer is not started
 
@@ -81,10 +79,9 @@ TEST(TLoggingMemory, WritesItsLinesToAPrivateFileOnlyWhenThereAreAny)
     log.VerboseOut();
     QFile f(TLoggingMemory::LogFileName());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.fileName().startsWith(dir.path()));
+    EXPECT_TRUE(f.fileName().startsWith(sandbox.Path("temp")));
     EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
     EXPECT_EQ(QString::fromUtf8(f.readAll()), log.Lines().join("\r\n") + "\r\n");
 
     SmartUtils::IsolationMode = oldMode;
-    KnownFolders::SetUserTempFolder(QString());
 }

@@ -3,6 +3,7 @@
 #include "MinutesGolden.h"
 #include "SmartStreams.h"
 #include "testing/ExceptionText.h"
+#include "testing/StreamBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,19 +21,6 @@ QByteArray GoldenFile(const char *name)
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
     return f.readAll();
-}
-
-QByteArray Saved(TMinutesData &doc)
-{
-    TMemoryStream s;
-    doc.SaveToStream(&s);
-    return s.Bytes();
-}
-
-void Load(TMinutesData &doc, const QByteArray &bytes)
-{
-    TMemoryStream s(bytes);
-    doc.LoadFromStream(&s);
 }
 
 // A document whose every field differs from a freshly read one.
@@ -126,8 +114,8 @@ TEST(TMinutesData, WritesTheGoldenBytesForTheSameDocument)
     for (const char *name : {"minutes-current.mnkt", "minutes-empty.mnkt"}) {
         const QByteArray golden = GoldenFile(name);
         TMinutesData doc;
-        Load(doc, golden);
-        EXPECT_EQ(Saved(doc), golden) << name;
+        LoadBytes(doc, golden);
+        EXPECT_EQ(SavedBytes(doc), golden) << name;
     }
 }
 
@@ -135,7 +123,7 @@ TEST(TMinutesData, ReadsOlderRecordVersions)
 {
     TMinutesData doc;
     FillSentinel(doc);
-    Load(doc, GoldenFile("minutes-2000.mnkt"));
+    LoadBytes(doc, GoldenFile("minutes-2000.mnkt"));
     ASSERT_EQ(doc.Items()->Count(), 3);
     const TMinutesItem *v1 = doc.Items()->Items(1);
     EXPECT_EQ(v1->Text(), "Angebot einholen\r\nbei zwei Firmen");
@@ -149,7 +137,7 @@ TEST(TMinutesData, ReadsOlderRecordVersions)
     EXPECT_EQ(doc.ProtectedHash(), "");
     EXPECT_EQ(doc.Contacts()->Count(), 0);            // below 5: emptied
 
-    Load(doc, GoldenFile("minutes-2005.mnkt"));
+    LoadBytes(doc, GoldenFile("minutes-2005.mnkt"));
     ASSERT_EQ(doc.Contacts()->Count(), 2);
     const TMinutesContact *v0 = doc.Contacts()->Items(0);
     EXPECT_EQ(v0->Kuerzel(), "AB");
@@ -181,7 +169,7 @@ TEST(TMinutesData, EachHeaderVersionReadsItsFieldsAndKeepsTheRest)
         TMinutesData doc;
         FillSentinel(doc);
         const QString oldGUID = doc.GUID();
-        Load(doc, Golden::Document(2010, Golden::ItemList({}), Golden::HeaderRecord(h, v, contacts)));
+        LoadBytes(doc, Golden::Document(2010, Golden::ItemList({}), Golden::HeaderRecord(h, v, contacts)));
         EXPECT_EQ(doc.GUID(), e.guid ? h.GUID : oldGUID);
         EXPECT_EQ(doc.Ideenspeicher(), e.guid ? h.Ideenspeicher : "old store");
         EXPECT_EQ(doc.ProtocolKind(), e.kind ? 1 : 2);
@@ -227,7 +215,7 @@ TEST(TMinutesData, RefusesWrongSignatureAndUnknownVersions)
     };
     for (const Case &c : cases) {
         TMinutesData doc;
-        EXPECT_EQ(MessageOf([&] { Load(doc, c.bytes); }), QString::fromUtf8(c.message));
+        EXPECT_EQ(MessageOf([&] { LoadBytes(doc, c.bytes); }), QString::fromUtf8(c.message));
     }
 }
 
@@ -238,10 +226,10 @@ TEST(TMinutesData, AFailedReadLeavesTheDocumentAsItWas)
     TMinutesData doc;
     FillSentinel(doc);
     doc.Items()->Items(0)->Attributes().Add("keep=me");
-    const QByteArray before = Saved(doc);
+    const QByteArray before = SavedBytes(doc);
     for (qsizetype cut = 0; cut < golden.size(); cut += 7) {
-        EXPECT_THROW(Load(doc, golden.left(cut)), EStreamError) << cut;
-        ASSERT_EQ(Saved(doc), before) << cut;
+        EXPECT_THROW(LoadBytes(doc, golden.left(cut)), EStreamError) << cut;
+        ASSERT_EQ(SavedBytes(doc), before) << cut;
     }
     // a damaged value in the middle: the second entry's kind becomes an Integer
     QByteArray damaged = golden;
@@ -249,8 +237,8 @@ TEST(TMinutesData, AFailedReadLeavesTheDocumentAsItWas)
     ASSERT_GT(at, 0);
     damaged[at] = 0x01;
     damaged[at + 1] = 0x20;
-    EXPECT_THROW(Load(doc, damaged), EStreamError);
-    EXPECT_EQ(Saved(doc), before);
+    EXPECT_THROW(LoadBytes(doc, damaged), EStreamError);
+    EXPECT_EQ(SavedBytes(doc), before);
 }
 
 TEST(TMinutesData, HostileCountsAreRefusedBeforeAllocating)
@@ -260,10 +248,10 @@ TEST(TMinutesData, HostileCountsAreRefusedBeforeAllocating)
     for (qint32 count : {0x7FFFFFFF, -1, 2}) {
         TMinutesData doc;
         const QByteArray bytes = Str(Signature) + Version(2010) + Version(0) + Int(count) + ItemRecord(EveryKind()[0]);
-        EXPECT_THROW(Load(doc, bytes), EReadError) << count;
+        EXPECT_THROW(LoadBytes(doc, bytes), EReadError) << count;
     }
     TMinutesData doc;
-    EXPECT_THROW(Load(doc, Document(2010, ItemList({}), HeaderRecord(CurrentHead(), 7, Version(0) + Int(100000)))), EReadError);
+    EXPECT_THROW(LoadBytes(doc, Document(2010, ItemList({}), HeaderRecord(CurrentHead(), 7, Version(0) + Int(100000)))), EReadError);
 }
 
 TEST(TMinutesData, SavingGivesMissingGUIDsOnceAndWritesThemAgain)
@@ -271,16 +259,16 @@ TEST(TMinutesData, SavingGivesMissingGUIDsOnceAndWritesThemAgain)
     TMinutesData doc;
     TMinutesItem *item = doc.Items()->Add();
     item->SetText("x");
-    const QByteArray first = Saved(doc);
+    const QByteArray first = SavedBytes(doc);
     const QRegularExpression guid("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$");
     EXPECT_TRUE(guid.match(doc.GUID()).hasMatch()) << doc.GUID().toStdString();
     EXPECT_TRUE(guid.match(item->GUID()).hasMatch());
     EXPECT_NE(doc.GUID(), item->GUID());
-    EXPECT_EQ(Saved(doc), first);
+    EXPECT_EQ(SavedBytes(doc), first);
     EXPECT_TRUE(first.contains(Golden::Str(item->GUID())));
 
     TMinutesData back;
-    Load(back, first);
+    LoadBytes(back, first);
     EXPECT_EQ(back.GUID(), doc.GUID());
     EXPECT_EQ(back.Items()->Items(0)->GUID(), item->GUID());
 }
@@ -314,7 +302,7 @@ TEST(TMinutesData, AssignCopiesWhatTheStreamCarries)
     copy.Assign(source);
     EXPECT_FALSE(fresh->GUID().isEmpty());
     EXPECT_EQ(copy.Items()->Items(1)->Height(), -1); // never stored, measured again
-    EXPECT_EQ(Saved(copy), Saved(source));
+    EXPECT_EQ(SavedBytes(copy), SavedBytes(source));
     copy.Items()->Items(1)->SetText("changed");
     EXPECT_EQ(fresh->Text(), QString()); // a deep copy
 
@@ -337,7 +325,7 @@ TEST(TMinutesData, SaveToFileReplacesTheWholeFile)
         old.write(QByteArray(100000, 'x'));
     }
     TMinutesData doc;
-    Load(doc, GoldenFile("minutes-current.mnkt"));
+    LoadBytes(doc, GoldenFile("minutes-current.mnkt"));
     doc.SaveToFile(name);
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -380,7 +368,7 @@ TEST(TMinutesData, AFailedSaveLeavesTheOldFileWhole)
 TEST(TMinutesData, ClearResetsEverything)
 {
     TMinutesData doc;
-    Load(doc, GoldenFile("minutes-current.mnkt"));
+    LoadBytes(doc, GoldenFile("minutes-current.mnkt"));
     doc.Clear();
     EXPECT_EQ(doc.Items()->Count(), 0);
     EXPECT_EQ(doc.Contacts()->Count(), 0);

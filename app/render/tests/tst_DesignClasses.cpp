@@ -2,6 +2,7 @@
 
 #include "Classes.h"
 #include "SmartStreams.h"
+#include "testing/StreamBytes.h"
 
 #include <QTemporaryDir>
 
@@ -48,13 +49,6 @@ std::unique_ptr<TGenericDesignTemplate> SampleDesign()
     bmp.SetSize(3, 2);
     footer->Picture().SetGraphic(&bmp);
     return t;
-}
-
-QByteArray Bytes(const TGenericDesignTemplate &t)
-{
-    TMemoryStream s;
-    t.SaveToStream(&s);
-    return s.Bytes();
 }
 
 void ExpectSameValues(const TGenericDesignPart &a, const TGenericDesignPart &b)
@@ -129,7 +123,7 @@ TEST(DesignTemplate, SavedAndLoadedKeepsEveryStoredValue)
     EXPECT_TRUE(footer->ListCaption().isEmpty());
     EXPECT_EQ(loaded.Items(1)->DesignAspects(), (TDesignAspects{daFont}));
     // Writing the loaded template again gives the same bytes.
-    EXPECT_EQ(Bytes(loaded), Bytes(*t));
+    EXPECT_EQ(SavedBytes(loaded), SavedBytes(*t));
 }
 
 // The file laid out value by value, as the format lists them.
@@ -200,7 +194,7 @@ std::unique_ptr<TGenericDesignTemplate> HandMadeTemplate()
 
 TEST(DesignTemplate, TheFileIsLaidOutValueByValue)
 {
-    EXPECT_EQ(Bytes(*HandMadeTemplate()), HandMadeFile(0));
+    EXPECT_EQ(SavedBytes(*HandMadeTemplate()), HandMadeFile(0));
     // A part record of a later program reads like one of version 0.
     TMemoryStream s(HandMadeFile(5));
     TGenericDesignTemplate t(0);
@@ -252,7 +246,7 @@ TEST(DesignTemplate, DamagedFilesRaiseAndLeaveTheTemplateAlone)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         auto t = SampleDesign();
-        const QByteArray before = Bytes(*t);
+        const QByteArray before = SavedBytes(*t);
         TMemoryStream s(c.bytes);
         try {
             t->LoadFromStream(&s);
@@ -266,7 +260,7 @@ TEST(DesignTemplate, DamagedFilesRaiseAndLeaveTheTemplateAlone)
                 EXPECT_EQ(e.Message(), c.message);
             }
         }
-        EXPECT_EQ(Bytes(*t), before);
+        EXPECT_EQ(SavedBytes(*t), before);
         EXPECT_EQ(t->Items(0)->Caption(), QStringLiteral("Kopfzeile"));
     }
 }
@@ -343,7 +337,7 @@ TEST(DesignTemplate, FilesRoundTripAndMissingOrUnwritablePathsRaise)
     t->SaveToFile(name);
     TGenericDesignTemplate loaded(0);
     loaded.LoadFromFile(name);
-    EXPECT_EQ(Bytes(loaded), Bytes(*t));
+    EXPECT_EQ(SavedBytes(loaded), SavedBytes(*t));
     EXPECT_THROW(loaded.LoadFromFile(dir.filePath(QStringLiteral("missing.minutes-design"))), EStreamError);
     EXPECT_THROW(t->SaveToFile(dir.filePath(QStringLiteral("no/such/folder/x.minutes-design"))), EStreamError);
 }

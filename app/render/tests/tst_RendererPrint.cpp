@@ -4,10 +4,7 @@
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "SysUtils.h"
-#include "os/CommandLine.h"
-#include "os/Registry.h"
-
-#include <QTemporaryDir>
+#include "testing/SettingsSandbox.h"
 
 namespace {
 
@@ -156,13 +153,8 @@ TEST_F(DesignTest, EveryOutputEndsWithThePrintedOnLineInLocalTime)
 
 TEST_F(DesignTest, TheRecommendationFollowsTheUsersChoiceAndNamesTheSiteOfTheSettings)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, dir.filePath(QStringLiteral("user")));
-    RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, dir.filePath(QStringLiteral("machine")));
-    ResetSettingsStore();
-    SetLocalDataRoot(dir.filePath(QStringLiteral("data")));
-    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
+    TSettingsSandbox sandbox;
+    ASSERT_TRUE(sandbox.IsValid());
     SettingsStore()->WriteString(Options::Section, QStringLiteral("Website.Address"), QStringLiteral("https://minutes.example.org/"));
 
     auto lastText = [](bool recommend) {
@@ -174,10 +166,4 @@ TEST_F(DesignTest, TheRecommendationFollowsTheUsersChoiceAndNamesTheSiteOfTheSet
     };
     EXPECT_TRUE(lastText(false).startsWith(QStringLiteral("Gedruckt am")));
     EXPECT_TRUE(lastText(true).endsWith(QStringLiteral("unter https://minutes.example.org !")));
-
-    ResetSettingsStore();
-    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, QString());
-    RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, QString());
-    SetLocalDataRoot(QString());
-    CommandLine::SetArguments({});
 }

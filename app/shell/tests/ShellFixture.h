@@ -3,11 +3,9 @@
 #include "KV.Utils.DateTime.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "SmartComps.h"
-#include "os/CommandLine.h"
-#include "os/Registry.h"
+#include "testing/SettingsSandbox.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -19,12 +17,7 @@ class ShellFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FDir.isValid());
-        RegistryStore::SetRootFolder(HKEY_CURRENT_USER, FDir.filePath(QStringLiteral("user")));
-        RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, FDir.filePath(QStringLiteral("machine")));
-        ResetSettingsStore();
-        SetLocalDataRoot(FDir.filePath(QStringLiteral("data")));
-        CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
+        ASSERT_TRUE(FSandbox.IsValid());
         UTC::SetLocalTimeZone(QTimeZone::utc());
         SetNow(QDateTime(QDate(2031, 3, 14), QTime(9, 5, 7), Qt::UTC));
         SetMsgDlgHook([this](const QString &text, TMsgDlgType type, TMsgDlgButtons) {
@@ -38,22 +31,17 @@ protected:
         SetMsgDlgHook(nullptr);
         UTC::SetClock({});
         UTC::SetLocalTimeZone(QTimeZone());
-        ResetSettingsStore();
-        RegistryStore::SetRootFolder(HKEY_CURRENT_USER, QString());
-        RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, QString());
-        SetLocalDataRoot(QString());
-        CommandLine::SetArguments({});
     }
     void SetNow(const QDateTime &utc)
     {
         FNow = utc;
         UTC::SetClock([this] { return FNow; });
     }
-    QString Path(const QString &name) const { return FDir.filePath(name); }
+    QString Path(const QString &name) const { return FSandbox.Path(name); }
 
     QStringList Messages;
     QList<TMsgDlgType> MessageTypes;
     QList<int> Answers; // answers of the next dialogs; OK when none is left
-    QTemporaryDir FDir;
+    TSettingsSandbox FSandbox;
     QDateTime FNow;
 };

@@ -11,7 +11,6 @@
 #include "Threads.h"
 #include "crash/CrashReporter.h"
 #include "log/LogSessions.h"
-#include "os/KnownFolders.h"
 #include "ui/ActionList.h"
 #include "ui/BackstageView.h"
 #include "ui/HeaderControl.h"
@@ -22,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -35,8 +35,6 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        KnownFolders::SetDesktopFolder(Path(QStringLiteral("desktop")));
-        QDir().mkpath(Path(QStringLiteral("desktop")));
         SetFileSelectDlgHook([this](const QString &, QString &fileName) {
             if (SaveAsName.isEmpty())
                 return int(mrCancel);
@@ -47,7 +45,6 @@ protected:
     void TearDown() override
     {
         SetFileSelectDlgHook(nullptr);
-        KnownFolders::SetDesktopFolder(QString());
         ShellFixture::TearDown();
     }
 
@@ -567,7 +564,6 @@ TEST(UniqueBackupFileName, TakesTheFirstFreeNumberForTheNameAndItsCompanions)
 
 TEST_F(FormMainTest, GridFillsTheClientAreaBelowItsHeader)
 {
-    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
     TFormMain window;
     ASSERT_NE(window.Grid(), nullptr);
     ASSERT_NE(window.GridHeader(), nullptr);
@@ -602,7 +598,6 @@ TEST_F(FormMainTest, GridFillsTheClientAreaBelowItsHeader)
 // document, undone and redone with the text and the caret.
 TEST_F(FormMainTest, TypingInTheGridIsUndoneAndRedoneStepByStep)
 {
-    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
     TFormMain window;
     window.resize(1200, 800);
     window.show();
@@ -634,7 +629,6 @@ TEST_F(FormMainTest, TypingInTheGridIsUndoneAndRedoneStepByStep)
 // the desktop's standard undo and redo keys all reach the undo list.
 TEST_F(FormMainTest, StandardUndoAndRedoKeysWorkWhileTypingInACell)
 {
-    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
     TFormMain window;
     window.resize(1200, 800);
     window.show();

@@ -6,10 +6,8 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "SmartSkins.h"
 #include "RecordingCanvas.h"
-#include "os/CommandLine.h"
-#include "os/Registry.h"
+#include "testing/SettingsSandbox.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -112,12 +110,7 @@ TEST_F(TaskBadgeTest, SitsBottomRightInThePaddedCellTwoPixelsLower)
     Badge->UpdateBounds(TRect(0, 0, 200, 40));
     EXPECT_EQ(Badge->Bounds(), TRect(120, 25, 200, 42)); // without a data module no padding
 
-    QTemporaryDir dir;
-    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, dir.filePath("user"));
-    RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, dir.filePath("machine"));
-    ResetSettingsStore();
-    SetLocalDataRoot(dir.filePath("data"));
-    CommandLine::SetArguments({"Kestrane.Viduzav"});
+    TSettingsSandbox sandbox;
     {
         TKestraneMinutesDataModule module;
         TSmartSkinRect padding;
@@ -126,11 +119,6 @@ TEST_F(TaskBadgeTest, SitsBottomRightInThePaddedCellTwoPixelsLower)
         Badge->UpdateBounds(TRect(0, 0, 200, 40));
         EXPECT_EQ(Badge->Bounds(), TRect(194 - 80, 35 - 17 + 2, 194, 37));
     }
-    ResetSettingsStore();
-    RegistryStore::SetRootFolder(HKEY_CURRENT_USER, QString());
-    RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, QString());
-    SetLocalDataRoot(QString());
-    CommandLine::SetArguments({});
 }
 
 TEST_F(TaskBadgeTest, DrawsARoundedBoxAndCentredText)

@@ -1,7 +1,7 @@
 #include "os/Registry.h"
 
 #include "Classes.h"
-#include "testing/TemporaryRegistry.h"
+#include "testing/SettingsSandbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,11 +15,9 @@ const QString kKey = QStringLiteral("\\Software\\Kestrane\\Viduzav");
 class RegistryTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
-    void WriteMachineFile(const QByteArray &text) { FRegistry.WriteMachineFile(text); }
+    void SetUp() override { ASSERT_TRUE(FSandbox.IsValid()); }
 
-    TTemporaryRegistry FRegistry;
-    QTemporaryDir &FDir = FRegistry.Dir();
+    TSettingsSandbox FSandbox;
 };
 
 } // namespace
@@ -36,7 +34,7 @@ TEST_F(RegistryTest, ValuesOfEveryKindSurviveAReopenedStore)
         ini.WriteDate("Options", "Start.CheckUpdates.LastDate", 45200.75);
         ini.WriteBinary("Contacts", "AB", binary);
     }
-    EXPECT_TRUE(QFile::exists(FDir.filePath("user/Kestrane/Viduzav.ini")));
+    EXPECT_TRUE(QFile::exists(FSandbox.Path("user/Kestrane/Viduzav.ini")));
 
     TRegistryIniFile ini(kKey);
     EXPECT_EQ(ini.ReadString("Options", "Language", ""), "EN");
@@ -72,7 +70,7 @@ TEST_F(RegistryTest, NamesCompareWithoutRegardToCaseAndKeepTheirFirstSpelling)
     // The key path itself is found in any letter case as well.
     TRegistryIniFile other(QStringLiteral("\\SOFTWARE\\kestrane\\VIDUZAV"));
     EXPECT_EQ(other.ReadString("Options", "Language", ""), "FR");
-    EXPECT_EQ(QDir(FDir.filePath("user")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Kestrane"});
+    EXPECT_EQ(QDir(FSandbox.Path("user")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Kestrane"});
 }
 
 TEST_F(RegistryTest, NamesFromOutsideAreStoredAsTheyAre)
@@ -159,7 +157,7 @@ TEST_F(RegistryTest, MachineScopeIsASeparateReadOnlyFile)
     EXPECT_FALSE(missing.OpenKeyReadOnly(kKey));
 
     // An administrator writes the system file by hand.
-    WriteMachineFile("[General]\nEnterprisePath=/srv/company\nEnterprisePath.templates=/srv/t, more\n");
+    ASSERT_TRUE(FSandbox.WriteSettingsFile("[General]\nEnterprisePath=/srv/company\nEnterprisePath.templates=/srv/t, more\n", HKEY_LOCAL_MACHINE));
     TRegistry reg(KEY_READ);
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
@@ -175,7 +173,7 @@ TEST_F(RegistryTest, MachineScopeIsASeparateReadOnlyFile)
 TEST_F(RegistryTest, AStoreThatCannotBeWrittenRaises)
 {
     // A folder where the file should be: the write cannot reach the disk.
-    QDir().mkpath(FDir.filePath("user/Kestrane/Viduzav.ini"));
+    QDir().mkpath(FSandbox.Path("user/Kestrane/Viduzav.ini"));
     TRegistryIniFile ini(kKey);
     EXPECT_THROW(ini.WriteString("Options", "Language", "EN"), ERegistryException);
 }

@@ -1,5 +1,6 @@
 #include "Classes.h"
 #include "Imaging.h"
+#include "testing/StreamBytes.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -27,14 +28,6 @@ QByteArray Encoded(const QImage &image, const char *format)
 const QByteArray TinyGif = QByteArray::fromHex(
     "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
 
-template<typename G>
-QByteArray Written(const G &g)
-{
-    TMemoryStream s;
-    g.SaveToStream(&s);
-    return s.Bytes();
-}
-
 // Encodes image as a GIF with our writer, reads it back and returns the
 // decoded picture; written receives the file image.
 QImage GifRoundTrip(const QImage &image, QByteArray *written = nullptr)
@@ -56,15 +49,15 @@ TEST(TGraphic, EachClassWritesItsFileFormatAndReadsItBack)
 {
     TBitmap bmp;
     bmp.SetImage(Sample());
-    EXPECT_TRUE(Written(bmp).startsWith("BM"));
+    EXPECT_TRUE(SavedBytes(bmp).startsWith("BM"));
     TPngImage png;
     png.SetImage(Sample());
-    EXPECT_TRUE(Written(png).startsWith("\x89PNG"));
+    EXPECT_TRUE(SavedBytes(png).startsWith("\x89PNG"));
     TJPEGImage jpeg;
     jpeg.SetImage(Sample());
-    EXPECT_TRUE(Written(jpeg).startsWith("\xff\xd8"));
+    EXPECT_TRUE(SavedBytes(jpeg).startsWith("\xff\xd8"));
 
-    TMemoryStream s(Written(png));
+    TMemoryStream s(SavedBytes(png));
     TPngImage back;
     back.LoadFromStream(&s);
     EXPECT_EQ(back.Width(), 5);
@@ -202,7 +195,7 @@ TEST(TGIFImage, NewImagesAreEncodedAndDecodeToTheSamePixels)
     }
     TGIFImage large;
     large.SetImage(Noise(256, 256, 256, 1));
-    EXPECT_EQ(StrictGifIndexes(Written(large)).size(), 256 * 256);
+    EXPECT_EQ(StrictGifIndexes(SavedBytes(large)).size(), 256 * 256);
 }
 
 TEST(TGIFImage, HalfTransparentPixelsBecomeTheTransparentIndex)

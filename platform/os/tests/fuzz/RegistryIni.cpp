@@ -1,10 +1,7 @@
 #include "os/Registry.h"
 
 #include "Classes.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "testing/SettingsSandbox.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,19 +10,10 @@
 // never a crash, whatever names and values it holds.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
-    static const bool prepared = [] {
-        RegistryStore::SetRootFolder(HKEY_CURRENT_USER, dir.path());
-        return QDir().mkpath(dir.filePath("Kestrane"));
-    }();
-    if (!prepared)
+    static TSettingsSandbox sandbox;
+    if (!sandbox.IsValid()
+        || !sandbox.WriteSettingsFile(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size))))
         return 0;
-    {
-        QFile file(dir.filePath("Kestrane/Viduzav.ini"));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
     TRegistryIniFile ini(QStringLiteral("\\Software\\Kestrane\\Viduzav"), KEY_READ);
     for (const QString &section : ini.ReadSections()) {
         for (const QString &name : ini.ReadSection(section)) {
