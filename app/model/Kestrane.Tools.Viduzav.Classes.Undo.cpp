@@ -27,13 +27,33 @@ void TMinutesDataUndo::Assign(const TMinutesData &source)
     }
 }
 
+namespace {
+
+void SaveEditingState(TStream *stream, bool mode, const TPoint &pos, const TPoint &sel, int index)
+{
+    SmartStreams::SaveToStream(stream, mode);
+    SmartStreams::SaveToStream(stream, pos);
+    SmartStreams::SaveToStream(stream, sel);
+    SmartStreams::SaveToStream(stream, qint32(index));
+}
+
+} // namespace
+
 void TMinutesDataUndo::SaveToStream(TStream *stream)
 {
     TMinutesData::SaveToStream(stream);
-    SmartStreams::SaveToStream(stream, FItemsMode);
-    SmartStreams::SaveToStream(stream, FItemsEditorPos);
-    SmartStreams::SaveToStream(stream, FItemsEditorSel);
-    SmartStreams::SaveToStream(stream, qint32(FItemsIndex));
+    SaveEditingState(stream, FItemsMode, FItemsEditorPos, FItemsEditorSel, FItemsIndex);
+}
+
+qint64 TMinutesDataUndo::DocumentSize(qint64 snapshotSize)
+{
+    // The editing state is values of fixed size, whatever they hold.
+    static const qint64 stateSize = [] {
+        TMemoryStream state;
+        SaveEditingState(&state, true, TPoint(), TPoint(), 0);
+        return state.Size();
+    }();
+    return qMax<qint64>(0, snapshotSize - stateSize);
 }
 
 void TMinutesDataUndo::LoadFromStream(TStream *stream)

@@ -15,6 +15,9 @@ public:
     void Assign(const TMinutesData &source) override;
     void SaveToStream(TStream *stream) override;
     void LoadFromStream(TStream *stream) override;
+    // How many of a snapshot's bytes are the document stream: the editing
+    // state follows it, and the document alone is a minutes document file.
+    static qint64 DocumentSize(qint64 snapshotSize);
 
     // The grid was in edit mode (in-place editor open).
     bool ItemsMode() const { return FItemsMode; }

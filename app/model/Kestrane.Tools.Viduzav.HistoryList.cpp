@@ -155,6 +155,15 @@ TMemoryStream *TUndoStep::Stream()
     return FStream.get();
 }
 
+QList<QByteArray> TUndoStep::Pieces() const
+{
+    QList<QByteArray> pieces;
+    pieces.reserve(qsizetype(FChunks.size()));
+    for (const auto &chunk : FChunks)
+        pieces.append(*chunk);
+    return pieces;
+}
+
 void TUndoStep::Seal(const QByteArray &snapshot, TSnapshotChunks &store, const TUndoStep *previous)
 {
     FSize = snapshot.size();
@@ -200,6 +209,13 @@ void TUndoList::SetStorePoint(const QString &ACaption, bool Initially)
     if (!Initially)
         ++FUndoPos;
     DropOldSteps();
+    CurrentChanged();
+}
+
+void TUndoList::CurrentChanged()
+{
+    if (OnCurrentChanged)
+        OnCurrentChanged(this);
 }
 
 void TUndoList::DropOldSteps()
@@ -247,6 +263,7 @@ void TUndoList::DoUndo(int ACount)
         return;
     Restore(FUndoPos - ACount);
     FUndoPos -= ACount;
+    CurrentChanged();
 }
 
 void TUndoList::DoRedo(int ACount)
@@ -255,6 +272,7 @@ void TUndoList::DoRedo(int ACount)
         return;
     Restore(FUndoPos + ACount);
     FUndoPos += ACount;
+    CurrentChanged();
 }
 
 QString TUndoList::UndoCaption(int index) const

@@ -2,6 +2,8 @@
 
 #include "Classes.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -13,6 +15,7 @@ class TSnapshotChunks;
 
 // Writes the whole state into the stream, or restores it from the stream.
 using TAssignStreamEvent = std::function<void(TUndoList *Sender, TStream *AStream)>;
+using TUndoListEvent = std::function<void(TUndoList *Sender)>;
 
 // One editing step: its caption and the snapshot of the state after it.
 // Snapshots are kept as shared pieces: the parts that a step did not change
@@ -30,6 +33,9 @@ public:
     TMemoryStream *Stream();
     // Bytes of the snapshot (before sharing).
     qint64 Size() const { return FSize; }
+    // The snapshot as the pieces it is held in, in order; the arrays share
+    // the step's bytes, nothing is copied.
+    QList<QByteArray> Pieces() const;
     // The step record of the crash history.
     void SaveToStream(TStream *stream);
 
@@ -77,9 +83,13 @@ public:
 
     TAssignStreamEvent OnAssignToStream;
     TAssignStreamEvent OnAssignFromStream;
+    // The step at the position, the state shown, is another one: after a
+    // store point, an undo and a redo.
+    TUndoListEvent OnCurrentChanged;
 
 private:
     void Restore(int index);
+    void CurrentChanged();
     void DropOldSteps();
 
     // Declared before the steps: it outlives every piece they hold.

@@ -22,6 +22,7 @@
 #include "SmartStreams.h"
 #include "TSavedFormUnit.h"
 #include "Threads.h"
+#include "crash/CrashBackup.h"
 #include "log/LogSessions.h"
 #include "os/CommandLine.h"
 #include "os/KnownFolders.h"
@@ -529,8 +530,9 @@ void TFormMain::InitializeMainWindow()
     FUndoList = std::make_unique<TUndoList>();
     FUndoList->OnAssignToStream = [this](TUndoList *, TStream *stream) { UndoAssignToStream(stream); };
     FUndoList->OnAssignFromStream = [this](TUndoList *, TStream *stream) { UndoAssignFromStream(stream); };
+    FUndoList->OnCurrentChanged = [this](TUndoList *) { PrepareCrashBackup(); };
     // 16.
-    FFilename.clear();
+    SetFilename(QString());
     FModifiedDateTime = -1.0;
     FFileReadOnly = false;
     FMinutesData = std::make_unique<TMinutesData>();
@@ -708,6 +710,7 @@ void TFormMain::FormDestroy()
     // 3.
     FTaskTrackingList.reset();
     FDecorationScrum.reset();
+    CrashBackup::Clear();
     FUndoList.reset();
     FMinutesData.reset();
     FDataModule.reset();
@@ -799,13 +802,13 @@ bool TFormMain::OpenDocument(const QString &fileName, bool asTemplate)
         for (int i = 0; i < FMinutesData->Items()->Count(); ++i)
             FMinutesData->Items()->Items(i)->SetGUID(QString());
         RestoreMinutesData(FMinutesData.get());
-        FFilename.clear();
+        SetFilename(QString());
         FModifiedDateTime = -1.0;
         UpdateDocumentCaption();
         SetIsDirty(true);
     } else {
         RestoreMinutesData(FMinutesData.get());
-        FFilename = fileName;
+        SetFilename(fileName);
         TDateTime age = -1.0;
         FModifiedDateTime = UTCFiles::FileAge(fileName, age) ? age : -1.0;
         UpdateDocumentCaption();
@@ -832,7 +835,7 @@ bool TFormMain::NewDocument(const QString &fileName, int kind)
     RestoreMinutesData(FMinutesData.get());
     SetDocumentMode(FMinutesData->ProtocolKind());
     SetIsDirty(false);
-    FFilename.clear();
+    SetFilename(QString());
     FModifiedDateTime = -1.0;
     FFileReadOnly = false;
     UpdateDocumentCaption();
@@ -873,7 +876,7 @@ bool TFormMain::WriteDocument(const QString &fileName)
     try {
         StoreMinutesData(FMinutesData.get());
         FMinutesData->SaveToFile(fileName);
-        FFilename = fileName;
+        SetFilename(fileName);
         UpdateDocumentCaption();
         SetIsDirty(false);
         TDateTime age = -1.0;
@@ -956,6 +959,7 @@ void TFormMain::DuplicateTaskTrackingList(TTaskItemLinkList *list)
 
 void TFormMain::SetIsDirty(bool value)
 {
+    CrashBackup::SetArmed(value);
     if (value != FIsDirty) {
         FIsDirty = value;
         bbsDocumentModified->setVisible(value);
@@ -1175,6 +1179,26 @@ void TFormMain::ActionsUpdate()
 
 // ---- Crash backup ----------------------------------------------------------
 
+namespace {
+
+const QString kHistoryExtension = QStringLiteral(".mnkt_history");
+
+QString DesktopBackupFileName()
+{
+    return UniqueBackupFileName(KnownFolders::DesktopFolder() + Translate(QStringLiteral("Viduzav-Backupdatei"))
+                                    + QStringLiteral(".mnkt"),
+                                {kHistoryExtension});
+}
+
+// Beside the document under a free name, or on the desktop for a document
+// that has no file yet.
+QString BackupFileName(const QString &documentName)
+{
+    return documentName.isEmpty() ? DesktopBackupFileName() : UniqueBackupFileName(documentName, {kHistoryExtension});
+}
+
+} // namespace
+
 QString UniqueBackupFileName(const QString &name, const QStringList &companionExtensions)
 {
     const QFileInfo info(name);
@@ -1195,16 +1219,25 @@ QString UniqueBackupFileName(const QString &name, const QStringList &companionEx
     return QDir(folder).filePath(candidate + extension);
 }
 
+void TFormMain::SetFilename(const QString &fileName)
+{
+    FFilename = fileName;
+    // Chosen now, so that a fatal signal has a name to write to.
+    CrashBackup::SetFileNames(BackupFileName(FFilename), DesktopBackupFileName());
+}
+
+void TFormMain::PrepareCrashBackup()
+{
+    // The step at the position holds the state shown, serialised already;
+    // its document part is what a save would write.
+    const TUndoStep *step = FUndoList->Steps(FUndoList->UndoPos());
+    CrashBackup::SetContent(step->Pieces(), TMinutesDataUndo::DocumentSize(step->Size()));
+}
+
 void TFormMain::MadExceptionHandlerException(const QString &message)
 {
     if (!FIsDirty || !FMinutesData)
         return;
-    const QStringList history{QStringLiteral(".mnkt_history")};
-    auto desktopName = [&] {
-        return UniqueBackupFileName(KnownFolders::DesktopFolder() + Translate(QStringLiteral("Viduzav-Backupdatei"))
-                                        + QStringLiteral(".mnkt"),
-                                    history);
-    };
     TMinutesData backup;
     try {
         StoreMinutesData(&backup);
@@ -1212,15 +1245,15 @@ void TFormMain::MadExceptionHandlerException(const QString &message)
         // What was filled before the failure is still worth keeping.
     }
     try {
-        QString target = FFilename.isEmpty() ? desktopName() : UniqueBackupFileName(FFilename, history);
+        QString target = BackupFileName(FFilename);
         try {
             backup.SaveToFile(target);
         } catch (const std::exception &) {
-            target = desktopName();
+            target = DesktopBackupFileName();
             backup.SaveToFile(target);
         }
         const QFileInfo info(target);
-        const QString historyName = QDir(info.absolutePath()).filePath(info.completeBaseName() + history[0]);
+        const QString historyName = QDir(info.absolutePath()).filePath(info.completeBaseName() + kHistoryExtension);
         {
             TBufferedFileStream stream(historyName, fmCreate, 32768);
             FUndoList->SaveToStream(&stream);
@@ -1229,6 +1262,9 @@ void TFormMain::MadExceptionHandlerException(const QString &message)
             "Es ist ein unerwarteter Fehler \"%s\" aufgetreten.||Es wurde versucht, den aktuellen Bearbeitungsstand des "
             "Protokolls als Sicherungskopie zu speichern unter|%s."));
         text.replace(text.indexOf(QStringLiteral("%s")), 2, message);
+        // This state is kept now; a fatal signal (the abort after an
+        // unhandled exception) need not keep it twice.
+        CrashBackup::SetArmed(false);
         MsgDlg(Fmt(text, target), mtError);
     } catch (...) {
         // The crash reporter still shows its report.

@@ -153,6 +153,10 @@ private:
     void UndoAssignToStream(TStream *stream);
     void UndoAssignFromStream(TStream *stream);
     bool WriteDocument(const QString &fileName);
+    // The file name, and with it the names a fatal signal's backup takes.
+    void SetFilename(const QString &fileName);
+    // Hands the state shown to the fatal-signal backup.
+    void PrepareCrashBackup();
     // The save question; the dialog's answer.
     int AskSaveChanges();
     void ChangeHandler();

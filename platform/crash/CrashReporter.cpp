@@ -1,12 +1,14 @@
 #include "crash/CrashReporter.h"
 
 #include "SysUtils.h"
+#include "crash/CrashBackup.h"
 
 #include <QDebug>
 
 #include <csignal>
 #include <cstring>
 #include <execinfo.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -25,17 +27,42 @@ bool InHandler = false;
     std::abort();
 }
 
+void WriteText(const char *text)
+{
+    ssize_t written = write(STDERR_FILENO, text, strlen(text));
+    (void)written;
+}
+
 void FatalSignal(int signal)
 {
-    // Only async-signal-safe calls from here on.
-    static const char notice[] = "Kestrane Viduzav: fatal signal, stack follows\n";
-    ssize_t written = write(STDERR_FILENO, notice, sizeof notice - 1);
-    (void)written;
+    // Only async-signal-safe calls from here on. The user's work first: the
+    // stack walk may itself fault on a damaged stack.
+    if (const char *backup = CrashBackup::WriteFromSignal()) {
+        WriteText("Kestrane Viduzav: the document was saved to ");
+        WriteText(backup);
+        WriteText("\n");
+    }
+    WriteText("Kestrane Viduzav: fatal signal, stack follows\n");
     void *frames[64];
     const int count = backtrace(frames, 64);
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    // The signal takes its course: default action, raised again (it is
+    // delivered when the handler returns, a fault recurs at once).
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
+// A stack overflow leaves no stack for the handler; it runs on its own.
+void InstallSignalStack()
+{
+    static char stack[64 * 1024];
+    stack_t alternate {};
+    alternate.ss_sp = stack;
+    alternate.ss_size = sizeof stack;
+    sigaltstack(&alternate, nullptr);
 }
 
 } // namespace
@@ -54,8 +81,13 @@ void Install()
     void *frames[1];
     backtrace(frames, 1);
     std::set_terminate(Terminated);
+    InstallSignalStack();
+    struct sigaction action {};
+    action.sa_handler = FatalSignal;
+    action.sa_flags = SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        std::signal(signal, FatalSignal);
+        sigaction(signal, &action, nullptr);
 }
 
 QString ExceptionMessage(std::exception_ptr error)

@@ -13,8 +13,9 @@
 // event (which may save the user's work and tell the user), then reported
 // with a stack trace on the error output.
 //
-// Fatal signals only print a short notice and a stack trace: a signal handler
-// may not allocate, lock or write files, so no document is saved from one.
+// A fatal signal (SEGV, BUS, ILL, FPE, ABRT) writes the backup prepared in
+// CrashBackup, prints a short notice and a stack trace, and then ends the
+// program by the signal as it would have without the handler.
 namespace CrashReporter {
 
 using TExceptionEvent = std::function<void(const QString &message)>;

@@ -293,3 +293,40 @@ TEST(MinutesDataUndo, AssignCopiesTheEditingStateAsTheStreamDoes)
     EXPECT_FALSE(copy.ItemsMode());
     EXPECT_EQ(copy.ItemsEditorSel(), TPoint(2, 4));
 }
+
+// The fatal-signal backup writes the current step's pieces as they stand:
+// they must join to the snapshot, and its document part must be exactly
+// what the document itself writes.
+TEST(UndoList, TheCurrentStepIsAnnouncedAndItsPiecesHoldTheDocument)
+{
+    QRandomGenerator rng(7);
+    Editor e;
+    int announced = 0;
+    e.Undo.OnCurrentChanged = [&](TUndoList *) { ++announced; };
+    e.Doc.SetItemsEditorPos(TPoint(3, 1));
+    for (int i = 0; i < 40; ++i)
+        e.Type(Filler(rng, 500), i);
+    e.Undo.SetStorePoint(QString(), true);
+    e.Type(QStringLiteral("geändert"), 20);
+    e.Undo.SetStorePoint(QStringLiteral("Text verändert"));
+    e.Undo.DoUndo(1);
+    e.Undo.DoRedo(1);
+    EXPECT_EQ(announced, 4);
+
+    const TUndoStep *step = e.Undo.Steps(e.Undo.UndoPos());
+    const QList<QByteArray> pieces = step->Pieces();
+    EXPECT_GT(pieces.size(), 1); // held in shared pieces, not one array
+    QByteArray joined;
+    for (const QByteArray &piece : pieces)
+        joined += piece;
+    EXPECT_EQ(joined.size(), step->Size());
+    const QByteArray document = joined.left(TMinutesDataUndo::DocumentSize(step->Size()));
+    TMemoryStream written;
+    e.Doc.TMinutesData::SaveToStream(&written);
+    EXPECT_EQ(document, written.Bytes());
+    TMinutesData plain;
+    TMemoryStream m(document);
+    plain.LoadFromStream(&m);
+    EXPECT_EQ(m.Remaining(), 0);
+    EXPECT_EQ(plain.Items()->GetItem(20)->Text(), QStringLiteral("geändert"));
+}

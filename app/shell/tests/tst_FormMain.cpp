@@ -26,6 +26,9 @@
 #include <QToolButton>
 
 #include <atomic>
+#include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -784,4 +787,52 @@ TEST_F(FormMainUndoTest, UndoAndRedoKeepEachEntrysGuid)
     EXPECT_EQ(Item(0)->GUID(), before);
     Undo->DoUndo();
     EXPECT_EQ(Item(0)->GUID(), before);
+}
+
+// A fatal signal leaves no room to fill a document: the window keeps the
+// state shown ready, and the signal writes it beside the document.
+TEST_F(FormMainTest, AFatalSignalKeepsTheChangedDocumentBesideIt)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const QString fileName = WriteDocument(QStringLiteral("D.mnkt"), {QStringLiteral("alt"), QStringLiteral("zwei")});
+    const QByteArray original = Bytes(fileName);
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav"), fileName});
+    auto edit = [](TFormMain &window) {
+        TInplaceEdit *editor = window.Grid()->InplaceEditor();
+        editor->selectAll();
+        editor->insertPlainText(QStringLiteral("neu"));
+    };
+    EXPECT_EXIT(
+        {
+            CrashReporter::Install();
+            TFormMain window;
+            edit(window);
+            ::kill(::getpid(), SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "saved to .*D\\(1\\)\\.mnkt");
+    EXPECT_EQ(Bytes(fileName), original);
+    TMinutesData backup;
+    backup.LoadFromFile(Path(QStringLiteral("D(1).mnkt")));
+
+    // What the same edit saves here, with the backup's document GUID.
+    TFormMain window;
+    edit(window);
+    TMinutesData expected;
+    window.StoreMinutesData(&expected);
+    TMemoryStream a, b;
+    backup.SaveToStream(&a);
+    expected.SaveToStream(&b); // with a GUID of its own
+    auto utf16 = [](const QString &text) { return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2); };
+    EXPECT_EQ(a.Bytes(), QByteArray(b.Bytes()).replace(utf16(expected.GUID()), utf16(backup.GUID())));
+    EXPECT_EQ(backup.Items()->Items(0)->Text(), QStringLiteral("neu"));
+
+    // Saved, nothing is left to keep.
+    window.SaveDocument(false, QString());
+    EXPECT_EXIT(
+        {
+            CrashReporter::Install();
+            ::kill(::getpid(), SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("D(2).mnkt"))));
 }
