@@ -72,6 +72,15 @@ function(kv_add_test_folders)
     kv_add_test_folder(app/tasks       viduzav_tasks kv_test_main)
 endfunction()
 
+# No folder includes a header of a folder above it; the second test shows on
+# a made-up tree that the check finds such includes.
+function(kv_add_layer_check)
+    add_test(NAME Layers.NoFolderIncludesAFolderAboveIt
+             COMMAND ${CMAKE_COMMAND} -DKV_ROOT=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/KVLayerCheck.cmake)
+    add_test(NAME Layers.TheCheckNamesEveryIncludeOfAHigherFolder
+             COMMAND ${CMAKE_COMMAND} -DKV_WORK_DIR=${CMAKE_CURRENT_BINARY_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/KVLayerCheckTest.cmake)
+endfunction()
+
 # A fuzz target is any <folder>/tests/fuzz/<name>.cpp (one or two folder levels
 # deep, as the tests folders are) defining
 # LLVMFuzzerTestOneInput; it links the library of its folder.
