@@ -367,7 +367,7 @@ void TMinutesDataRenderDesignStandard::AddAppointment()
     row->Assign(content);
     row->SetText(QString());
     AddStyledCell(row, nullptr, 8, AppointmentDateText(FMinutesData, FMinutesData->AppointmentDate()));
-    AddStyledCell(row, nullptr, 20, AppointmentTimeText(FMinutesData));
+    AddStyledCell(row, nullptr, 20, AppointmentTimeText(FMinutesData, LocContext()));
     AddStyledCell(row, nullptr, 20, FMinutesData->Ort());
     EndSection(QStringLiteral("Appointment"));
 }

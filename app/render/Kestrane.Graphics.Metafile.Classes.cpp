@@ -145,6 +145,11 @@ void TKVMetaFile::DoDrawText(const QString &text, const TRect &rect, unsigned fo
     op->FTextFormat = format;
 }
 
+int TKVMetaFile::DoCalcTextRect(const QString &text, TRect &rect, unsigned format)
+{
+    return MeasureTextRect(rect, text, format);
+}
+
 void TKVMetaFile::DoStretchDraw(const TRect &dest, const QImage &image, const TRect &source)
 {
     const bool whole = source == TRect(0, 0, image.width(), image.height());

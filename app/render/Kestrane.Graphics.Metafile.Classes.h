@@ -21,8 +21,8 @@ using TKVMetaFileObjectList = std::vector<std::unique_ptr<TKVMetaFileObject>>;
 
 // Measuring goes through the recorder's own routines (MeasureTextRect,
 // CustomTextHeight, CustomTextWidth, and the render engine's measurer
-// interface): the canvas's DrawText in calculate mode would measure with the
-// unscaled font.
+// interface); DrawText and TextRect with DT_CALCRECT measure the same way,
+// with the font scaled as it is drawn.
 class TKVMetaFile : public TCanvas, public TRenderTextMeasurer
 {
 public:
@@ -58,6 +58,7 @@ protected:
     void DoRoundRect(const TRect &r, int cornerWidth, int cornerHeight) override;
     void DoTextOut(const TPoint &p, const QString &text, const TRect *clip, bool opaque) override;
     void DoDrawText(const QString &text, const TRect &rect, unsigned format, const TTextBlock &block) override;
+    int DoCalcTextRect(const QString &text, TRect &rect, unsigned format) override;
     void DoStretchDraw(const TRect &dest, const QImage &image, const TRect &source) override;
     // No design draws these; they raise "Not implemented" instead of being
     // lost from the page without a word.

@@ -226,7 +226,7 @@ QString AppointmentDateText(const TMinutesData *, TDate ADate)
     return FormatDateTime(QStringLiteral("ddddd"), ADate);
 }
 
-QString AppointmentTimeText(const TMinutesData *AData)
+QString AppointmentTimeText(const TMinutesData *AData, const TLocContext *AContext)
 {
     QString result;
     if (AData->AppointmentStartTime() > 0)
@@ -234,7 +234,7 @@ QString AppointmentTimeText(const TMinutesData *AData)
     if (AData->AppointmentEndTime() > 0)
         result += QStringLiteral(" - ") + FormatDateTime(QStringLiteral("hh:mm"), AData->AppointmentEndTime());
     if (!result.isEmpty())
-        result += Translate(QStringLiteral(" Uhr"));
+        result += TranslateTo(QStringLiteral(" Uhr"), AContext->TLD());
     return result;
 }
 

@@ -135,7 +135,8 @@ bool MinutesPartHasContent(const TMinutesData *AData, int APart);
 // APartSet: bit n stands for part n.
 bool MinutesPartsHaveContent(const TMinutesData *AData, quint16 APartSet);
 QString AppointmentDateText(const TMinutesData *AData, TDate ADate);
-QString AppointmentTimeText(const TMinutesData *AData);
+// The word after the times is in the output's language, not the interface's.
+QString AppointmentTimeText(const TMinutesData *AData, const TLocContext *AContext);
 QString ParentNumberingText(const TMinutesData *AData, const TMinutesItem *AItem);
 
 namespace RendererPrint {

@@ -794,13 +794,18 @@ TTextBlock TCanvas::LayoutText(const QString &text, const TRect &rect, unsigned 
 
 int TCanvas::DrawText(const QString &text, TRect &rect, unsigned format)
 {
+    if (format & DT_CALCRECT)
+        return DoCalcTextRect(text, rect, format);
     const TTextBlock block = LayoutText(text, rect, format);
-    if (format & DT_CALCRECT) {
-        rect.Right = rect.Left + block.Bounds.Width();
-        rect.Bottom = rect.Top + block.Bounds.Height();
-        return block.Result;
-    }
     DoDrawText(text, rect, format, block);
+    return block.Result;
+}
+
+int TCanvas::DoCalcTextRect(const QString &text, TRect &rect, unsigned format)
+{
+    const TTextBlock block = LayoutText(text, rect, format);
+    rect.Right = rect.Left + block.Bounds.Width();
+    rect.Bottom = rect.Top + block.Bounds.Height();
     return block.Result;
 }
 

@@ -194,6 +194,10 @@ protected:
     virtual void DoSetPixel(const TPoint &p, TColor color);
     virtual void DoTextOut(const TPoint &p, const QString &text, const TRect *clip, bool opaque);
     virtual void DoDrawText(const QString &text, const TRect &rect, unsigned format, const TTextBlock &block);
+    // DrawText with DT_CALCRECT: sets the rectangle to the text's extent and
+    // returns its height. A canvas that draws its text scaled measures it
+    // scaled here, so that a measured text takes the room it is drawn in.
+    virtual int DoCalcTextRect(const QString &text, TRect &rect, unsigned format);
     virtual void DoStretchDraw(const TRect &dest, const QImage &image, const TRect &source);
     virtual void DoGradientFill(const TRect &r, TColor startColor, TColor endColor, bool vertical);
     // Called after the clip or origin changed, and after Save and Restore.

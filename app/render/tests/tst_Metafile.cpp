@@ -125,6 +125,13 @@ TEST(TKVMetaFile, MeasuringUsesTheScaledFontAndRecordsNothing)
     EXPECT_GT(measured.Height(), plain.TextHeight(text)); // it did wrap
     EXPECT_EQ(rec.CustomTextHeight(text), plain.TextHeight(text));
     EXPECT_EQ(rec.CustomTextWidth(text), plain.TextWidth(text));
+    // The canvas's own calculate mode measures as the recorder draws, too.
+    TRect calc(0, 0, 600, 1);
+    EXPECT_EQ(rec.DrawText(text, calc, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT), expected.Height());
+    EXPECT_EQ(calc, expected);
+    TRect single(10, 10, 10, 10);
+    rec.TextRect(single, text, DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(single.Width(), plain.TextWidth(text));
     EXPECT_EQ(rec.Count(), 0);
 }
 

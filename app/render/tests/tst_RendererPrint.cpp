@@ -3,6 +3,7 @@
 #include "KV.Viduzav.Renderer.Design.Standard.h"
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
+#include "KV.Utils.LocContext.Types.h"
 #include "SysUtils.h"
 #include "testing/SettingsSandbox.h"
 
@@ -107,16 +108,30 @@ TEST(ContentHelpers, PartsHaveContentAsTheDocumentHolds)
 TEST(ContentHelpers, AppointmentTextsShowWhatIsSet)
 {
     SetUILanguage(QStringLiteral("DE"));
+    TLocContext interface;
     TMinutesData doc;
-    EXPECT_EQ(AppointmentTimeText(&doc), QString());
+    EXPECT_EQ(AppointmentTimeText(&doc, &interface), QString());
     EXPECT_EQ(AppointmentDateText(&doc, 1), QString());
     EXPECT_FALSE(AppointmentDateText(&doc, 46382).isEmpty());
     doc.SetAppointmentEndTime(10.5 / 24);
-    EXPECT_EQ(AppointmentTimeText(&doc), QStringLiteral(" - 10:30 Uhr"));
+    EXPECT_EQ(AppointmentTimeText(&doc, &interface), QStringLiteral(" - 10:30 Uhr"));
     doc.SetAppointmentStartTime(9.0 / 24);
-    EXPECT_EQ(AppointmentTimeText(&doc), QStringLiteral("09:00 - 10:30 Uhr"));
+    EXPECT_EQ(AppointmentTimeText(&doc, &interface), QStringLiteral("09:00 - 10:30 Uhr"));
     doc.SetAppointmentEndTime(0);
-    EXPECT_EQ(AppointmentTimeText(&doc), QStringLiteral("09:00 Uhr"));
+    EXPECT_EQ(AppointmentTimeText(&doc, &interface), QStringLiteral("09:00 Uhr"));
+}
+
+TEST(ContentHelpers, TheTimesWordIsInTheOutputsLanguage)
+{
+    TMinutesData doc;
+    doc.SetAppointmentStartTime(9.0 / 24);
+    TLocContext english(-1, true, QStringLiteral("EN"));
+    TLocContext german(-1, true, QStringLiteral("DE"));
+    SetUILanguage(QStringLiteral("DE"));
+    EXPECT_FALSE(AppointmentTimeText(&doc, &english).contains(QStringLiteral("Uhr")));
+    SetUILanguage(QStringLiteral("EN"));
+    EXPECT_EQ(AppointmentTimeText(&doc, &german), QStringLiteral("09:00 Uhr"));
+    SetUILanguage(QStringLiteral("DE"));
 }
 
 TEST(ContentHelpers, ParentNumberingTextIsTheHeadingPath)
