@@ -5,6 +5,7 @@
 #include "Kestrane.Tools.Viduzav.Grid.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -203,6 +204,16 @@ void TCustomSmartGrid::PlaceEditor()
     FInplaceRow = FRow;
     FInplaceCol = FCol;
     FInplaceEdit->Move(FRow, FCol);
+}
+
+void TCustomSmartGrid::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // In edit mode the keys belong to the editor on the current cell, as
+    // placing it while the grid has the focus hands them over. That covers
+    // a grid made the window's active control before the window is shown.
+    if (FGridMode == gmEdit && FInplaceEdit && FInplaceRow >= 0 && !FInplaceEdit->isHidden())
+        FInplaceEdit->setFocus(event->reason());
 }
 
 void TCustomSmartGrid::SetReadOnly(bool Value)

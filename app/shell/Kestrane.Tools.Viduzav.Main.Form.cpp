@@ -626,16 +626,22 @@ void TFormMain::LoadInitialDocument()
         SetDocumentMode(0);
     // 4.
     RestoreMinutesData(FMinutesData.get());
+    FGrid->SetGridMode(gmEdit);
+    FGrid->InitEditor();
     // 5. An initial step replaces the one an open recorded.
     FUndoList->SetStorePoint(QString(), true);
     // 6.
     SetIsDirty(false);
     UpdateDocumentCaption();
     ShowBanner(0);
-    // 8.
+    // 8. The grid's resize handler lays the columns out and has the editor
+    // placed at the first paint; as the active control the grid hands the
+    // keys to the editor, so that the user can type at once.
+    FGridBinding->AdjustColumnWidths();
     KeepWindowsAlive();
     if (FormSplashEx)
         FormSplashEx->hide();
+    FGrid->setFocus();
     FIsStarting = false;
 }
 

@@ -836,3 +836,38 @@ TEST_F(FormMainTest, AFatalSignalKeepsTheChangedDocumentBesideIt)
         ::testing::KilledBySignal(SIGSEGV), "");
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("D(2).mnkt"))));
 }
+
+// A user who starts the program types at once: the keys go to the window as
+// the desktop delivers them and land in the first entry's text.
+TEST_F(FormMainTest, TypingRightAfterTheStartGoesIntoTheFirstEntry)
+{
+    const QString fileName = WriteDocument(QStringLiteral("Start.mnkt"), {QStringLiteral("Erste"), QStringLiteral("Zweite")});
+    for (const QStringList &arguments : {QStringList{QStringLiteral("Kestrane.Viduzav")},
+                                         QStringList{QStringLiteral("Kestrane.Viduzav"), fileName}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        CommandLine::SetArguments(arguments);
+        TFormMain window;
+        window.resize(1200, 800);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        TSmartGrid *grid = window.Grid();
+        EXPECT_EQ(grid->GridMode(), gmEdit);
+        EXPECT_EQ(grid->Row(), 0);
+        EXPECT_EQ(grid->Col(), TMainGridBinding::TextColumn);
+        ASSERT_NE(grid->InplaceEditor(), nullptr);
+        EXPECT_TRUE(grid->InplaceEditor()->isVisible());
+        // Placed on the first entry's text, no longer at the zero size of the start.
+        const QRect editor = grid->InplaceEditor()->geometry();
+        EXPECT_GT(editor.width(), 100);
+        EXPECT_TRUE(grid->CellRect(0, TMainGridBinding::TextColumn).toQRect().contains(editor));
+        EXPECT_EQ(QApplication::focusWidget(), grid->InplaceEditor());
+
+        const QString before = window.GridBinding()->Item(0)->Text();
+        for (char key : std::string("hallo"))
+            QTest::keyClick(window.windowHandle(), key);
+        EXPECT_EQ(window.GridBinding()->Item(0)->Text().size(), before.size() + 5);
+        EXPECT_TRUE(window.GridBinding()->Item(0)->Text().contains(QStringLiteral("hallo")));
+        window.SetIsDirty(false); // no save question at the end of the test
+    }
+}
