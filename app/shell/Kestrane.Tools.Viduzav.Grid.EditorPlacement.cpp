@@ -80,9 +80,10 @@ void TInplaceEdit::Deselect()
 
 void TInplaceEdit::ApplyFormatRect()
 {
-    // The text uses the whole editor: no document margin, no viewport margins.
+    // The text is laid out in (0, 0, width - 1, height - 1): no document
+    // margin, and the last column and row of pixels stay free.
     document()->setDocumentMargin(0);
-    setViewportMargins(0, 0, 0, 0);
+    setViewportMargins(0, 0, 1, 1);
 }
 
 void TInplaceEdit::PlaceAt(int ARow, int ACol, bool Redraw)
@@ -100,7 +101,9 @@ void TInplaceEdit::PlaceAt(int ARow, int ACol, bool Redraw)
     ApplyFormatRect();
     if (forced)
         update();
-    FCaretHeight = fontMetrics().height();
+    // "Yy" reaches from the top of the capitals to the bottom of the
+    // descenders, measured as a line of text is laid out.
+    FCaretHeight = fontMetrics().size(Qt::TextSingleLine, QStringLiteral("Yy")).height();
     if (FGrid->hasFocus() || FGrid->viewport()->hasFocus())
         setFocus();
 }
@@ -146,9 +149,10 @@ TInplaceEdit *TCustomSmartGrid::CreateEditor()
 
 bool TCustomSmartGrid::EditorWanted() const
 {
-    // Only edit mode shows the editor; selection mode places it just before
-    // it switches into edit mode.
-    return FGridMode == gmEdit || FGridMode == gmSelect;
+    // Cell navigation has no editor; selection mode places it just before it
+    // switches into edit mode, and a list shows it where its owner selects a
+    // cell or the jumping keys land.
+    return FGridMode != gmMatrix;
 }
 
 void TCustomSmartGrid::ShowEditor()

@@ -477,8 +477,8 @@ void TCustomSmartGrid::mousePressEvent(QMouseEvent *event)
             FCol = std::max(col, fixedCount);
             SelectRow(row, !IsSelected(row));
             FRowAnchor = row;
-            // Only selection mode goes back to editing when nothing is left selected.
-            if (FGridMode == gmSelect && SelectRowCount() == 0)
+            // A click that leaves nothing selected goes back to editing.
+            if (SelectRowCount() == 0)
                 SetGridMode(gmEdit);
         }
         Invalidate();

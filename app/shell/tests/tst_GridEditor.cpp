@@ -159,6 +159,25 @@ TEST_F(EditorFixture, EditorWrapsTheTextIntoTheLinesTheRowWasMeasuredWith)
     }
 }
 
+// The caret is as high as "Yy" in the cell's font, and the text keeps off the
+// editor's last column and row of pixels.
+TEST_F(EditorFixture, CaretHeightAndTextAreaFollowTheCellFont)
+{
+    for (int size : {8, 10, 11, 14}) {
+        SCOPED_TRACE(size);
+        Grid->HideEditor();
+        Grid->OnBeforeEditCell = [this, size](TCustomSmartGrid *, int, int, TRect &) {
+            TFont font = CellFont();
+            font.Size = size;
+            Editor()->SetEditFont(font);
+        };
+        Edit(1, 2);
+        const QFontMetrics metrics(Editor()->font());
+        EXPECT_EQ(Editor()->CaretHeight(), metrics.size(Qt::TextSingleLine, QStringLiteral("Yy")).height());
+        EXPECT_EQ(Editor()->viewport()->geometry(), QRect(0, 0, Editor()->width() - 1, Editor()->height() - 1));
+    }
+}
+
 TEST_F(EditorFixture, TabStepsThroughTheColumnsAndIsNeverTyped)
 {
     Texts[1] = {"", "1.", "Text", "AB", "morgen", "offen"};

@@ -264,6 +264,9 @@ const ClickCase ClickCases[] = {
     {"ctrl click from edit mode", gmEdit, 5, 2, {}, 5, 8, 3, Qt::LeftButton, Ctrl, 8, 3, gmSelect, {5, 8}, true},
     {"ctrl click adds in selection", gmSelect, 5, 2, {2}, 2, 8, 0, Qt::LeftButton, Ctrl, 8, 1, gmSelect, {2, 8}, true},
     {"ctrl click removes the last one", gmSelect, 8, 2, {8}, 8, 8, 3, Qt::LeftButton, Ctrl, 8, 3, gmEdit, {}, true},
+    {"ctrl click in a list selects", gmList, 5, 2, {}, 5, 8, 3, Qt::LeftButton, Ctrl, 8, 3, gmList, {8}, true},
+    {"ctrl click in a list removes the last one", gmList, 8, 2, {8}, 8, 8, 3, Qt::LeftButton, Ctrl, 8, 3, gmEdit, {}, true},
+    {"ctrl click in a matrix removes the last one", gmMatrix, 8, 2, {8}, 8, 8, 0, Qt::LeftButton, Ctrl, 8, 1, gmEdit, {}, true},
 };
 
 class GridClicks : public GridFixture, public ::testing::WithParamInterface<ClickCase>

@@ -5,6 +5,7 @@
 #include "ui/HeaderControl.h"
 
 #include <QPainter>
+#include <QTest>
 #include <QRandomGenerator>
 
 #include <numeric>
@@ -472,4 +473,28 @@ TEST_F(GridFixture, SelectCellEntersEditMode)
     EXPECT_EQ(Grid->RowAnchor(), 6);
     EXPECT_EQ(Grid->InplaceRow(), 6);
     EXPECT_EQ(Grid->InplaceCol(), 4);
+}
+
+// Selecting a cell or jumping to the last row places the editor in every
+// mode but cell navigation, without changing the mode. After selecting a
+// cell the end of the update hides it again outside edit mode.
+TEST_F(GridFixture, SelectCellAndJumpsPlaceTheEditorExceptInAMatrix)
+{
+    for (TGridMode mode : {gmList, gmMatrix}) {
+        SCOPED_TRACE(int(mode));
+        MakeGrid(6, 20);
+        Grid->SetGridMode(mode);
+        BeforeEdits.clear();
+        Grid->SelectCell(6, 4);
+        EXPECT_EQ(Grid->GridMode(), mode);
+        const bool placed = mode != gmMatrix;
+        using Cells = std::vector<std::pair<int, int>>;
+        const Cells expected = placed ? Cells{{6, 4}} : Cells{};
+        EXPECT_EQ(BeforeEdits, expected);
+        EXPECT_EQ(Grid->InplaceRow(), -1);
+        QTest::keyClick(Grid.get(), Qt::Key_End);
+        EXPECT_EQ(Grid->Row(), 19);
+        EXPECT_EQ(Grid->InplaceRow(), placed ? 19 : -1);
+        EXPECT_EQ(Grid->InplaceEditor() && Grid->InplaceEditor()->isVisible(), placed);
+    }
 }
