@@ -752,9 +752,12 @@ void TSmartController::DestroyControl()
 {
     if (!FControl)
         return;
+    // Windows hanging on the host, such as a menu controller's popup menu,
+    // are none of its controls: their owners free them.
     const QList<QWidget *> children = FControl->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (qsizetype i = children.size() - 1; i >= 0; --i)
-        delete children[i];
+        if (!children[i]->isWindow())
+            delete children[i];
 }
 
 void TSmartController::DoLock()
@@ -964,15 +967,12 @@ int TSmartController::GetParentCurrentDpi() const
 // ---- TSmartMenuController -------------------------------------------------
 
 TSmartMenuController::TSmartMenuController(TSmartControl *AControl)
-    : TSmartController(AControl), FPopupMenu(new TPopupMenu(AControl))
+    : TSmartController(AControl), FPopupMenu(std::make_unique<TPopupMenu>(AControl))
 {
-    FPopupMenu->OnPopup = [this] { OnPopupMenu(FPopupMenu); };
+    FPopupMenu->OnPopup = [this] { OnPopupMenu(FPopupMenu.get()); };
 }
 
-TSmartMenuController::~TSmartMenuController()
-{
-    delete FPopupMenu;
-}
+TSmartMenuController::~TSmartMenuController() = default;
 
 void TSmartMenuController::OnPopupMenu(QObject *)
 {

@@ -354,7 +354,7 @@ public:
     // Runs just before the menu shows; rebuild entries here.
     virtual void OnPopupMenu(QObject *Sender);
 
-    TPopupMenu *PopupMenu() const { return FPopupMenu; }
+    TPopupMenu *PopupMenu() const { return FPopupMenu.get(); }
     QAction *AddMenuItem(QMenu *AMenu, const QString &ACaption, const std::function<void()> &AOnClick, int ATag,
                          int AImageIndex, bool ALineBefore, bool ALineAfter);
     QAction *AddMenuAction(QMenu *AMenu, QAction *AAction, bool ALineBefore, bool ALineAfter);
@@ -362,7 +362,8 @@ public:
     void ShowPopupMenu(int X, int Y);
 
 private:
-    TPopupMenu *FPopupMenu; // owned by the host, deleted with the controller
+    // A window on the host, freed with the controller while the host lives.
+    std::unique_ptr<TPopupMenu> FPopupMenu;
 };
 
 // The registry of controller classes, and the status pictures of the labels.

@@ -1,14 +1,18 @@
 #include "SmartFramework.h"
 
 #include "ui/ControlScaling.h"
+#include "ui/PopupMenu.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -57,6 +61,16 @@ public:
     void CreateControl() override {}
 };
 
+// A menu controller with one line edit inside its host.
+class TMenuEditController : public TSmartMenuController
+{
+public:
+    using TSmartMenuController::TSmartMenuController;
+    static bool CanHandle(const QString &name) { return name == QLatin1String("MenuEdit"); }
+    void CreateControl() override { Edit = new QLineEdit(Control()); }
+    QLineEdit *Edit = nullptr;
+};
+
 void RegisterOnce()
 {
     static bool done = false;
@@ -65,6 +79,8 @@ void RegisterOnce()
     done = true;
     SmartControllerClassList().Add(TSmartControllerClass::Of<TEditController>(QStringLiteral("TEditController")));
     SmartControllerClassList().Add(TSmartControllerClass::Of<TOtherController>(QStringLiteral("TOtherController")));
+    SmartControllerClassList().Add(
+        TSmartControllerClass::Of<TMenuEditController>(QStringLiteral("TMenuEditController")));
 }
 
 TEditController *EditOf(TSmartControl &c)
@@ -370,4 +386,31 @@ TEST(TSmartMenuController, MenuItemsWithSeparatorsAndTheirHandlers)
     controller.AddMenuAction(&menu, &action, false, false);
     EXPECT_EQ(menu.actions().last(), &action);
     EXPECT_NE(controller.PopupMenu(), nullptr);
+}
+
+// The popup menu hangs on the host but is none of its child controls: freeing
+// the controls leaves it to the controller, which frees it once, whether the
+// controller type changes or the host closes.
+TEST(TSmartMenuController, TheMenuIsFreedOnceWithItsController)
+{
+    RegisterOnce();
+    auto host = std::make_unique<TSmartControl>();
+    host->SetControllerType(QStringLiteral("MenuEdit"));
+    auto *controller = dynamic_cast<TMenuEditController *>(host->Controller());
+    ASSERT_NE(controller, nullptr);
+    QPointer<QWidget> menu = controller->PopupMenu();
+    QPointer<QWidget> edit = controller->Edit;
+    ASSERT_EQ(menu->parentWidget(), host.get());
+
+    controller->DestroyControl();
+    EXPECT_TRUE(edit.isNull());
+    EXPECT_FALSE(menu.isNull());
+
+    host->SetControllerType(QStringLiteral("Other"));
+    EXPECT_TRUE(menu.isNull());
+
+    host->SetControllerType(QStringLiteral("MenuEdit"));
+    menu = dynamic_cast<TMenuEditController *>(host->Controller())->PopupMenu();
+    host.reset();
+    EXPECT_TRUE(menu.isNull());
 }
