@@ -3,6 +3,7 @@
 #include "KV.Utils.FileSystem.h"
 #include "SysUtils.h"
 #include "log/LogSessions.h"
+#include "os/KnownFolders.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <memory>
 
 namespace {
 TLogSession *Log()
@@ -26,6 +29,12 @@ qint64 TickCount()
 QString Canonical(const QString &folder)
 {
     return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+std::unique_ptr<TKVTempFileList> &ProgramTempFileList()
+{
+    static std::unique_ptr<TKVTempFileList> list;
+    return list;
 }
 } // namespace
 
@@ -142,4 +151,31 @@ void TKVTempFileList::Clear(int minAgeMinutes)
         }
     }
     Log()->LogValue(QStringLiteral("Deleted items"), QString::number(deleted));
+}
+
+// ---------------------------------------------------------------------------
+
+TKVTempFileList *KVTempFileList()
+{
+    if (!ProgramTempFileList())
+        CreateKVTempFileList();
+    return ProgramTempFileList().get();
+}
+
+void CreateKVTempFileList()
+{
+    auto list = std::make_unique<TKVTempFileList>();
+    // The list holds only what the program made for itself.
+    list->ClearOnFree = true;
+    ProgramTempFileList() = std::move(list);
+}
+
+void FreeKVTempFileList()
+{
+    ProgramTempFileList().reset();
+}
+
+QString MakeTempFolder()
+{
+    return KVTempFileList()->MakeFolder(KnownFolders::UserTempFolder(), QStringLiteral("tmp"));
 }

@@ -46,3 +46,14 @@ private:
     QHash<QString, qint64> FFiles;
     QSet<QString> FOwnFolders;
 };
+
+// The program-wide list of temporary files and folders: created at program
+// start, freed at its end, and then it deletes what it holds, so that nothing
+// the program made for itself outlives the run. Made on first use where no
+// program start made it (tests).
+TKVTempFileList *KVTempFileList();
+void CreateKVTempFileList();
+void FreeKVTempFileList();
+// A new folder below the user's temporary folder, made through the
+// program-wide list; empty when it cannot be made.
+QString MakeTempFolder();

@@ -1,5 +1,6 @@
 #include "Kestrane.Viduzav.Application.h"
 
+#include "KV.Utils.Files.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
@@ -76,6 +77,7 @@ int RunApplication(int &argc, char **argv)
     TKVApplication app(argc, argv);
     CrashReporter::Install();
     InstallCrashBackup();
+    CreateKVTempFileList();
     PrepareApplication();
     int result = 0;
     if (TFormMain *window = CreateMainWindow()) {
@@ -84,5 +86,6 @@ int RunApplication(int &argc, char **argv)
     }
     CrashReporter::SetOnException(nullptr);
     FreeWindows();
+    FreeKVTempFileList();
     return result;
 }

@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 
 #include "DateUtils.h"
+#include "os/KnownFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,4 +74,25 @@ TEST(TKVTempFileList, DeletesFilesAndOnlyItsOwnFolders)
     EXPECT_FALSE(QDir(own).exists());
     EXPECT_TRUE(QFile::exists(dir.filePath("users/keep.txt"))); // not ours: kept
     EXPECT_EQ(list.Count(), 0);
+}
+
+// Folders made for the program's own use go with the program-wide list at
+// the end of the run, with what was put into them.
+TEST(TKVTempFileList, TheProgramsFoldersGoAtTheEndOfTheRun)
+{
+    QTemporaryDir dir;
+    KnownFolders::SetUserTempFolder(dir.path());
+    CreateKVTempFileList();
+    const QString first = MakeTempFolder();
+    const QString second = MakeTempFolder();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(QDir(first).exists());
+    EXPECT_TRUE(first.startsWith(QDir(dir.path()).absolutePath()));
+    WriteFile(first + "/Protokoll.mnkt", "x");
+    EXPECT_EQ(KVTempFileList()->Count(), 2);
+    FreeKVTempFileList();
+    EXPECT_FALSE(QDir(first).exists());
+    EXPECT_FALSE(QDir(second).exists());
+    KnownFolders::SetUserTempFolder(QString());
 }
