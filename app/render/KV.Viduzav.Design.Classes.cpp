@@ -292,6 +292,8 @@ void TGenericDesignTemplate::LoadFromStream(TStream *Stream)
     QString signature;
     try {
         SmartStreams::LoadFromStream(Stream, signature);
+    } catch (const EReadError &) {
+        throw; // an empty or cut-off file breaks off as any other truncation
     } catch (const EStreamError &) {
         FormatNotCorrect(); // it does not even start with a text
     } catch (const EStreamException &) {
@@ -303,8 +305,9 @@ void TGenericDesignTemplate::LoadFromStream(TStream *Stream)
     SmartStreams::ReadSubStreamVersion(Stream, kTemplateVersion);
     const qint32 id = SmartStreams::LoadValue<qint32>(Stream);
     const qint32 count = SmartStreams::LoadValue<qint32>(Stream);
-    if (count < 0 || count > Stream->Remaining() / kMinimalPartBytes)
-        FormatNotCorrect();
+    // A count beyond the bytes left is a file that breaks off: the read error
+    // the primitives would raise, before any room is taken for the parts.
+    Stream->CheckRemaining(qint64(count) * kMinimalPartBytes);
     // Read into a list of its own: a file that breaks off half-way must not
     // leave the template with half of its parts.
     std::vector<std::unique_ptr<TGenericDesignPart>> parts;

@@ -222,6 +222,11 @@ TEST(DesignTemplate, DamagedFilesRaiseAndLeaveTheTemplateAlone)
         const qint32 n = 0x7FFFFFFF;
         std::memcpy(hugeCount.data() + 106 + 20 + 10 + 6, &n, 4);
     }
+    QByteArray negativeCount = good;
+    {
+        const qint32 n = -1;
+        std::memcpy(negativeCount.data() + 106 + 20 + 10 + 6, &n, 4);
+    }
     struct Case
     {
         const char *what;
@@ -230,18 +235,21 @@ TEST(DesignTemplate, DamagedFilesRaiseAndLeaveTheTemplateAlone)
         bool outdated;
     };
     const QString fmt = QStringLiteral("FILEFORMAT IS NOT CORRECT");
+    const QString readError = QStringLiteral("Stream read error");
     const std::vector<Case> cases = {
         {"wrong signature", wrongSig, fmt, false},
         {"not a text first", QByteArray::fromHex("01200000000000"), fmt, false},
-        {"empty", QByteArray(), fmt, false},
+        {"empty", QByteArray(), readError, false},
+        {"cut off in the signature", good.left(9), readError, false},
         {"format version above 3000", versionAt(0, 3001),
          QStringLiteral("Streamversion 3001 ist nicht zulässig, da höchstens Version 3000 unterstützt wird."), true},
         {"template version above 0", versionAt(1, 1),
          QStringLiteral("Streamversion 1 ist nicht zulässig, da höchstens Version 0 unterstützt wird."), true},
         {"part version above 5", HandMadeFile(6),
          QStringLiteral("Streamversion 6 ist nicht zulässig, da höchstens Version 5 unterstützt wird."), true},
-        {"count beyond the bytes", hugeCount, fmt, false},
-        {"truncated part", good.left(good.size() - 3), QString(), false},
+        {"count beyond the bytes", hugeCount, readError, false},
+        {"negative count", negativeCount, readError, false},
+        {"truncated part", good.left(good.size() - 3), readError, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
