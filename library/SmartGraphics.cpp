@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -524,11 +523,7 @@ void TSkinItemList::SaveToFile(const QString &FileName) const
 {
     TMemoryStream data;
     SaveToStream(&data);
-    // Written beside the old file and renamed over it, so a failed save
-    // leaves the old skin file whole.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data.Bytes()) != data.Size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht geschrieben werden.").arg(FileName));
+    data.SaveToFile(FileName);
 }
 
 void TSkinItemList::LoadFromFile(const QString &FileName)

@@ -1,4 +1,5 @@
 #include "SmartUtils.h"
+#include "AtomicFileWriter.h"
 #include "Classes.h"
 #include "SmartComps.h"
 #include "os/CommandLine.h"
@@ -16,7 +17,6 @@
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -194,31 +194,31 @@ QString FileHash(const QString &fileName)
 
 namespace {
 
-// Copies block by block into a file written beside the target and renamed
-// over it at the end, so a failed copy leaves an existing target whole.
+// Copies block by block through the atomic writer, so a failed copy leaves
+// an existing target whole.
 qint64 CopyBlocks(const QString &source, const QString &target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("%1: %2").arg(source, in.errorString()));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        throw EInOutError(QStringLiteral("%1: %2").arg(target, out.errorString()));
-    char buffer[2048];
-    qint64 total = 0;
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0)
-            throw EInOutError(QStringLiteral("%1: %2").arg(source, in.errorString()));
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n)
-            throw EInOutError(QStringLiteral("%1: %2").arg(target, out.errorString()));
-        total += n;
+    try {
+        TAtomicFileWriter out(target);
+        char buffer[2048];
+        qint64 total = 0;
+        for (;;) {
+            const qint64 n = in.read(buffer, sizeof buffer);
+            if (n < 0)
+                throw EInOutError(QStringLiteral("%1: %2").arg(source, in.errorString()));
+            if (n == 0)
+                break;
+            out.Write(buffer, n);
+            total += n;
+        }
+        out.Commit();
+        return total;
+    } catch (const EStreamError &e) {
+        throw EInOutError(e.Message()); // the run time's error, which callers of a copy expect
     }
-    if (!out.commit())
-        throw EInOutError(QStringLiteral("%1: %2").arg(target, out.errorString()));
-    return total;
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "Core.Utils.Logging.Memory.h"
 
+#include "Classes.h"
 #include "SmartUtils.h"
 #include "os/KnownFolders.h"
-
-#include <QSaveFile>
 
 TLoggingMemory::TLoggingMemory(TClock clock)
     : TLogger(std::move(clock))
@@ -22,11 +21,11 @@ void TLoggingMemory::VerboseOut()
     if (FLines.isEmpty())
         return;
     const QString fileName = LogFileName();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write((FLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    if (file.commit())
-        SmartUtils::OpenDocument(nullptr, fileName);
+    try {
+        TMemoryStream((FLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8())
+            .SaveToFile(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    } catch (const EStreamError &) {
+        return; // the log is a help for looking into a fault, never one itself
+    }
+    SmartUtils::OpenDocument(nullptr, fileName);
 }

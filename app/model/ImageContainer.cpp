@@ -4,7 +4,6 @@
 #include "SmartUtils.h"
 #include "ZipMaster.Classes.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -214,9 +213,5 @@ void TImageContainerList::SaveToFile(const QString &FileName) const
 {
     TMemoryStream data;
     SaveToStream(&data);
-    // Written beside the old file and renamed over it, so a failed save
-    // leaves the old file whole.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data.Bytes()) != data.Size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Datei \"%1\" kann nicht geschrieben werden.").arg(FileName));
+    data.SaveToFile(FileName);
 }

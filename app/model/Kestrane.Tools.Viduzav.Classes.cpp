@@ -3,7 +3,6 @@
 #include "LocUtils.h"
 #include "SmartStreams.h"
 
-#include <QSaveFile>
 #include <QUuid>
 
 namespace {
@@ -731,11 +730,7 @@ void TMinutesData::SaveToFile(const QString &fileName)
 {
     TMemoryStream data;
     SaveToStream(&data);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    if (file.write(data.Bytes()) != data.Size() || !file.commit())
-        throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    data.SaveToFile(fileName);
 }
 
 void TMinutesData::LoadFromFile(const QString &fileName)

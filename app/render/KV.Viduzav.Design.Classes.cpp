@@ -3,7 +3,6 @@
 #include "Classes.h"
 #include "SmartStreams.h"
 
-#include <QSaveFile>
 
 namespace {
 
@@ -267,13 +266,9 @@ void TGenericDesignTemplate::LoadFromFile(const QString &AFileName)
 
 void TGenericDesignTemplate::SaveToFile(const QString &AFileName) const
 {
-    // Written beside the old file and renamed over it, so a failed save
-    // leaves the design the user had.
     TMemoryStream data;
     SaveToStream(&data);
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data.Bytes()) != data.Size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+    data.SaveToFile(AFileName);
 }
 
 void TGenericDesignTemplate::SaveToStream(TStream *Stream) const

@@ -1,5 +1,6 @@
 #include "Kestrane.Tools.Viduzav.Renderer.PDF.h"
 
+#include "Classes.h"
 #include "FormatSettings.h"
 #include "KVMath.h"
 #include "Kestrane.Graphics.Metafile.Classes.h"
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -173,11 +173,8 @@ void TMinutesPDFPrinter::Print(const QString &AFileName)
     RenderPages(page);
     const QByteArray pdf = SetPDFProducer(
         WritePDF(page), Format(FDesign->Tr(QStringLiteral("Kestrane Viduzav (Version %s)")), RendererPrint::VersionText));
-    // Written beside the target and renamed over it: a failed export never
-    // leaves half a file where the user's old one was.
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+    // A failed export never leaves half a file where the user's old one was.
+    TMemoryStream(pdf).SaveToFile(AFileName);
 }
 
 QByteArray TMinutesPDFPrinter::SetPDFProducer(const QByteArray &APDF, const QString &AProducer)

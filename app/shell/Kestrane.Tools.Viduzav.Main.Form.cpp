@@ -1260,10 +1260,9 @@ void TFormMain::MadExceptionHandlerException(const QString &message)
         }
         const QFileInfo info(target);
         const QString historyName = QDir(info.absolutePath()).filePath(info.completeBaseName() + kHistoryExtension);
-        {
-            TBufferedFileStream stream(historyName, fmCreate, 32768);
-            FUndoList->SaveToStream(&stream);
-        }
+        TMemoryStream steps;
+        FUndoList->SaveToStream(&steps);
+        steps.SaveToFile(historyName);
         QString text = Translate(QStringLiteral(
             "Es ist ein unerwarteter Fehler \"%s\" aufgetreten.||Es wurde versucht, den aktuellen Bearbeitungsstand des "
             "Protokolls als Sicherungskopie zu speichern unter|%s."));

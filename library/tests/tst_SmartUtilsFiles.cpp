@@ -7,6 +7,8 @@
 #include "os/KnownFolders.h"
 #include "os/ShellExecute.h"
 #include "os/TickCount.h"
+#include "testing/ExceptionText.h"
+#include "testing/LimitedRoom.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -218,6 +221,9 @@ TEST(SmartUtilsFiles, CopyReplacesTheTargetOnlyWhenComplete)
     t.close();
 
     EXPECT_THROW(CopyFile(dir.filePath("fehlt"), target), EInOutError);
+    const QString lost = dir.filePath("fehlt/ziel.bin");
+    EXPECT_EQ(MessageOf([&] { CopyFile(source, lost); }),
+              "EInOutError: Die Datei \"" + lost + "\" kann nicht geschrieben werden: Der Ordner existiert nicht.");
     EXPECT_FALSE(CopyFileEx(dir.filePath("fehlt"), target));
     EXPECT_EQ(FileSize(target), 5000);
     EXPECT_TRUE(CopyFileEx(source, dir.filePath("kopie.bin")));
@@ -227,6 +233,21 @@ TEST(SmartUtilsFiles, CopyReplacesTheTargetOnlyWhenComplete)
     EXPECT_TRUE(hash.startsWith("5000$")) << hash.toStdString();
     EXPECT_EQ(FileHash(dir.filePath("fehlt")), "");
 }
+
+namespace {
+// A copy of a file of size bytes that lies beside the folder with too little room.
+LimitedRoom::TSubject CopyOfSize(qint64 size)
+{
+    auto sources = std::make_shared<QTemporaryDir>();
+    const QString source = sources->filePath("quelle.bin");
+    const QByteArray data = LimitedRoom::Pattern(size);
+    QFile s(source);
+    EXPECT_TRUE(s.open(QIODevice::WriteOnly) && s.write(data) == size);
+    return {data, [sources, source](const QString &target) { CopyFile(source, target); }};
+}
+} // namespace
+
+KV_HONEST_SAVE_TESTS(SmartUtilsFilesCopies, CopyOfSize);
 
 TEST(SmartUtilsFiles, DeleteFilesTakesOnlyOrdinaryMatchesAndRefusesBareWildcards)
 {

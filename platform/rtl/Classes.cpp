@@ -1,5 +1,7 @@
 #include "Classes.h"
 
+#include "AtomicFileWriter.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -165,10 +167,11 @@ void TMemoryStream::LoadFromFile(const QString &fileName)
     LoadFromStream(&file);
 }
 
-void TMemoryStream::SaveToFile(const QString &fileName)
+void TMemoryStream::SaveToFile(const QString &fileName, QFileDevice::Permissions permissions)
 {
-    TFileStream file(fileName, fmCreate);
-    SaveToStream(&file);
+    TAtomicFileWriter file(fileName, permissions);
+    file.Write(FData.constData(), FData.size());
+    file.Commit();
 }
 
 // ---------------------------------------------------------------------------

@@ -125,7 +125,11 @@ public:
     void LoadFromStream(TStream *stream);
     void SaveToStream(TStream *stream);
     void LoadFromFile(const QString &fileName);
-    void SaveToFile(const QString &fileName);
+    // The one way the system saves a file: the bytes are written beside it
+    // and take its place only when all of them are on the disk, so a failed
+    // save raises and leaves the old file whole (see TAtomicFileWriter).
+    // Without permissions the file keeps those of the file it replaces.
+    void SaveToFile(const QString &fileName, QFileDevice::Permissions permissions = {});
 
 private:
     // Takes back the read window, so that FPosition is where reading stands.

@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
@@ -70,9 +69,7 @@ void TGraphic::SaveToFile(const QString &fileName) const
 {
     TMemoryStream data;
     SaveToStream(&data);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data.Bytes()) != data.Size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    data.SaveToFile(fileName);
 }
 
 void TBitmap::SetSize(int width, int height)

@@ -1,7 +1,6 @@
 #include "IniFiles.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 TMemIniFile::TMemIniFile(const QString &fileName)
     : FFileName(fileName)
@@ -173,8 +172,5 @@ void TMemIniFile::UpdateFile()
         return;
     TStringList lines;
     GetStrings(lines);
-    QSaveFile file(FFileName);
-    const QByteArray bytes = lines.Text().toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FFileName, file.errorString()));
+    TMemoryStream(lines.Text().toUtf8()).SaveToFile(FFileName);
 }

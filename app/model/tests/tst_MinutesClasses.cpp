@@ -3,6 +3,7 @@
 #include "MinutesGolden.h"
 #include "SmartStreams.h"
 #include "testing/ExceptionText.h"
+#include "testing/LimitedRoom.h"
 #include "testing/StreamBytes.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -364,6 +366,22 @@ TEST(TMinutesData, AFailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(f.readAll(), golden);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.mnkt"});
 }
+
+namespace {
+// A document that saves to about size bytes.
+LimitedRoom::TSubject DocumentOfSize(qint64 size)
+{
+    auto doc = std::make_shared<TMinutesData>();
+    doc->SetTopic(QStringLiteral("Planung"));
+    TMinutesItem *item = doc->Items()->Add();
+    item->SetKind(QString(ikFinding));
+    const qint64 frame = SavedBytes(*doc).size();
+    item->SetText(QString(std::max<qint64>(0, (size - frame) / 2), u'ü'));
+    return {SavedBytes(*doc), [doc](const QString &fileName) { doc->SaveToFile(fileName); }};
+}
+} // namespace
+
+KV_HONEST_SAVE_TESTS(TMinutesDataSaves, DocumentOfSize);
 
 TEST(TMinutesData, ClearResetsEverything)
 {

@@ -11,6 +11,7 @@
 #include "Threads.h"
 #include "crash/CrashReporter.h"
 #include "log/LogSessions.h"
+#include "testing/LimitedRoom.h"
 #include "ui/ActionList.h"
 #include "ui/BackstageView.h"
 #include "ui/HeaderControl.h"
@@ -335,6 +336,46 @@ TEST_F(FormMainTest, SavingAndSnapshotsKeepTheHeaderDataAndParticipants)
     }
 }
 
+// A disk that takes no more bytes: the save says so, the document stays
+// modified and the window does not close, and the old file stays whole.
+TEST_F(FormMainTest, AFailedSaveIsReportedAndKeepsTheDocumentModified)
+{
+    const QString fileName = WriteDocument(QStringLiteral("Voll.mnkt"), {QStringLiteral("alt")});
+    const QByteArray original = Bytes(fileName);
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav"), fileName});
+    TFormMain window;
+    window.show();
+    TInplaceEdit *editor = window.Grid()->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insertPlainText(QStringLiteral("neu"));
+    ASSERT_TRUE(window.GetIsDirty());
+    const QString failure = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: Die Datei ist zu groß.")
+                                .arg(fileName);
+    {
+        LimitedRoom::TProcessFileSizeLimit full(0);
+        window.Action(QStringLiteral("actFileSave"))->trigger();
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].startsWith(failure)) << Messages[0].toStdString();
+        EXPECT_TRUE(window.GetIsDirty());
+
+        Answers = {mrYes}; // save the changes before closing
+        EXPECT_FALSE(window.close());
+        ASSERT_EQ(Messages.size(), 3);
+        EXPECT_TRUE(Messages[2].startsWith(failure)) << Messages[2].toStdString();
+        EXPECT_TRUE(window.GetIsDirty());
+    }
+    EXPECT_EQ(Bytes(fileName), original);
+
+    window.Action(QStringLiteral("actFileSave"))->trigger();
+    EXPECT_EQ(Messages.size(), 3);
+    EXPECT_FALSE(window.GetIsDirty());
+    TMinutesData saved;
+    saved.LoadFromFile(fileName);
+    ASSERT_EQ(saved.Items()->Count(), 1);
+    EXPECT_EQ(saved.Items()->Items(0)->Text(), QStringLiteral("neu"));
+}
+
 TEST_F(FormMainTest, DestructionWritesTheZoomLevelAndThePlacement)
 {
     {
@@ -519,6 +560,28 @@ TEST_F(FormMainTest, CrashBackupBesideTheSavedDocumentWithItsHistory)
                                           "aktuellen Bearbeitungsstand des Protokolls als Sicherungskopie zu speichern "
                                           "unter|")
                                + backup + u'.');
+}
+
+// The history holds a copy of the document for every step, so a limit that
+// the backup fits under stops the history half way: no cut history is left.
+TEST_F(FormMainTest, CrashBackupHistoryIsWrittenWholeOrNotAtAll)
+{
+    const QString fileName = WriteDocument(QStringLiteral("D.mnkt"), {QStringLiteral("alt")});
+    CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav"), fileName});
+    TFormMain window;
+    TInplaceEdit *editor = window.Grid()->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    editor->insertPlainText(QStringLiteral("neu"));
+    {
+        LimitedRoom::TProcessFileSizeLimit limit(Bytes(fileName).size() + 64);
+        window.MadExceptionHandlerException(QStringLiteral("boom"));
+    }
+    TMinutesData saved;
+    saved.LoadFromFile(Path(QStringLiteral("D(1).mnkt")));
+    EXPECT_EQ(saved.Items()->Items(0)->Text(), QStringLiteral("neu"));
+    EXPECT_EQ(QDir(Path(QString())).entryList({QStringLiteral("D(1)*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("D(1).mnkt")});
 }
 
 TEST_F(FormMainTest, CrashBackupOfANewDocumentGoesToTheDesktopUnderAFreeName)
