@@ -930,6 +930,9 @@ void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
         FMinutesData->Assign(*document);
     // --- grid binding: rows, editing state, read-only ---
     FGridBinding->RestoreItems(document, FProtected || FDataModule->AppMode() == amViewer);
+    // The rows are new, so the view starts again at the top: the current
+    // row, which an undo step may have taken far from it, comes into view.
+    FGrid->MakeRowVisible(FGrid->Row());
     SetHintMode(FDataModule->AppMode() == amViewer ? 20 : FProtected ? 10 : 0);
     UpdateStatusPosition();
     FIdeenspeicher = document->Ideenspeicher();

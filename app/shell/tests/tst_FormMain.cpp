@@ -837,6 +837,32 @@ TEST_F(FormMainUndoTest, UndoAndRedoRestoreTextCellAndSelection)
     EXPECT_EQ(Grid()->GridMode(), gmSelect);
 }
 
+// Undo and redo bring the view to the row they restore, the first step's row
+// too, which lies far from where the user typed.
+TEST_F(FormMainUndoTest, UndoAndRedoShowTheRowTheyRestore)
+{
+    QStringList texts;
+    for (int i = 0; i < 200; ++i)
+        texts << QStringLiteral("Eintrag %1").arg(i);
+    Load(texts);
+    const auto inView = [this](int row) {
+        const QRect cell = Grid()->CellRect(row, TMainGridBinding::TextColumn).toQRect();
+        return cell.top() >= 0 && cell.bottom() < Grid()->ClientHeight();
+    };
+    ASSERT_TRUE(inView(0));
+    Grid()->MakeRowVisible(150);
+    Edit(150, 2);
+    QTest::keyClicks(Editor(), QStringLiteral("x"));
+    ASSERT_FALSE(inView(0));
+
+    Undo->DoUndo();
+    EXPECT_EQ(Grid()->Row(), 0);
+    EXPECT_TRUE(inView(0));
+    Undo->DoRedo();
+    EXPECT_EQ(Grid()->Row(), 150);
+    EXPECT_TRUE(inView(150));
+}
+
 // Entries read without a GUID get theirs on the row, once: every snapshot
 // carries the same one, so undo and redo never change an entry's identity.
 TEST_F(FormMainUndoTest, UndoAndRedoKeepEachEntrysGuid)
