@@ -28,19 +28,41 @@ TInplaceEdit::TInplaceEdit(TCustomSmartGrid *AGrid)
 
 TInplaceEdit::~TInplaceEdit() = default;
 
+namespace {
+
+// The editor's own form of a text: one LF per line break, whichever of
+// CR LF, CR or LF the text has.
+QString ShownText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
 QString TInplaceEdit::Text() const
 {
-    return toPlainText();
+    // Line breaks come out as CR LF, as the documents of the earlier program
+    // and their readers have them.
+    QString text = toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+bool TInplaceEdit::ShowsText(const QString &AText) const
+{
+    return toPlainText() == ShownText(AText);
 }
 
 void TInplaceEdit::SetText(const QString &AText)
 {
     // Re-placing the editor while the user types hands it the text it already
     // shows; setting it again would lose caret and selection.
-    if (toPlainText() == AText)
+    if (ShowsText(AText))
         return;
     FSettingText = true;
-    setPlainText(AText);
+    setPlainText(ShownText(AText));
     FSettingText = false;
 }
 

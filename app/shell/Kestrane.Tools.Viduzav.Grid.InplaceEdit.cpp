@@ -299,8 +299,9 @@ void TInplaceEdit::insertFromMimeData(const QMimeData *source)
     QString text = source->text();
     if (FMaxLength > 0) {
         const QTextCursor cursor = textCursor();
-        const int kept = int(toPlainText().size()) - (cursor.selectionEnd() - cursor.selectionStart());
-        text.truncate(qMax(0, FMaxLength - kept));
+        const int length = int(toPlainText().size());
+        const int kept = length - (cursor.selectionEnd() - cursor.selectionStart());
+        text.truncate(qMax(0, AllowedLength(length) - kept));
     }
     if (!text.isEmpty() || textCursor().hasSelection())
         insertPlainText(text);
@@ -314,16 +315,28 @@ void TInplaceEdit::ContentsChange(int Position, int, int Added)
     FLastChangeAdded = Added;
 }
 
+int TInplaceEdit::AllowedLength(int ALengthBefore) const
+{
+    // The limit holds for new input only: a stored text that is longer
+    // already keeps its length, it may just not grow.
+    return qMax(FMaxLength, ALengthBefore);
+}
+
 void TInplaceEdit::Change()
 {
-    if (FSettingText || FInChange)
+    const int length = document()->characterCount() - 1;
+    if (FSettingText) {
+        FLengthBefore = length;
+        return;
+    }
+    if (FInChange)
         return;
     FInChange = true;
     // Whatever way the text grew (typing, pasting, dropping, a caller's
     // insertion), what goes over the limit is taken off what was added.
-    const int length = document()->characterCount() - 1;
-    if (FMaxLength > 0 && length > FMaxLength) {
-        const int excess = length - FMaxLength;
+    const int allowed = AllowedLength(FLengthBefore);
+    if (FMaxLength > 0 && length > allowed) {
+        const int excess = length - allowed;
         int end = FLastChangePos + FLastChangeAdded;
         int start = end - excess;
         if (FLastChangePos < 0 || start < FLastChangePos || end > length) {
@@ -337,6 +350,7 @@ void TInplaceEdit::Change()
     }
     FLastChangePos = -1;
     FLastChangeAdded = 0;
+    FLengthBefore = document()->characterCount() - 1;
 
     // The editor writes into the cell it edits, which the grid's current cell
     // follows; a cell the editor is not on never takes its text.

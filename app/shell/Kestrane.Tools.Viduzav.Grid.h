@@ -190,8 +190,11 @@ public:
     ~TInplaceEdit() override;
 
     TCustomSmartGrid *Grid() const { return FGrid; }
+    // The text with CR LF line breaks; SetText takes CR LF, CR or LF.
     QString Text() const;
     void SetText(const QString &AText);
+    // The editor shows this text, line breaks of any form alike.
+    bool ShowsText(const QString &AText) const;
     int CaretHeight() const { return FCaretHeight; }
 
     // Places the editor on the cell with a repaint.
@@ -247,12 +250,16 @@ private:
     void CrossRow(int ARow, bool ToLastLine);
     void ApplyTextOptions();
     void InitEditing();
+    // How long a text that was this long may become through an edit.
+    int AllowedLength(int ALengthBefore) const;
 
     int FMaxLength = 0;
     bool FSettingText = false;
     bool FInChange = false;
     int FLastChangePos = -1;
     int FLastChangeAdded = 0;
+    // The text's length before the change being handled.
+    int FLengthBefore = 0;
     // --- end editing ---
 
     TCustomSmartGrid *FGrid;

@@ -34,13 +34,6 @@ bool IsPlaceholder(const QString &text)
         || (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')));
 }
 
-QString NormalizedBreaks(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 } // namespace
 
 TMainGridBinding::TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule *ADataModule)
@@ -299,9 +292,9 @@ void TMainGridBinding::GridAfterEditCell(QObject *Sender, int ARow, int ACol, bo
         return;
     const QString text = editor->Text();
     const QString field = GetCellText(ARow, ACol);
-    // The editor shows a stored "\r\n" as a plain line break; that alone is
+    // Another form of the same line breaks (LF from a file of our own) is
     // no change of the text.
-    if (text == field || text == NormalizedBreaks(field))
+    if (text == field || editor->ShowsText(field))
         return;
     switch (ACol) {
     case 1: item->SetNumber(text); break;

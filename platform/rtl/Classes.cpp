@@ -5,11 +5,59 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const char *const SReadError = "Stream read error";
 const char *const SWriteError = "Stream write error";
+
+// Why a file of this kind is no file to open; empty for a regular file.
+QString NotAFileReason(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QString();
+    if (S_ISDIR(mode))
+        return QStringLiteral("It is a folder, not a file.");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("It is a pipe (FIFO), not a file.");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("It is a device, not a file.");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("It is a socket, not a file.");
+    return QStringLiteral("It is not a regular file.");
+}
+
+// Opens a regular file only. Opening a pipe waits for its other end, and a
+// device or a folder is no document, so nothing else is opened at all: the
+// open does not wait (O_NONBLOCK), and the kind is checked on what was
+// opened, so a file swapped for a pipe after any earlier look is refused
+// too. Returns the descriptor, or -1 with the reason.
+int OpenRegularFile(const QString &fileName, int flags, QString &reason)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0 && !(reason = NotAFileReason(st.st_mode)).isEmpty())
+        return -1;
+    const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !(reason = NotAFileReason(st.st_mode)).isEmpty()) {
+        if (reason.isEmpty())
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    // A regular file never blocks; the descriptor goes on as an ordinary one.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
 } // namespace
 
 TStream::~TStream() = default;
@@ -185,20 +233,31 @@ TFileStream::TFileStream(const QString &fileName, quint16 mode, QIODevice::OpenM
     : FFileName(fileName)
     , FFile(fileName)
 {
-    if (mode == fmCreate || (mode & 0xFF00) == fmCreate) {
-        if (!FFile.open(QIODevice::ReadWrite | QIODevice::Truncate | extra))
-            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                                    .arg(QFileInfo(fileName).absoluteFilePath(), FFile.errorString()));
-        return;
-    }
+    const bool create = mode == fmCreate || (mode & 0xFF00) == fmCreate;
     QIODevice::OpenMode open = QIODevice::ReadOnly;
-    if ((mode & 3) == fmOpenWrite)
+    int flags = O_RDONLY;
+    if (create) {
+        open = QIODevice::ReadWrite; // the descriptor is truncated already
+        flags = O_RDWR | O_CREAT | O_TRUNC;
+    } else if ((mode & 3) == fmOpenWrite) {
         open = QIODevice::WriteOnly | QIODevice::ExistingOnly;
-    else if ((mode & 3) == fmOpenReadWrite)
+        flags = O_WRONLY;
+    } else if ((mode & 3) == fmOpenReadWrite) {
         open = QIODevice::ReadWrite | QIODevice::ExistingOnly;
-    if (!FFile.open(open | extra))
-        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QFileInfo(fileName).absoluteFilePath(), FFile.errorString()));
+        flags = O_RDWR;
+    }
+    QString reason;
+    const int fd = OpenRegularFile(fileName, flags, reason);
+    if (fd < 0 || !FFile.open(fd, open | extra, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) {
+            reason = FFile.errorString();
+            ::close(fd);
+        }
+        const QString path = QFileInfo(fileName).absoluteFilePath();
+        if (create)
+            throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+    }
 }
 
 TFileStream::~TFileStream() = default;

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <csignal>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -609,6 +610,22 @@ TEST_F(FormMainTest, AnExceptionReachingTheEventLoopSavesTheChangedDocument)
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("desktop/Viduzav-Backupdatei.mnkt"))));
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Es ist ein unerwarteter Fehler \"Zugriffsverletzung\" aufgetreten.")));
+}
+
+// A pipe given as the document would hold the window for good; it is
+// refused at once, as is a folder, and the new document stays.
+TEST_F(FormMainTest, APipeOrAFolderNamedAsTheDocumentIsRefusedAtOnce)
+{
+    const QString fifo = Path(QStringLiteral("pipe.mnkt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TFormMain window;
+    for (const QString &name : {fifo, Path(QStringLiteral("desktop"))}) {
+        Messages.clear();
+        EXPECT_FALSE(window.OpenDocument(name, false));
+        ASSERT_EQ(Messages.size(), 1);
+        EXPECT_TRUE(Messages[0].contains(name)) << Messages[0].toStdString();
+        EXPECT_TRUE(window.Filename().isEmpty());
+    }
 }
 
 TEST(UniqueBackupFileName, TakesTheFirstFreeNumberForTheNameAndItsCompanions)

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -271,6 +273,60 @@ TEST_F(MainGridFixture, EveryChangeOfATextIsReportedOnce)
     Edit(0, 2);
     EXPECT_EQ(Modified, 3);
     EXPECT_EQ(Text(1), QStringLiteral("zwei\r\nZeilen"));
+}
+
+// Documents of the earlier program and their readers break lines with
+// CR LF; a text typed here does the same, and one stored with LF alone (by
+// an earlier version of ours) reads as the same lines.
+TEST_F(MainGridFixture, TypedLineBreaksAreStoredAsCrLfAndEveryFormReads)
+{
+    Load({{"F", ""}, {"F", "eins\nzwei"}});
+    Edit(0, 2);
+    QTest::keyClicks(Editor(), QStringLiteral("a"));
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    QTest::keyClicks(Editor(), QStringLiteral("b"));
+    QTest::keyClick(Editor(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(Editor(), QStringLiteral("c"));
+    EXPECT_EQ(Text(0), QStringLiteral("a\r\nb\r\nc"));
+
+    Edit(1, 2);
+    EXPECT_EQ(Editor()->document()->blockCount(), 2);
+    Edit(0, 2);
+    EXPECT_EQ(Text(1), QStringLiteral("eins\nzwei")); // untouched, kept as stored
+    Edit(1, 2);
+    Editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Editor(), QStringLiteral("!"));
+    EXPECT_EQ(Text(1), QStringLiteral("eins\r\nzwei!"));
+}
+
+// The limit is for what is typed: a longer stored text is never cut.
+TEST_F(MainGridFixture, TheTextLimitStopsNewInputButNeverShortensAStoredText)
+{
+    const QByteArray longText = QByteArray(TMainGridBinding::MaxTextLength + 250, 'x');
+    const QByteArray limitText = QByteArray(TMainGridBinding::MaxTextLength - 2, 'y');
+    Load({{"F", longText.constData()}, {"F", limitText.constData()}});
+    Edit(0, 2);
+    Editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Editor(), QStringLiteral("ab"));
+    EXPECT_EQ(Text(0), QString::fromLatin1(longText)); // nothing added, nothing lost
+    // Shortened by hand it stays over the limit, so typing adds nothing
+    // either; typing over a selection replaces what was selected.
+    QTest::keyClick(Editor(), Qt::Key_Backspace);
+    QTest::keyClicks(Editor(), QStringLiteral("cd"));
+    const QString shortened = QString::fromLatin1(longText.left(longText.size() - 1));
+    EXPECT_EQ(Text(0), shortened);
+    Editor()->moveCursor(QTextCursor::Start);
+    Editor()->insertPlainText(QStringLiteral("pasted"));
+    EXPECT_EQ(Text(0), shortened);
+    Editor()->moveCursor(QTextCursor::Start);
+    Editor()->moveCursor(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    QTest::keyClicks(Editor(), QStringLiteral("z"));
+    EXPECT_EQ(Text(0), u'z' + shortened.mid(1));
+
+    Edit(1, 2);
+    Editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Editor(), QStringLiteral("abcd"));
+    EXPECT_EQ(Text(1), QString::fromLatin1(limitText) + QStringLiteral("ab"));
 }
 
 TEST_F(MainGridFixture, NewRowsAreFindingsOrObservationsWithFreshGuids)

@@ -1,7 +1,10 @@
 #include "Classes.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 TEST(TMemoryStream, ReadBufferRaisesOnShortRead)
 {
@@ -111,4 +114,52 @@ TEST(TFileStream, OpenMissingFileRaises)
 {
     EXPECT_THROW(TFileStream("/nonexistent/dir/x", fmOpenRead), EFOpenError);
     EXPECT_THROW(TFileStream("/nonexistent/dir/x", fmCreate), EFCreateError);
+}
+
+// A pipe named as a file would hold the open until a writer comes, for
+// ever; a device or a folder is no file either. Each is refused at once,
+// with its kind, in every mode, and a pipe is never created over.
+TEST(TFileStream, OnlyRegularFilesOpen)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.mnkt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case
+    {
+        QString Name;
+        const char *Reason;
+    };
+    const Case cases[] = {
+        {fifo, "pipe (FIFO)"},
+        {QStringLiteral("/dev/null"), "device"},
+        {dir.path(), "folder"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        for (quint16 mode : {quint16(fmOpenRead | fmShareDenyWrite), quint16(fmOpenRead | fmShareDenyNone),
+                             quint16(fmOpenReadWrite), quint16(fmOpenWrite), quint16(fmCreate)}) {
+            try {
+                TBufferedFileStream stream(c.Name, mode);
+                ADD_FAILURE() << "opened in mode " << mode;
+            } catch (const Exception &e) {
+                EXPECT_TRUE(e.Message().contains(QLatin1String(c.Reason))) << e.Message().toStdString();
+            }
+        }
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile()); // still the pipe
+
+    // A regular file still opens in every mode, for reading and writing.
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    {
+        TFileStream created(plain, fmCreate);
+        created.WriteBuffer("abc", 3);
+    }
+    TFileStream stream(plain, fmOpenReadWrite);
+    EXPECT_EQ(stream.Size(), 3);
+    stream.Seek(0, soEnd);
+    stream.WriteBuffer("d", 1);
+    stream.SetPosition(0);
+    char buf[4];
+    stream.ReadBuffer(buf, 4);
+    EXPECT_EQ(QByteArray(buf, 4), QByteArray("abcd"));
 }
