@@ -78,26 +78,49 @@ TColor FromQColor(const QColor &color)
     return RGB(color.red(), color.green(), color.blue());
 }
 
+namespace {
+
+struct TFontSubstitute
+{
+    const char *Asked;
+    const char *Installed;
+};
+
+// Metric-compatible families where Debian has one (Liberation for Arial,
+// Times New Roman and Courier New, Carlito for Calibri). Segoe UI has none:
+// Liberation Sans is within a few per cent of its widths, where DejaVu Sans,
+// fontconfig's choice, is about 14 % wider and breaks the columns the
+// designs sized for it. Tahoma is not here: its metric-compatible font from
+// fonts-wine is registered with the program under its own name.
+const TFontSubstitute kFontSubstitutes[] = {
+    {"Segoe UI", "Liberation Sans"},
+    {"Verdana", "DejaVu Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Small Fonts", "Liberation Sans"},
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Consolas", "DejaVu Sans Mono"},
+    {"Calibri", "Carlito"},
+};
+
+} // namespace
+
 QString ResolveFontFamily(const QString &name)
 {
-    struct Substitute { const char *asked; const char *installed; };
-    static const Substitute table[] = {
-        {"Segoe UI", "DejaVu Sans"},
-        {"Tahoma", "DejaVu Sans"},
-        {"Verdana", "DejaVu Sans"},
-        {"MS Sans Serif", "DejaVu Sans"},
-        {"Small Fonts", "DejaVu Sans"},
-        {"Arial", "Liberation Sans"},
-        {"Helvetica", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
-        {"Consolas", "DejaVu Sans Mono"},
-        {"Calibri", "Carlito"},
-    };
-    for (const Substitute &s : table)
-        if (name.compare(QLatin1String(s.asked), Qt::CaseInsensitive) == 0)
-            return QString::fromLatin1(s.installed);
+    for (const TFontSubstitute &s : kFontSubstitutes)
+        if (name.compare(QLatin1String(s.Asked), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(s.Installed);
     return name;
+}
+
+QStringList SubstitutedFontFamilies()
+{
+    QStringList names;
+    for (const TFontSubstitute &s : kFontSubstitutes)
+        names << QString::fromLatin1(s.Asked);
+    return names;
 }
 
 QFont ToQFont(const TFont &font)

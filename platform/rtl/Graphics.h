@@ -4,6 +4,7 @@
 #include "Types.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -133,11 +134,13 @@ KVPLATFORM_EXPORT TColor ColorToRGB(TColor color);
 KVPLATFORM_EXPORT QColor ToQColor(TColor color);
 KVPLATFORM_EXPORT TColor FromQColor(const QColor &color);
 
-// The families the system asks for ("Segoe UI", "Tahoma", "Arial", ...) are
-// not installed here; each maps to the metric-compatible or closest free
-// family. A family that is installed, or unknown, is kept as it is and left
-// to fontconfig.
+// The families the system asks for ("Segoe UI", "Arial", ...) are not
+// installed here; each maps to the metric-compatible or closest free family.
+// A family that is installed, or unknown, is kept as it is and left to Qt's
+// font substitutions and fontconfig.
 KVPLATFORM_EXPORT QString ResolveFontFamily(const QString &name);
+// The families ResolveFontFamily maps to another.
+KVPLATFORM_EXPORT QStringList SubstitutedFontFamilies();
 // The font at the pixel height it has at its own PixelsPerInch, so that the
 // drawn size never depends on the resolution Qt guesses for a device.
 KVPLATFORM_EXPORT QFont ToQFont(const TFont &font);

@@ -238,3 +238,35 @@ TEST(PdfProducer, AnythingButAPdfIsRefused)
     EXPECT_THROW(TMinutesPDFPrinter::SetPDFProducer(QByteArray("%PDF-1.4\ntrailer\n<< >>\nstartxref\n9\n%%EOF"), QStringLiteral("x")),
                  Exception);
 }
+
+// The design's column weights were chosen for the fonts it names; with their
+// substitutes a date and a percentage still fit their columns whole.
+TEST_F(PdfTest, DatesAndPercentagesFitTheirColumnsAtTheDefaultFonts)
+{
+    TMinutesData doc;
+    FillSampleDocument(doc);
+    doc.SetAppointmentDate(45450); // 07.06.2024
+    doc.SetAppointmentStartTime(9.0 / 24);
+    doc.SetAppointmentEndTime(10.5 / 24);
+    // At the default font and at the bold one of level-2 headlines (a level-1
+    // headline's 12 pt are wider than the column in any font).
+    for (const char *kind : {"A", "2", "F"}) {
+        TMinutesItem *item = AddEntry(doc, QString::fromLatin1(kind), QStringLiteral("2.10"), QStringLiteral("Termin halten"), QStringLiteral("AB"));
+        item->SetDueDate(QStringLiteral("07.06.2024"));
+        item->SetStatus(QStringLiteral("50 %"));
+    }
+    AddEntry(doc, QStringLiteral("F"), QString(), QStringLiteral("Gut gemacht 👍 ☺"));
+    TMinutesPDFPrinter printer(&doc);
+    printer.SetPDFExportStyles(Style());
+    printer.Design()->Design()->GetAspects(QStringLiteral("Tasklist"))->SetVisible(true);
+    const QString file = Out("columns.pdf");
+    printer.Print(file);
+
+    const QString text = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    // Three entry rows and a task row, each whole on its line.
+    EXPECT_EQ(text.count(QStringLiteral("07.06.2024")), 4) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("50 %")), 4) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("09:00 - 10:30 Uhr"))) << text.toStdString();
+    // A symbol the text font lacks comes from a font that has it.
+    EXPECT_TRUE(Poppler(QStringLiteral("pdffonts"), {file}).contains(QStringLiteral("Symbola")));
+}

@@ -276,7 +276,7 @@ TEST(TCanvasFonts, AskedFamiliesResolveToInstalledSubstitutes)
 {
     struct Case { const char *asked; const char *resolved; };
     const Case cases[] = {
-        {"Segoe UI", "DejaVu Sans"}, {"Tahoma", "DejaVu Sans"}, {"Arial", "Liberation Sans"},
+        {"Segoe UI", "Liberation Sans"}, {"Arial", "Liberation Sans"},
         {"Times New Roman", "Liberation Serif"}, {"Calibri", "Carlito"},
     };
     for (const Case &c : cases) {

@@ -1,6 +1,10 @@
 #include "ui/ApplicationFonts.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -44,4 +48,44 @@ TEST(ApplicationFonts, RegisteringAgainKeepsTheFontDatabase)
     EXPECT_EQ(ApplicationFonts::RegisterProgramFonts(), first);
     QObject::disconnect(connection);
     EXPECT_EQ(changes, 0);
+}
+
+TEST(ApplicationFonts, NamedFamiliesGetTheirCloseSubstitutesInWidgetsToo)
+{
+    ApplicationFonts::RegisterProgramFonts();
+    struct Case
+    {
+        const char *Asked;
+        const char *Shown;
+    } const cases[] = {
+        {"Tahoma", "Tahoma"}, // the metric-compatible font of fonts-wine
+        {"Segoe UI", "Liberation Sans"},
+        {"Arial", "Liberation Sans"},
+        {"Calibri", "Carlito"},
+    };
+    for (const Case &c : cases) {
+        QFont font(QString::fromLatin1(c.Asked));
+        font.setPixelSize(12);
+        EXPECT_EQ(QFontInfo(font).family(), QString::fromLatin1(c.Shown)) << c.Asked;
+    }
+}
+
+// A character the asked font lacks is drawn from another installed font
+// rather than as an empty box.
+TEST(ApplicationFonts, SymbolsAndEmojiHaveAGlyphInSomeInstalledFont)
+{
+    ApplicationFonts::RegisterProgramFonts();
+    for (const char *text : {"☼", "☺", "♪♫", "□", "✔", "😀", "👍"}) {
+        QFont font(QStringLiteral("Segoe UI"));
+        font.setPixelSize(20);
+        QTextLayout layout(QString::fromUtf8(text), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        ASSERT_FALSE(runs.isEmpty()) << text;
+        for (const QGlyphRun &run : runs)
+            for (quint32 glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0u) << text << " in " << run.rawFont().familyName().toStdString();
+    }
 }
