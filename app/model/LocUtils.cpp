@@ -1,8 +1,10 @@
 #include "LocUtils.h"
 
+#include "KV.Utils.LocContext.Types.h"
 #include "SmartComps.h"
 #include "SmartUtils.h"
 #include "UtilsWinSys.h"
+#include "i18n/QtCatalogs.h"
 #include "ui/ControlScaling.h"
 
 #include <QLocale>
@@ -63,7 +65,10 @@ void SetUILanguage(const QString &code)
     const QString upper = code.toUpper();
     // The library's tables first: an unknown code raises before anything changed.
     SmartUtils::SetLanguage(upper);
-    GnuGetText::DefaultInstance().UseLanguage(upper.isEmpty() ? QStringLiteral("DE") : upper);
+    const QString language = upper.isEmpty() ? QStringLiteral("DE") : upper;
+    GnuGetText::DefaultInstance().UseLanguage(language);
+    // German is the source language of the program's texts but not of Qt's.
+    QtCatalogs::UseLanguage(LocContext::LocaleOfTLD(language));
     QMutexLocker lock(&gLanguageLock);
     gUILanguage = upper;
 }

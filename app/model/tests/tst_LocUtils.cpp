@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QWidget>
@@ -55,6 +56,22 @@ TEST_F(Translation, SetUILanguageSwitchesTranslatorAndLibraryTables)
 
     EXPECT_THROW(SetUILanguage(QStringLiteral("xx")), ELocalizationException);
     EXPECT_EQ(GetUILanguage(), QStringLiteral("EN"));
+}
+
+TEST_F(Translation, DialogButtonsAreInTheInterfaceLanguage)
+{
+    auto captions = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::Ok);
+        QStringList texts;
+        for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok})
+            texts << box.button(b)->text().remove(u'&');
+        return texts.join(u'|');
+    };
+    SetUILanguage(QStringLiteral("DE"));
+    EXPECT_EQ(captions(), QStringLiteral("Ja|Nein|Abbrechen|OK"));
+    SetUILanguage(QStringLiteral("EN"));
+    EXPECT_EQ(captions(), QStringLiteral("Yes|No|Cancel|OK"));
 }
 
 TEST_F(Translation, TranslateToKeepsOneInstancePerLanguage)
