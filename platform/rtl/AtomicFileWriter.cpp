@@ -44,37 +44,31 @@ template <class E>
 
 QString FileErrorReason(int errorNumber)
 {
-    switch (errorNumber) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("Nicht genügend Speicherplatz");
-    case EFBIG:
-        return QStringLiteral("Die Datei ist zu groß");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Keine Berechtigung");
-    case EROFS:
-        return QStringLiteral("Der Datenträger ist schreibgeschützt");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("Der Ordner existiert nicht");
-    case EISDIR:
-        return QStringLiteral("Unter diesem Namen besteht ein Ordner");
-    case ENAMETOOLONG:
-        return QStringLiteral("Der Name ist zu lang");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("Die Datei wird gerade verwendet");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("Zu viele Dateien sind geöffnet");
-    case EIO:
-        return QStringLiteral("Fehler beim Zugriff auf den Datenträger");
-    default:
-        break;
-    }
-    // The system's own text where it knows the number; it never says
-    // "Unknown error" then.
+    static const struct {
+        int Error;
+        const char *Reason;
+    } reasons[] = {
+        {ENOSPC, "Nicht genügend Speicherplatz"},
+        {EDQUOT, "Nicht genügend Speicherplatz"},
+        {EFBIG, "Die Datei ist zu groß"},
+        {EACCES, "Keine Berechtigung"},
+        {EPERM, "Keine Berechtigung"},
+        {EROFS, "Der Datenträger ist schreibgeschützt"},
+        {ENOENT, "Der Ordner existiert nicht"},
+        {ENOTDIR, "Der Ordner existiert nicht"},
+        {EISDIR, "Unter diesem Namen besteht ein Ordner"},
+        {ENAMETOOLONG, "Der Name ist zu lang"},
+        {EBUSY, "Die Datei wird gerade verwendet"},
+        {ETXTBSY, "Die Datei wird gerade verwendet"},
+        {EMFILE, "Zu viele Dateien sind geöffnet"},
+        {ENFILE, "Zu viele Dateien sind geöffnet"},
+        {EIO, "Fehler beim Zugriff auf den Datenträger"},
+    };
+    for (const auto &r : reasons)
+        if (r.Error == errorNumber)
+            return QString::fromUtf8(r.Reason);
+    // The system's own text where it has one for the number; for any other
+    // it would say "Unknown error", which tells the user nothing.
     const char *description = strerrordesc_np(errorNumber);
     return description ? QStringLiteral("Systemfehler %1 (%2)").arg(errorNumber).arg(QString::fromUtf8(description))
                        : QStringLiteral("Systemfehler %1").arg(errorNumber);

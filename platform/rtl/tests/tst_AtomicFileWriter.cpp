@@ -71,24 +71,13 @@ TEST(TMemoryStreamSaveToFile, SaysWhichFileFailedAndWhyInWords)
                            + SaveError(small.filePath(LimitedRoom::SavedName), QStringLiteral("Nicht genügend Speicherplatz")));
 }
 
-TEST(FileErrorReason, NamesTheCauseAndNeverAnUnknownError)
+// The causes a user can act on have words of their own (the saves above);
+// any other gets the system's description, or at least its number.
+TEST(FileErrorReason, NamesEveryOtherCauseAndNeverAnUnknownError)
 {
-    const struct {
-        int Error;
-        const char *Reason;
-    } cases[] = {
-        {ENOSPC, "Nicht genügend Speicherplatz"},
-        {EDQUOT, "Nicht genügend Speicherplatz"},
-        {EACCES, "Keine Berechtigung"},
-        {EPERM, "Keine Berechtigung"},
-        {EROFS, "Der Datenträger ist schreibgeschützt"},
-        {EFBIG, "Die Datei ist zu groß"},
-        {EIO, "Fehler beim Zugriff auf den Datenträger"},
-        {EPROTO, "Systemfehler 71 (Protocol error)"},
-        {99999, "Systemfehler 99999"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(FileErrorReason(c.Error), QString::fromUtf8(c.Reason)) << c.Error;
+    EXPECT_EQ(FileErrorReason(EDQUOT), QStringLiteral("Nicht genügend Speicherplatz"));
+    EXPECT_EQ(FileErrorReason(EPROTO), QStringLiteral("Systemfehler 71 (Protocol error)"));
+    EXPECT_EQ(FileErrorReason(99999), QStringLiteral("Systemfehler 99999"));
 }
 
 TEST(TAtomicFileWriter, ReplacesOnlyOnCommitAndKeepsTheOldFilesPermissions)
