@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the program's layout picture files data/minutes.layout.dat (German)
 and data/minutes.layout.en.dat (English): the banner pictures of the ribbon
-with their rotation attributes, compressed as the program writes them.
+with their rotation attributes, and the nine-slice pictures of the minutes
+grid's skin items, compressed as the program writes them.
 
 The pictures are drawn with ImageMagick; run from the repository root:
     scripts/make-layout-files.py
@@ -21,6 +22,50 @@ BANNERS = [
     (("#2e7d32", "#5fae4f"), "Aufgaben nach Outlook exportieren", "Export tasks to Outlook", 2),
     (("#6a3d9a", "#9b6fcb"), "Eigene Druckdesigns gestalten", "Design your own print layouts", 0),
 ]
+
+
+# The grid's rows are rounded cards on the white grid with a thin gap
+# between them, in the row kind's colour; inside an entry row faint lines part
+# the cells, headlines run through. The current row's left cell carries a
+# marker bar. Sizes and slice margins (left, top, right, bottom) match the
+# data module's skin items.
+GRID_HEIGHT = 20
+
+
+def colour(value):
+    """The program's colour number (blue, green, red from the high byte down)."""
+    return "#%02x%02x%02x" % (value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF)
+
+
+GRID_ROWS = [
+    # skin name prefix, the item's colour, marker colour, cells parted
+    ("skItem", colour(15790575), "#1d5fa8", True),
+    ("skHead1", colour(13673600), colour(7555880), False),
+    ("skHead2", colour(15849926), "#1d5fa8", False),
+]
+
+
+def draw_grid_skin(path, width, draws):
+    subprocess.run(["convert", "-size", "%dx%d" % (width, GRID_HEIGHT), "xc:none"] + draws
+                   + ["-strip", "PNG32:" + path], check=True)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def grid_skins(tmp):
+    top, bottom = 1, GRID_HEIGHT - 2
+    parting = "rgba(255,255,255,0.85)"
+    for prefix, fill, marker, parted in GRID_ROWS:
+        card = ["-fill", fill]
+        parts = ["-fill", parting, "-draw", "rectangle 0,%d 0,%d" % (top, bottom)] if parted else []
+        left = card + ["-draw", "roundrectangle 1,%d 60,%d 4,4" % (top, bottom)]
+        yield prefix + "Left", draw_grid_skin(os.path.join(tmp, prefix + "Left.png"), 40, left)
+        focus = left + ["-fill", marker, "-draw", "roundrectangle 4,%d 7,%d 2,2" % (top + 3, bottom - 3)]
+        yield prefix + "LeftFocus", draw_grid_skin(os.path.join(tmp, prefix + "LeftFocus.png"), 40, focus)
+        middle = card + ["-draw", "rectangle 0,%d 11,%d" % (top, bottom)] + parts
+        yield prefix + "Middle", draw_grid_skin(os.path.join(tmp, prefix + "Middle.png"), 12, middle)
+        right = card + ["-draw", "roundrectangle -20,%d 38,%d 4,4" % (top, bottom)] + parts
+        yield prefix + "Right", draw_grid_skin(os.path.join(tmp, prefix + "Right.png"), 40, right)
 
 
 def tag(t, value):
@@ -61,8 +106,14 @@ def draw_banner(colours, line, path):
         return f.read()
 
 
+def container(png, name, attributes, description):
+    return (integer(1) + picture("TPngImage", png) + ustring(name)
+            + ustring("".join(a + "\r\n" for a in attributes)) + ustring(description))
+
+
 def layout_file(english, tmp):
-    block = integer(len(BANNERS))
+    skins = list(grid_skins(tmp))
+    block = integer(len(BANNERS) + len(skins))
     for number, (colours, german, english_line, next_banner) in enumerate(BANNERS):
         line = english_line if english else german
         png = draw_banner(colours, line, os.path.join(tmp, "banner%d.png" % number))
@@ -72,11 +123,9 @@ def layout_file(english, tmp):
             "Caption=%s" % ("Tip" if english else "Tipp"),
             "URL=%s" % SITE,
         ]
-        block += integer(1)
-        block += picture("TPngImage", png)
-        block += ustring("Ads.Banner.%d" % number)
-        block += ustring("".join(a + "\r\n" for a in attributes))
-        block += ustring(line)
+        block += container(png, "Ads.Banner.%d" % number, attributes, line)
+    for name, png in skins:
+        block += container(png, "Grid.Skin." + name, [], "")
     deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
     packed = struct.pack("<HI", 8, zlib.crc32(block) & 0xFFFFFFFF) + deflate.compress(block) + deflate.flush()
     return ustring(SIGNATURE) + integer(0) + integer(1) + boolean(True) + blob(packed)

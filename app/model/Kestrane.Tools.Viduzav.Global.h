@@ -109,6 +109,11 @@ public:
     // when the module is created; empty when there is none or it is damaged.
     TPicture cxIamgePrintoutHeaderCustom;
 
+    // The grid's skin items take their nine-slice pictures from the layout
+    // picture file: the container "Grid.Skin." followed by the item's name.
+    // An item without a picture there keeps its flat fill.
+    void AssignGridSkinPictures(const TImageContainerList &AContainers);
+
     // Reads the application mode from the command line.
     void PrepareModule();
     // Font sizes of the grid's cells for zoom level 0 to 4; any other level

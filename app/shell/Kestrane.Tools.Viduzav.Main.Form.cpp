@@ -577,6 +577,7 @@ void TFormMain::LoadLayoutFile()
                           : QStringLiteral("minutes.layout.en.dat"));
     try {
         GlobalImageContainers()->LoadFromFile(fileName);
+        FDataModule->AssignGridSkinPictures(*GlobalImageContainers());
         FBannerAvailable = GlobalImageContainers()->ItemByName(QStringLiteral("Ads.Banner.0")) != nullptr;
         if (!FBannerAvailable)
             Log()->LogError(QStringLiteral("No banner pictures in ") + fileName);

@@ -2,6 +2,7 @@
 
 #include "ImageContainer.h"
 #include "os/CommandLine.h"
+#include "os/KnownFolders.h"
 #include "os/Registry.h"
 #include "ui/UISuiteStrings.h"
 #include "SmartSkins.h"
@@ -245,4 +246,37 @@ TEST_F(DataModuleTest, PrintoutHeaderPictureFromTheCompanyFolder)
     damaged.close();
     TKestraneMinutesDataModule module;
     EXPECT_EQ(module.cxIamgePrintoutHeaderCustom.Graphic(), nullptr);
+}
+
+// The shipped layout files give every grid skin item a nine-slice picture
+// of its own; the current row's left cells differ from the other rows', so
+// that the current row shows even where no editor does.
+TEST_F(DataModuleTest, TheLayoutFilesGiveTheGridSkinsTheirPictures)
+{
+    for (const char *file : {"minutes.layout.dat", "minutes.layout.en.dat"}) {
+        SCOPED_TRACE(file);
+        TImageContainerList layout;
+        layout.LoadFromFile(KnownFolders::ProgramFolder() + QString::fromLatin1(file));
+        TKestraneMinutesDataModule module;
+        EXPECT_TRUE(module.skItemMiddle->Bitmap().Empty());
+        module.AssignGridSkinPictures(layout);
+        for (const TSmartSkinItem *item :
+             {module.skItemLeft, module.skItemLeftFocus, module.skItemMiddle, module.skItemRight, module.skHead1Left,
+              module.skHead1LeftFocus, module.skHead1Middle, module.skHead1Right, module.skHead2Left,
+              module.skHead2LeftFocus, module.skHead2Middle, module.skHead2Right}) {
+            SCOPED_TRACE(item->objectName().toStdString());
+            const TBitmap &bitmap = item->Bitmap();
+            ASSERT_FALSE(bitmap.Empty());
+            // The slices fit the picture, with a middle left to stretch.
+            const TSmartSkinRect &m = item->Margins();
+            EXPECT_LT(m.Left + m.Right, bitmap.Width());
+            EXPECT_LT(m.Top + m.Bottom, bitmap.Height());
+            // Inside, the card has the item's colour, which the editor takes.
+            EXPECT_EQ(bitmap.Image().pixelColor(bitmap.Width() / 2, bitmap.Height() / 2), ToQColor(item->Color()));
+        }
+        EXPECT_NE(module.skItemLeftFocus->Bitmap().Image(), module.skItemLeft->Bitmap().Image());
+        EXPECT_NE(module.skHead1LeftFocus->Bitmap().Image(), module.skHead1Left->Bitmap().Image());
+        EXPECT_NE(module.skHead2LeftFocus->Bitmap().Image(), module.skHead2Left->Bitmap().Image());
+        EXPECT_TRUE(module.skinitemSearchResult->Bitmap().Empty());
+    }
 }

@@ -7,8 +7,10 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Grid.Painter.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
+#include "ImageContainer.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "SmartSkins.h"
+#include "os/KnownFolders.h"
 #include "ui/HeaderControl.h"
 
 #include <QApplication>
@@ -373,3 +375,32 @@ TEST_F(MainGridFixture, StoringCopiesTheRowsAndTakesTheEditorsText)
     EXPECT_EQ(Text(1), QStringLiteral("neu"));
 }
 
+
+// Rows are drawn from the skins' pictures: the grid's white between the rows,
+// the row's colour inside, and the current row's marker in its left cell, so
+// that the row the keys move shows even while no editor is on it.
+TEST_F(MainGridFixture, RowsAreDrawnFromTheSkinPicturesWithTheCurrentRowMarked)
+{
+    TImageContainerList layout;
+    layout.LoadFromFile(KnownFolders::ProgramFolder() + QStringLiteral("minutes.layout.dat"));
+    Module->AssignGridSkinPictures(layout);
+    Load({{"1", "Kopf"}, {"F", "eins"}, {"F", "zwei"}});
+    Grid()->SetGridMode(gmSelect);
+    Grid()->SetRow(1);
+    const QImage picture = Picture();
+
+    const auto markerIn = [&](int row) {
+        TRect strip = Grid()->CellRect(row, 0);
+        strip.Right = strip.Left + 12;
+        return CountPixels(picture, strip, [](QColor c) { return c.blue() - c.red() > 80; });
+    };
+    EXPECT_GT(markerIn(1), 10);
+    EXPECT_EQ(markerIn(0), 0);
+    EXPECT_EQ(markerIn(2), 0);
+
+    const TRect cell = Grid()->CellRect(2, TMainGridBinding::TextColumn);
+    EXPECT_EQ(picture.pixelColor(cell.Left + 100, cell.Top), QColor(Qt::white));
+    EXPECT_EQ(picture.pixelColor(cell.Left + 100, cell.Bottom - 1), QColor(Qt::white));
+    EXPECT_EQ(picture.pixelColor(cell.Left + 100, (cell.Top + cell.Bottom) / 2 + 8),
+              ToQColor(Module->skItemMiddle->Color()));
+}
