@@ -286,13 +286,20 @@ void TMinutesDataRenderDesignGeneric::DrawWatermarkText(const TGenericDesignPart
     ACanvas->Pen.Color = TColor(0x808080);
     ACanvas->Brush.Style = bsClear;
     ACanvas->Font = APart->Font();
-    // Along the diagonal from bottom left to top right, turned about the
-    // centre of the area, so the text stays centred whatever its length.
+    auto *recorder = dynamic_cast<TKVMetaFile *>(ACanvas);
+    const int h = recorder ? recorder->CustomTextHeight(QStringLiteral("yÄ")) : 0;
+    // Along the diagonal from bottom left to top right. A turned text turns
+    // about where its line starts, so the line starts one text height below
+    // the middle and one line height right of the area's left edge, and its
+    // turned body comes to lie across the middle of the page.
     ACanvas->Font.Orientation = WatermarkOrientation(t);
-    TRect r = t;
-    ACanvas->DrawText(APart->Text(), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    TRect measured = t;
+    ACanvas->DrawText(APart->Text(), measured, DT_CALCRECT | DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
+    const int top = (t.Top + t.Bottom) / 2 + measured.Height();
+    TRect r(t.Left + h, top, t.Right, top + measured.Height());
+    ACanvas->DrawText(APart->Text(), r, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
     ACanvas->Font.Orientation = 0;
-    ACanvas->Font.Size = 10;
+    ACanvas->Font.SetHeight(10);
 }
 
 int TMinutesDataRenderDesignGeneric::WatermarkOrientation(const TRect &AArea)

@@ -819,21 +819,19 @@ void TCanvas::DoDrawText(const QString &, const TRect &, unsigned, const TTextBl
         FPainter->setClipRect(PixelRect(block.Clip), Qt::IntersectClip);
     const QFont &font = QtFont();
     FPainter->setFont(font);
-    if (Font.Orientation != 0) {
-        int left = block.Lines.first().X, right = left + block.Lines.first().Width;
-        for (const TTextLine &line : block.Lines) {
-            left = std::min(left, line.X);
-            right = std::max(right, line.X + line.Width);
-        }
-        const QPointF centre((left + right) / 2.0, block.Lines.first().Y + block.Lines.size() * block.LineHeight / 2.0);
-        FPainter->translate(centre);
-        FPainter->rotate(-Font.Orientation / 10.0);
-        FPainter->translate(-centre);
-    }
     const QColor color = ToQColor(Font.Color);
     const bool opaque = Brush.Style != bsClear && Brush.Color != clNone;
     const QColor bk = ToQColor(Brush.Color);
+    const QTransform unturned = FPainter->transform();
     for (const TTextLine &line : block.Lines) {
+        // A turned line turns about its top-left corner, where the platform
+        // anchors a line of text; its place is that of the unturned line.
+        if (Font.Orientation != 0) {
+            FPainter->setTransform(unturned);
+            FPainter->translate(line.X, line.Y);
+            FPainter->rotate(-Font.Orientation / 10.0);
+            FPainter->translate(-line.X, -line.Y);
+        }
         if (opaque)
             FPainter->fillRect(QRect(line.X, line.Y, line.Width, block.LineHeight), bk);
         FPainter->setPen(color);

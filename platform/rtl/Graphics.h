@@ -78,7 +78,7 @@ public:
     TFontStyles Style = 0;
     int PixelsPerInch = 96;  // the resolution Height refers to
     // Direction of the text in tenths of a degree, counter-clockwise from
-    // the horizontal; formatted text turns about the centre of its block.
+    // the horizontal; each line turns about its top-left corner.
     int Orientation = 0;
 
     // Height in pixels at PixelsPerInch; negative as the platform keeps it.

@@ -163,3 +163,38 @@ TEST_F(DesignTest, PicturesAreSizedByPercentAndPlacedByAlignment)
     part->SetVerticalAlignment(rivMiddle);
     EXPECT_EQ(TMinutesDataRenderDesignGeneric::PlacePicture(part, TRect(0, 100, 1000, 1100)).Top, 500);
 }
+
+// The watermark's line starts one "yÄ" height right of the area's left edge
+// and one text height below its middle, turned along the page diagonal; the
+// font is reset afterwards.
+TEST_F(DesignTest, TheWatermarkLineStartsBelowTheMiddleByTheMeasuredHeight)
+{
+    TFrame f;
+    TGenericDesignPart *part = f.Part("Page.Watermark.Text");
+    part->SetVisible(true);
+    TKVMetaFile rec;
+    f.Design.DrawHeader(1, 1, TRect(), nullptr, &rec);
+
+    const TKVMetaFileObjectTextRectFormat *drawn = nullptr;
+    for (int i = 0; i < rec.Count(); ++i)
+        if (auto *op = dynamic_cast<const TKVMetaFileObjectTextRectFormat *>(rec.Items(i)); op && op->FText == QStringLiteral("ENTWURF"))
+            drawn = op;
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->Font().Orientation, 550);
+
+    TKVMetaFile measure;
+    measure.Font = part->Font();
+    const int h = measure.CustomTextHeight(QStringLiteral("yÄ"));
+    TRect text(150, 150, 1950, 2820);
+    measure.DrawText(QStringLiteral("ENTWURF"), text, DT_CALCRECT | DT_CENTER | DT_NOCLIP);
+    ASSERT_GT(h, 100); // 74 pt on the recorder's scale
+    EXPECT_EQ(drawn->FRect.Left, 150 + h);
+    EXPECT_EQ(drawn->FRect.Right, 1950);
+    EXPECT_EQ(drawn->FRect.Top, (150 + 2820) / 2 + text.Height());
+    EXPECT_TRUE(drawn->FTextFormat & DT_CENTER);
+    EXPECT_TRUE(drawn->FTextFormat & DT_NOCLIP);
+    EXPECT_EQ(rec.Font.Orientation, 0);
+    TFont ten;
+    ten.SetHeight(10);
+    EXPECT_EQ(rec.Font.Size, ten.Size);
+}

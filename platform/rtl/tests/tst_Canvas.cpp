@@ -566,23 +566,31 @@ TEST(TRecordingCanvas, RecordsEveryCallWithItsPenBrushAndFont)
     EXPECT_EQ(canvas.TextLines(), (QStringList{"eins", "zwei", "drei"}));
 }
 
-TEST(TCanvasText, TurnedFontDrawsTheBlockTurnedAboutItsCentre)
+TEST(TCanvasText, ATurnedLineTurnsAboutItsTopLeftCorner)
 {
-    auto inkOf = [](int orientation) {
+    auto inkOf = [](int orientation, TRect *line = nullptr) {
         QImage image = WhiteImage(300, 300);
         TCanvas canvas(&image);
         UseTestFont(canvas, 14);
         canvas.Font.Orientation = orientation;
         canvas.Brush.Style = bsClear;
-        TRect r(0, 0, 300, 300);
-        canvas.DrawText(QStringLiteral("WASSERZEICHEN"), r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+        TRect r(100, 200, 300, 300);
+        canvas.DrawText(QStringLiteral("WASSERZEICHEN"), r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP);
+        if (line) {
+            *line = r;
+            canvas.DrawText(QStringLiteral("WASSERZEICHEN"), *line, DT_SINGLELINE | DT_CALCRECT);
+        }
         return InkBounds(image);
     };
-    const TRect flat = inkOf(0);
+    TRect line;
+    const TRect flat = inkOf(0, &line);
     const TRect upright = inkOf(900);
     EXPECT_GT(flat.Width(), 3 * flat.Height());
     EXPECT_GT(upright.Height(), 3 * upright.Width());
-    // Both stay centred on the rectangle.
-    EXPECT_NEAR((upright.Top + upright.Bottom) / 2, 150, 4);
-    EXPECT_NEAR((upright.Left + upright.Right) / 2, 150, 4);
+    // Turned a quarter counter-clockwise about (100, 200): the line runs
+    // upwards from there, its body to the right of the corner.
+    EXPECT_NEAR(upright.Bottom, 200, 3);
+    EXPECT_NEAR(upright.Top, 200 - flat.Width(), 4);
+    EXPECT_GE(upright.Left, 99);
+    EXPECT_LE(upright.Right, 100 + line.Height() + 1);
 }
