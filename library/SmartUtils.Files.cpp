@@ -1,6 +1,7 @@
 #include "SmartUtils.h"
 #include "AtomicFileWriter.h"
 #include "Classes.h"
+#include "FSSystem.h"
 #include "SmartComps.h"
 #include "os/CommandLine.h"
 #include "os/DebuggerOutput.h"
@@ -405,7 +406,6 @@ bool DoDocumentAction(QWidget *control, const QString &fileName, const QString &
                       int *result)
 {
     Q_UNUSED(control); // the desktop places its windows itself
-    Q_UNUSED(parameters); // documents and addresses take no arguments here
     if (!CheckIsolationMode(QStringLiteral("DoDocumentAction")))
         return false;
     if (fileName.size() > 2049)
@@ -416,8 +416,16 @@ bool DoDocumentAction(QWidget *control, const QString &fileName, const QString &
     if (!target.isValid())
         RaiseDocumentError(fileName, reason, refusal);
     TShellResult shell;
-    if (verb.compare(QStringLiteral("print"), Qt::CaseInsensitive) == 0 && target.isLocalFile())
+    const bool print = verb.compare(QStringLiteral("print"), Qt::CaseInsensitive) == 0;
+    const QFileInfo program(target.isLocalFile() ? target.toLocalFile() : QString());
+    if (print && target.isLocalFile())
         shell = ShellExecute::Backend().PrintDocument(target.toLocalFile());
+    else if (!parameters.isEmpty() && program.isFile() && program.isExecutable())
+        // A program takes the parameters, split into an argument list as a
+        // command line would be; a document's or an address's handler is
+        // started by the desktop with the document alone.
+        shell = ShellExecute::Backend().StartProgram(program.absoluteFilePath(), QProcess::splitCommand(parameters),
+                                                     program.absolutePath());
     else
         shell = ShellExecute::Backend().OpenUrl(target);
     if (!shell.Succeeded())
@@ -628,8 +636,14 @@ void DEBUG_AddString(const QString &text, bool stamp)
               : QString();
     if (log.IDE)
         DebugToIDE(line);
-    if (log.Console)
-        DebuggerOutput::WriteConsole(line);
+    if (log.Console) {
+        // Through the console check, so that a program started without a
+        // console writes nowhere; a debug line never breaks its caller.
+        try {
+            FSSystem::WriteConsole(line.toLocal8Bit());
+        } catch (const EInOutError &) {
+        }
+    }
     if (!log.FileName.isEmpty()) {
         if (!log.File) {
             auto file = std::make_unique<QFile>(log.FileName);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -170,34 +171,68 @@ struct StdoutTo
         close(Saved);
     }
 };
-} // namespace
-
-TEST(FSSystem, WritesOnlyNonEmptyTextToAnAttachedConsole)
+// What the body writes to the standard output, read back through a pipe.
+QByteArray CapturedStdout(const std::function<void()> &body)
 {
-    const bool saved = FSSystem::ConsoleAttached();
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    if (pipe(fds) != 0)
+        return QByteArray("<no pipe>");
     {
         StdoutTo redirect(fds[1]);
-        FSSystem::SetConsoleAttached(true);
-        FSSystem::WriteConsole(QByteArray());
-        FSSystem::WriteConsole(QByteArray("eins"));
-        FSSystem::SetConsoleAttached(false);
-        FSSystem::WriteConsole(QByteArray("zwei"));
+        body();
     }
     close(fds[1]);
     char buffer[64] = {};
     const ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
     close(fds[0]);
-    ASSERT_GE(n, 0) << errno;
-    EXPECT_EQ(QByteArray(buffer, int(n)), QByteArray("eins\n"));
+    return n < 0 ? QByteArray("<read failed>") : QByteArray(buffer, int(n));
+}
 
+// Runs the body with the standard output on a file that takes no writes.
+void WithFailingStdout(const std::function<void()> &body)
+{
     const int readOnly = open("/dev/null", O_RDONLY);
     {
         StdoutTo redirect(readOnly);
-        FSSystem::SetConsoleAttached(true);
-        EXPECT_THROW(FSSystem::WriteConsole(QByteArray("drei")), EInOutError);
+        body();
     }
     close(readOnly);
+}
+} // namespace
+
+TEST(FSSystem, WritesOnlyNonEmptyTextToAnAttachedConsole)
+{
+    const bool saved = FSSystem::ConsoleAttached();
+    const QByteArray written = CapturedStdout([] {
+        FSSystem::SetConsoleAttached(true);
+        FSSystem::WriteConsole(QByteArray());
+        FSSystem::WriteConsole(QByteArray("eins"));
+        FSSystem::SetConsoleAttached(false);
+        FSSystem::WriteConsole(QByteArray("zwei"));
+    });
+    EXPECT_EQ(written, QByteArray("eins\n"));
+    WithFailingStdout([] {
+        FSSystem::SetConsoleAttached(true);
+        EXPECT_THROW(FSSystem::WriteConsole(QByteArray("drei")), EInOutError);
+    });
+    FSSystem::SetConsoleAttached(saved);
+}
+
+// The debug log's console lines go through the console check: a program
+// started without a console writes nowhere, and a failing console never
+// reaches the caller of the log.
+TEST(FSSystem, TheDebugLogWritesToTheConsoleOnlyWhenOneIsAttached)
+{
+    const bool saved = FSSystem::ConsoleAttached();
+    SmartUtils::DEBUG_UseConsole(true);
+    const QByteArray written = CapturedStdout([] {
+        FSSystem::SetConsoleAttached(false);
+        SmartUtils::DEBUG_Add(QStringLiteral("ohne"));
+        FSSystem::SetConsoleAttached(true);
+        SmartUtils::DEBUG_AddString(QStringLiteral("mit\r\nZeile"), true);
+    });
+    EXPECT_EQ(written, QByteArray("mit/ Zeile\n"));
+    WithFailingStdout([] { EXPECT_NO_THROW(SmartUtils::DEBUG_Add(QStringLiteral("verloren"))); });
+    SmartUtils::DEBUG_UseConsole(false);
     FSSystem::SetConsoleAttached(saved);
 }

@@ -416,6 +416,21 @@ TEST_F(ShellFixture, DocumentsOpenOnlyAsExistingFilesOrAllowedAddresses)
                              ShellCodes::NoAssociation));
 }
 
+// A program named with parameters gets them as its argument list, never as
+// one command string; a document goes to its handler alone.
+TEST_F(ShellFixture, AProgramTakesTheParametersAsItsArguments)
+{
+    const QString program = Touch("werkzeug");
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    const QString document = Touch("Protokoll.pdf");
+    EXPECT_TRUE(DoDocumentAction(nullptr, program, "open", "-a \"zwei Worte\"; rm x"));
+    EXPECT_TRUE(DoDocumentAction(nullptr, document, "open", "-a"));
+    EXPECT_TRUE(DoDocumentAction(nullptr, program, "open", ""));
+    EXPECT_EQ(shell->Calls, (QStringList{"start " + QFileInfo(program).absoluteFilePath() + " [-a][zwei Worte;][rm][x]",
+                                         "open " + QUrl::fromLocalFile(document).toString(QUrl::FullyEncoded),
+                                         "open " + QUrl::fromLocalFile(program).toString(QUrl::FullyEncoded)}));
+}
+
 TEST_F(ShellFixture, GotoUrlCompletesAddressesAndWrapsErrors)
 {
     struct

@@ -26,11 +26,4 @@ void Write(const QString &text)
     std::fflush(stderr);
 }
 
-void WriteConsole(const QString &text)
-{
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
 } // namespace DebuggerOutput
