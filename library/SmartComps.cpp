@@ -833,6 +833,21 @@ void SplitVertical(QWidget *container)
     Split(container, false);
 }
 
+QString ComponentStateToStr(TComponentState state)
+{
+    static const std::pair<TComponentStateFlag, const char *> names[] = {
+        {csLoading, "csLoading"},     {csReading, "csReading"},   {csWriting, "csWriting"},
+        {csDestroying, "csDestroying"}, {csDesigning, "csDesigning"}, {csAncestor, "csAncestor"},
+        {csUpdating, "csUpdating"},   {csFixups, "csFixups"},     {csFreeNotification, "csFreeNotification"},
+        {csInline, "csInline"},       {csDesignInstance, "csDesignInstance"},
+    };
+    QStringList set;
+    for (const auto &[flag, name] : names)
+        if (state & flag)
+            set << QString::fromLatin1(name);
+    return set.join(QLatin1Char(','));
+}
+
 QString ComponentPath(const QObject *component)
 {
     QStringList names;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Classes.h"
 #include "PendralGlobal.h"
 #include "SysUtils.h"
 
@@ -150,6 +151,8 @@ PENDRAL_EXPORT bool ComponentBringToFront(QWidget *control);
 PENDRAL_EXPORT bool ComponentCanFocus(QWidget *control);
 PENDRAL_EXPORT void SplitHorizontal(QWidget *container);
 PENDRAL_EXPORT void SplitVertical(QWidget *container);
+// The names of the set flags, joined by ",": "csLoading,csUpdating".
+PENDRAL_EXPORT QString ComponentStateToStr(TComponentState state);
 PENDRAL_EXPORT QString ComponentPath(const QObject *component);
 PENDRAL_EXPORT QTreeWidgetItem *AddListItem(QTreeWidget *items, const QString &caption, const QList<QVariant> &values,
                                             int imageIndex, void *data);

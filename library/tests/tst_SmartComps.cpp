@@ -527,3 +527,12 @@ TEST(SmartCompsMisc, SystemErrorsCarryTheirCodeInTenDigits)
         EXPECT_TRUE(e.Message().startsWith("Schreiben:\r\r"));
     }
 }
+
+TEST(ComponentHelpers, ComponentStateToStrNamesTheSetFlagsInTheirOrder)
+{
+    EXPECT_EQ(ComponentStateToStr(0), "");
+    EXPECT_EQ(ComponentStateToStr(csUpdating | csLoading), "csLoading,csUpdating");
+    EXPECT_EQ(ComponentStateToStr(csDesignInstance | csDestroying | csReading),
+              "csReading,csDestroying,csDesignInstance");
+    EXPECT_EQ(ComponentStateToStr((csDesignInstance << 1) - 1).count(','), 10);
+}

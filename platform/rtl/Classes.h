@@ -23,6 +23,22 @@ KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EBitsError, Exception)
 
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
+// The states a component passes through, as flags of a set.
+enum TComponentStateFlag {
+    csLoading = 1 << 0,
+    csReading = 1 << 1,
+    csWriting = 1 << 2,
+    csDestroying = 1 << 3,
+    csDesigning = 1 << 4,
+    csAncestor = 1 << 5,
+    csUpdating = 1 << 6,
+    csFixups = 1 << 7,
+    csFreeNotification = 1 << 8,
+    csInline = 1 << 9,
+    csDesignInstance = 1 << 10,
+};
+using TComponentState = int; // a set of TComponentStateFlag
+
 // A seekable byte stream. Read and Write move as many bytes as they can and
 // return the count; ReadBuffer and WriteBuffer move exactly the count or raise.
 class KVPLATFORM_EXPORT TStream
