@@ -5,6 +5,7 @@
 #include "SmartUtils.h"
 #include "UtilsWinSys.h"
 #include "i18n/QtCatalogs.h"
+#include "ui/ControlHelp.h"
 #include "ui/ControlScaling.h"
 
 #include <QLocale>
@@ -111,6 +112,10 @@ void TLocForm::DoCreate()
     FCreated = true;
     FSaveDialogPosition = true;
     FUpdateLock = 1;
+    // A dialog without help of its own shows the help of the window it
+    // serves.
+    if (ControlHelp::HelpContext(this) == 0 && ControlHelp::MainForm())
+        ControlHelp::SetHelpContext(this, ControlHelp::HelpContext(ControlHelp::MainForm()));
     TranslateComponentTree(this);
     FUpdateLock = 0;
 }

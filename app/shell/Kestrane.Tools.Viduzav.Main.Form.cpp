@@ -29,6 +29,7 @@
 #include "os/Registry.h"
 #include "ui/ActionList.h"
 #include "ui/BackstageView.h"
+#include "ui/ControlHelp.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "ui/HeaderControl.h"
 #include "ui/Ribbon.h"
@@ -209,6 +210,8 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     font.setPixelSize(12);
     setFont(font);
     setAcceptDrops(true);
+    ControlHelp::SetHelpKeyword(this, QStringLiteral("index"));
+    ControlHelp::SetMainForm(this);
 
     // 2. The designed components.
     actMain = new TActionList(this);

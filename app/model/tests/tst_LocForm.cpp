@@ -2,6 +2,7 @@
 
 #include "SmartComps.h"
 #include "UtilsWinSys.h"
+#include "ui/ControlHelp.h"
 #include "ui/ControlScaling.h"
 
 #include <QLabel>
@@ -93,9 +94,10 @@ namespace {
 class TCaptionForm : public TLocForm
 {
 public:
-    TCaptionForm()
+    explicit TCaptionForm(int helpContext = 0)
     {
         Label = new QLabel(QStringLiteral("Heute"), this);
+        ControlHelp::SetHelpContext(this, helpContext);
         DoCreate();
     }
     QLabel *Label;
@@ -129,4 +131,18 @@ TEST(TLocForm, AnExtraEndUpdateLeavesTheProgramsUpdateOfOthersAlone)
     EXPECT_EQ(ApplicationRefreshCount(), before + 1);
     first.EndUpdate();
     EXPECT_EQ(ApplicationRefreshCount(), before);
+}
+
+TEST(TLocForm, AFormWithoutHelpContextTakesTheMainForms)
+{
+    TCaptionForm alone;
+    EXPECT_EQ(ControlHelp::HelpContext(&alone), 0); // no main form yet
+    QWidget mainForm;
+    ControlHelp::SetHelpContext(&mainForm, 40);
+    ControlHelp::SetMainForm(&mainForm);
+    TCaptionForm without;
+    TCaptionForm own(12);
+    EXPECT_EQ(ControlHelp::HelpContext(&without), 40);
+    EXPECT_EQ(ControlHelp::HelpContext(&own), 12);
+    ControlHelp::SetMainForm(nullptr);
 }

@@ -14,6 +14,7 @@
 #include "testing/LimitedRoom.h"
 #include "ui/ActionList.h"
 #include "ui/BackstageView.h"
+#include "ui/ControlHelp.h"
 #include "ui/HeaderControl.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonGroup.h"
@@ -375,6 +376,15 @@ TEST_F(FormMainTest, AFailedSaveIsReportedAndKeepsTheDocumentModified)
     saved.LoadFromFile(fileName);
     ASSERT_EQ(saved.Items()->Count(), 1);
     EXPECT_EQ(saved.Items()->Items(0)->Text(), QStringLiteral("neu"));
+}
+
+TEST_F(FormMainTest, TheWindowIsTheMainFormWithTheHelpKeywordIndex)
+{
+    auto window = std::make_unique<TFormMain>();
+    EXPECT_EQ(ControlHelp::HelpKeyword(window.get()), QStringLiteral("index"));
+    EXPECT_EQ(ControlHelp::MainForm(), window.get());
+    window.reset();
+    EXPECT_EQ(ControlHelp::MainForm(), nullptr);
 }
 
 TEST_F(FormMainTest, DestructionWritesTheZoomLevelAndThePlacement)
