@@ -163,6 +163,8 @@ TDateTime IncMonthKeepingTime(TDateTime value, int months)
 }
 
 // Whole calendar months from `start` to `to` (0 when `to` is not later).
+// Ranges are counted in calendar months and years, not in 365.25-day spans,
+// because that is how a reader counts: 1 to 28 February is one month.
 int WholeMonths(TDateTime start, TDateTime to)
 {
     if (to <= start)
