@@ -171,9 +171,9 @@ TInplaceEdit *TCustomSmartGrid::CreateEditor()
 
 bool TCustomSmartGrid::EditorWanted() const
 {
-    // Cell navigation has no editor; selection mode places it just before it
-    // switches into edit mode, and a list shows it where its owner selects a
-    // cell or the jumping keys land.
+    // Cell navigation has no editor. Selection mode places it just before it
+    // switches into edit mode; a list places it too, and where that happens
+    // inside an update, the update's end hides it again outside edit mode.
     return FGridMode != gmMatrix;
 }
 
