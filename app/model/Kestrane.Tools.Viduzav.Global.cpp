@@ -3,9 +3,11 @@
 #include "ImageContainer.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
+#include "SmartComps.h"
 #include "SmartSkins.h"
 #include "SmartUtils.h"
 #include "SysUtils.h"
+#include "log/LogSessions.h"
 #include "os/KnownFolders.h"
 #include "os/Registry.h"
 #include "ui/UISuiteStrings.h"
@@ -15,6 +17,7 @@
 #include <QMutex>
 
 #include <iterator>
+#include <utility>
 
 TKestraneMinutesDataModule *KestraneMinutesDataModule = nullptr;
 
@@ -33,6 +36,7 @@ struct TStoreSlot
 {
     std::unique_ptr<TRegistryIniFile> Store;
     quint64 OpenedAt = 0; // the root folder changes when it was opened
+    bool WriteErrorShown = false;
 };
 
 TStoreSlot &StoreSlot()
@@ -183,8 +187,34 @@ TRegistryIniFile *SettingsStore()
     if (!slot.Store || slot.OpenedAt != changes) {
         slot.Store = std::make_unique<TRegistryIniFile>(kRegistryKey);
         slot.OpenedAt = changes;
+        slot.WriteErrorShown = false;
     }
     return slot.Store.get();
+}
+
+void WriteSettingsSafely(const std::function<void(TRegistryIniFile *)> &write)
+{
+    try {
+        write(SettingsStore());
+    } catch (const ERegistryException &e) {
+        LogSessions::Session(QStringLiteral("Settings"))->LogError(e.Message());
+        bool show = false;
+        {
+            QMutexLocker locker(&StoreLock());
+            show = !std::exchange(StoreSlot().WriteErrorShown, true);
+        }
+        if (show) {
+            try {
+                MsgDlg(Translate(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.")) + u'|'
+                           + e.Message(),
+                       mtWarning);
+            } catch (const std::exception &) {
+                // The message is a courtesy; the error is in the log.
+            }
+        }
+    } catch (const std::exception &e) {
+        LogSessions::Session(QStringLiteral("Settings"))->LogError(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void ResetSettingsStore()

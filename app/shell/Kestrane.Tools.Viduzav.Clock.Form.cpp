@@ -100,7 +100,9 @@ TFormClock::TFormClock(QWidget *owner) : TLocForm(owner)
 
 TFormClock::~TFormClock()
 {
-    SettingsStore()->WriteString(Options::Section, Options::TeaserMessageText, FMemo->toPlainText());
+    WriteSettingsSafely([this](TRegistryIniFile *settings) {
+        settings->WriteString(Options::Section, Options::TeaserMessageText, FMemo->toPlainText());
+    });
 }
 
 void TFormClock::UpdateTitle()

@@ -714,9 +714,10 @@ void TFormMain::FormDestroy()
 {
     timMain.stop();
     StopWorkerThreads();
-    TRegistryIniFile *settings = SettingsStore();
     // 1.
-    settings->WriteInteger(Options::Section, Options::ViewsZoomLevel, tbZoom->Position() - tbZoom->Min());
+    WriteSettingsSafely([this](TRegistryIniFile *settings) {
+        settings->WriteInteger(Options::Section, Options::ViewsZoomLevel, tbZoom->Position() - tbZoom->Min());
+    });
     // 3.
     FTaskTrackingList.reset();
     FDecorationScrum.reset();
@@ -725,7 +726,7 @@ void TFormMain::FormDestroy()
     FMinutesData.reset();
     FDataModule.reset();
     // 4.
-    FSavedForm->IniSave(settings);
+    WriteSettingsSafely([this](TRegistryIniFile *settings) { FSavedForm->IniSave(settings); });
 }
 
 void TFormMain::StopWorkerThreads()

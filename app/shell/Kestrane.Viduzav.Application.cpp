@@ -7,6 +7,7 @@
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
 #include "LocUtils.h"
 #include "SmartComps.h"
+#include "SmartUtils.h"
 #include "crash/CrashReporter.h"
 #include "log/LogSessions.h"
 #include "os/KnownFolders.h"
@@ -20,6 +21,28 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Kestrane Viduzav");
+
+// The stored interface language, or the system's when none is stored. Every
+// code the language tables know is taken, also those the options do not
+// offer; a code they do not know (a hand edit, a newer version's language)
+// must not keep the program from starting, and is left in the store for the
+// version that wrote it.
+void ApplyInterfaceLanguage()
+{
+    // The store opens on first use; the language is its first value.
+    const QString stored = SettingsStore()->ReadString(Options::Section, Options::Language, QString());
+    if (!stored.isEmpty()) {
+        try {
+            SetUILanguage(stored);
+            return;
+        } catch (const ELocalizationException &e) {
+            LogSessions::Session(QStringLiteral("Main"))
+                ->LogError(QStringLiteral("Stored language \"%1\" is unknown (%2); the system's language is used")
+                               .arg(stored, e.Message()));
+        }
+    }
+    SetUILanguage(GetSystemLanguage());
+}
 } // namespace
 
 void PrepareApplication()
@@ -30,11 +53,7 @@ void PrepareApplication()
     QString error;
     if (!SkinRegistry::LoadSkinModule(KnownFolders::ProgramFolder() + QStringLiteral("KVSkinXRS28"), &error))
         LogSessions::Session(QStringLiteral("Main"))->LogMessage(QStringLiteral("Skin module not loaded: ") + error);
-    // The store opens on first use; the language is its first value.
-    QString language = SettingsStore()->ReadString(Options::Section, Options::Language, QString());
-    if (language.isEmpty())
-        language = GetSystemLanguage();
-    SetUILanguage(language);
+    ApplyInterfaceLanguage();
 }
 
 TFormMain *CreateMainWindow()

@@ -1,16 +1,24 @@
 #include "Registry.h"
 
 #include "Classes.h"
+#include "log/LogSessions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +49,46 @@ QString GetDataFailed(const QString &name)
 QString SetDataFailed(const QString &name)
 {
     return QStringLiteral("Failed to set data for '%1'").arg(name);
+}
+
+// Why a file cannot be written, in the user's words. QSettings reports only
+// that it failed; a probe file written beside it meets the same fault and
+// tells which it is.
+QString WriteProblem(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    const QString folder = file.absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("Der Ordner fehlt und kann nicht angelegt werden");
+    if (file.isDir())
+        return QStringLiteral("An seiner Stelle steht ein Ordner");
+    const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/.kestrane-write-probe"));
+    int error = 0;
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = errno;
+    } else {
+        // As much as the file holds and a little more, for the fault of a
+        // disk that is nearly full.
+        const QByteArray bytes(qMax<qint64>(file.size(), 0) + 4096, ' ');
+        if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(fd) != 0)
+            error = errno;
+        ::close(fd);
+        ::unlink(probe.constData());
+    }
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return QStringLiteral("Nicht genügend Speicherplatz");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Keine Berechtigung");
+    case EROFS:
+        return QStringLiteral("Das Laufwerk ist schreibgeschützt");
+    default:
+        return QStringLiteral("Die Datei kann nicht geschrieben werden");
+    }
 }
 
 QString InvalidType(const QString &name)
@@ -186,32 +234,62 @@ QString UnescapeName(const QString &name)
 
 } // namespace RegistryStore
 
+// One change of an INI file: a value set, or a key removed with everything
+// below it (the whole file for an empty key).
+struct TRegistryChange
+{
+    QString Key;
+    std::optional<QVariant> Value;
+
+    void ApplyTo(QSettings &settings) const
+    {
+        if (Value)
+            settings.setValue(Key, *Value);
+        else if (Key.isEmpty())
+            settings.clear();
+        else
+            settings.remove(Key);
+    }
+
+    bool HeldBy(QSettings &settings) const
+    {
+        if (Value)
+            return settings.value(Key) == *Value;
+        if (!Key.isEmpty() && settings.contains(Key))
+            return false;
+        settings.beginGroup(Key);
+        const bool gone = settings.allKeys().isEmpty();
+        settings.endGroup();
+        return gone;
+    }
+};
+
 // One INI file behind a registry root and its first two key levels.
 class TRegistryFile
 {
 public:
     explicit TRegistryFile(const QString &fileName)
         : FFileName(fileName)
-        , FSettings(fileName, QSettings::IniFormat)
     {
+        Open();
     }
 
     const QString &FileName() const { return FFileName; }
-    QSettings &Settings() { return FSettings; }
+    QSettings &Settings() { return *FSettings; }
 
     QStringList ChildGroups(const QString &group)
     {
-        FSettings.beginGroup(group);
-        QStringList result = FSettings.childGroups();
-        FSettings.endGroup();
+        FSettings->beginGroup(group);
+        QStringList result = FSettings->childGroups();
+        FSettings->endGroup();
         return result;
     }
 
     QStringList ChildKeys(const QString &group)
     {
-        FSettings.beginGroup(group);
-        QStringList result = FSettings.childKeys();
-        FSettings.endGroup();
+        FSettings->beginGroup(group);
+        QStringList result = FSettings->childKeys();
+        FSettings->endGroup();
         return result;
     }
 
@@ -230,7 +308,7 @@ public:
     QString ValueName(const QString &group, const QString &name)
     {
         const QString escaped = RegistryStore::EscapeName(name);
-        if (FSettings.contains(Join(group, escaped)))
+        if (FSettings->contains(Join(group, escaped)))
             return escaped;
         return Match(ChildKeys(group), name);
     }
@@ -240,17 +318,43 @@ public:
         return group.isEmpty() ? name : group + QLatin1Char('/') + name;
     }
 
-    void Sync(const QString &name)
+    // Makes the change and brings it to the file; raises ERegistryException
+    // naming the value, the file and the reason when the file is not written.
+    void Write(const QString &name, const TRegistryChange &change)
     {
-        QDir().mkpath(QFileInfo(FFileName).absolutePath());
-        FSettings.sync();
-        if (FSettings.status() != QSettings::NoError)
-            throw ERegistryException(SetDataFailed(name));
+        const QString folder = QFileInfo(FFileName).absolutePath();
+        QDir().mkpath(folder);
+        change.ApplyTo(*FSettings);
+        FSettings->sync();
+        const QSettings::Status status = FSettings->status();
+        if (status == QSettings::NoError)
+            return;
+        // QSettings keeps the first error it met for as long as it lives: a
+        // damaged file gives a format error when it is parsed, although the
+        // write after it stores everything that could be read and leaves the
+        // file whole, and an earlier failed write hides whether this one went
+        // through. Only a fresh view of the file tells whether the change
+        // reached it, and lets the next write report for itself.
+        Open();
+        if (FSettings->status() == QSettings::NoError && change.HeldBy(*FSettings)) {
+            if (status == QSettings::FormatError)
+                LogSessions::Session(QStringLiteral("Registry"))
+                    ->LogMessage(QStringLiteral("The damaged settings file %1 was written again whole").arg(FFileName));
+            return;
+        }
+        throw ERegistryException(SetDataFailed(name) + QStringLiteral(": ") + FFileName + QStringLiteral(": ")
+                                 + WriteProblem(FFileName));
     }
 
 private:
+    void Open()
+    {
+        FSettings.reset();
+        FSettings = std::make_unique<QSettings>(FFileName, QSettings::IniFormat);
+    }
+
     QString FFileName;
-    QSettings FSettings;
+    std::unique_ptr<QSettings> FSettings;
 };
 
 namespace {
@@ -378,11 +482,7 @@ bool TRegistry::DeleteKey(const QString &key)
     if (!target.Open(full.startsWith(QLatin1Char('\\')) ? full : QLatin1Char('\\') + full, false, false))
         return false;
     target.CheckWritable(key);
-    if (target.FGroup.isEmpty())
-        target.FFile->Settings().clear();
-    else
-        target.FFile->Settings().remove(target.FGroup);
-    target.FFile->Sync(key);
+    target.FFile->Write(key, TRegistryChange{target.FGroup, std::nullopt});
     return true;
 }
 
@@ -399,8 +499,7 @@ bool TRegistry::DeleteValue(const QString &name)
     if (stored.isEmpty())
         return false;
     CheckWritable(name);
-    FFile->Settings().remove(TRegistryFile::Join(FGroup, stored));
-    FFile->Sync(name);
+    FFile->Write(name, TRegistryChange{TRegistryFile::Join(FGroup, stored), std::nullopt});
     return true;
 }
 
@@ -527,8 +626,7 @@ void TRegistry::Store(const QString &name, const QVariant &value)
     QString stored = FFile->ValueName(FGroup, name);
     if (stored.isEmpty())
         stored = RegistryStore::EscapeName(name);
-    FFile->Settings().setValue(TRegistryFile::Join(FGroup, stored), value);
-    FFile->Sync(name);
+    FFile->Write(name, TRegistryChange{TRegistryFile::Join(FGroup, stored), value});
 }
 
 void TRegistry::WriteString(const QString &name, const QString &value)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -69,6 +70,14 @@ public:
     {
         QFile file(SettingsFile(root));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Whether the settings file of a scope reads without a format error.
+    bool SettingsFileIsWhole(HKEY root = HKEY_CURRENT_USER) const
+    {
+        QSettings settings(SettingsFile(root), QSettings::IniFormat);
+        settings.allKeys(); // sections are parsed when first needed
+        return settings.status() == QSettings::NoError;
     }
 
 private:

@@ -1,12 +1,18 @@
 #include "os/Registry.h"
 
 #include "Classes.h"
+#include "testing/ExceptionText.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/SettingsSandbox.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -170,12 +176,99 @@ TEST_F(RegistryTest, MachineScopeIsASeparateReadOnlyFile)
     EXPECT_FALSE(user.RegIniFile()->ValueExists("EnterprisePath"));
 }
 
-TEST_F(RegistryTest, AStoreThatCannotBeWrittenRaises)
+namespace {
+
+// Every value of every section as text, the way a reader of the store sees it.
+QMap<QString, QString> Contents(const TRegistryIniFile &ini)
 {
-    // A folder where the file should be: the write cannot reach the disk.
-    QDir().mkpath(FSandbox.Path("user/Kestrane/Viduzav.ini"));
-    TRegistryIniFile ini(kKey);
-    EXPECT_THROW(ini.WriteString("Options", "Language", "EN"), ERegistryException);
+    QMap<QString, QString> result;
+    for (const QString &section : ini.ReadSections())
+        for (const QString &name : ini.ReadSection(section))
+            result.insert(section + '/' + name, ini.ReadString(section, name, "<binary>"));
+    return result;
+}
+
+} // namespace
+
+// What a crash, a hand edit or another program leaves behind: the store keeps
+// what it could read, and the next write succeeds and leaves the file whole.
+TEST_F(RegistryTest, ADamagedFileIsReadAsFarAsItGoesAndWrittenWholeByTheNextWrite)
+{
+    const struct
+    {
+        const char *Name;
+        QByteArray Text;
+    } cases[] = {
+        {"binary garbage", QByteArray("\x8f\xff\x01[\x00\x93]zz=\xfe\x02\n", 14) + "[Options]\nLanguage=EN\n"},
+        {"NUL bytes", QByteArray("[Options]\nLanguage=EN\nA=1\0\0\0B=2\n", 32)},
+        {"truncated line", "[Options]\nLanguage=EN\nViews.Touch=1\nViews.Zo"},
+        {"unterminated section", "[Options]\nLanguage=EN\n[Opt"},
+        {"unterminated section with values", "[Options]\nLanguage=EN\n[Opt\nX=1\n"},
+        {"UTF-16", QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char *>(u"[Options]\nLanguage=EN\n"), 44)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(FSandbox.WriteSettingsFile(c.Text));
+        QMap<QString, QString> readable;
+        {
+            TRegistryIniFile ini(kKey);
+            readable = Contents(ini);
+            EXPECT_NO_THROW(ini.WriteInteger("Options", "Views.Zoom.Level", 4));
+            EXPECT_NO_THROW(ini.WriteString("Options", "Teaser.Message.Text", "Pause"));
+        }
+        EXPECT_TRUE(FSandbox.SettingsFileIsWhole());
+        TRegistryIniFile again(kKey);
+        QMap<QString, QString> expected = readable;
+        expected.insert("Options/Views.Zoom.Level", "4");
+        expected.insert("Options/Teaser.Message.Text", "Pause");
+        EXPECT_EQ(Contents(again), expected);
+    }
+}
+
+// A store that cannot be written says so each time, with the file and the
+// reason, and writes again as soon as the fault is gone.
+TEST_F(RegistryTest, AStoreThatCannotBeWrittenRaisesEachTimeAndRecovers)
+{
+    const QString folder = FSandbox.Path("user/Kestrane");
+    const QString file = FSandbox.SettingsFile();
+    const struct
+    {
+        const char *Name;
+        std::function<void()> Break;
+        std::function<void()> Mend;
+        const char *Reason;
+        bool Full = false;
+    } cases[] = {
+        {"a file where the folder belongs",
+         [&] { QDir(folder).removeRecursively(); QFile f(folder); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); },
+         [&] { QFile::remove(folder); }, "Der Ordner fehlt und kann nicht angelegt werden"},
+        {"a folder where the file belongs", [&] { QFile::remove(file); QDir().mkpath(file); },
+         [&] { QDir(file).removeRecursively(); }, "An seiner Stelle steht ein Ordner"},
+        {"a full disk", [] {}, [] {}, "Nicht genügend Speicherplatz", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir().mkpath(folder);
+        ASSERT_TRUE(FSandbox.WriteSettingsFile("[Options]\nLanguage=EN\n"));
+        TRegistryIniFile ini(kKey);
+        c.Break();
+        QString failure;
+        {
+            std::unique_ptr<TFileSizeLimit> full;
+            if (c.Full)
+                full = std::make_unique<TFileSizeLimit>(16);
+            failure = MessageOf([&] { ini.WriteString("Options", "Teaser.Message.Text", QString(100, 'x')); });
+            EXPECT_EQ(MessageOf([&] { ini.WriteInteger("Options", "Views.Zoom.Level", 4); }).section(':', 0, 1),
+                      "ERegistryException: Failed to set data for 'Views.Zoom.Level'");
+        }
+        EXPECT_TRUE(failure.startsWith("ERegistryException: Failed to set data for 'Teaser.Message.Text'"))
+            << failure.toStdString();
+        EXPECT_TRUE(failure.contains(file)) << failure.toStdString();
+        EXPECT_TRUE(failure.endsWith(QString::fromUtf8(c.Reason))) << failure.toStdString();
+        c.Mend();
+        EXPECT_NO_THROW(ini.WriteInteger("Options", "Views.Zoom.Level", 3));
+        EXPECT_EQ(TRegistryIniFile(kKey).ReadInteger("Options", "Views.Zoom.Level", -1), 3);
+    }
 }
 
 TEST_F(RegistryTest, KeysOutsideTheProgramsTreeCannotBeOpened)
