@@ -39,18 +39,19 @@ TFormMinutesAbout::TFormMinutesAbout(QWidget *owner) : TLocForm(owner, Qt::Dialo
     FPicture->installEventFilter(this);
     NewLabel(QStringLiteral("Kestrane Viduzav"), this, QRect(24, 312, 344, 30), 22, true);
     FNotice = NewLabel(QStringLiteral("© %d Kestrane. Alle Rechte vorbehalten."), this, QRect(24, 346, 344, 18), 12);
-    NewLabel(Translate(QStringLiteral("Weitere Informationen unter ")), this, QRect(24, 368, 170, 18), 12);
-    FLink = NewLabel(QString(), this, QRect(190, 368, 190, 18), 12);
+    FInfo = NewLabel(Translate(QStringLiteral("Weitere Informationen unter ")), this, QRect(24, 368, 344, 18), 12);
+    FLink = NewLabel(QString(), this, QRect(24, 368, 344, 18), 12);
     FLink->setTextFormat(Qt::RichText);
     FLink->setText(QStringLiteral("<a href=\"#\">") + Website::BaseAddress().toHtmlEscaped() + QStringLiteral("</a>"));
     connect(FLink, &QLabel::linkActivated, this,
             [this] { SmartUtils::GotoUrl(this, Website::Page(QStringLiteral("/index.php?OS=Windows&From=About"))); });
-    FVersion = NewLabel(QString(), this, QRect(24, 390, 344, 18), 11);
+    const int below = PlaceLink();
+    FVersion = NewLabel(QString(), this, QRect(24, below + 4, 344, 18), 11);
     FVersion->setText(QStringLiteral("Version ") + UTC::GetVersionText() + QStringLiteral(" (") + BuildStamp()
                       + QStringLiteral(")"));
     FBeta = NewLabel(QStringLiteral("BETA"), this, QRect(300, 16, 76, 24), 14, true);
     FLogo = new QLabel(this);
-    FLogo->setGeometry(24, 420, 64, 64);
+    FLogo->setGeometry(24, qMin(below + 30, 503 - 64 - 8), 64, 64);
     FLogo->setPixmap(ShellPicture(QStringLiteral("logo"), QSize(64, 64)));
     FHelp = new QPushButton(Translate(QStringLiteral("Hilfe")), this);
     FHelp->setGeometry(200, 460, 80, 28);
@@ -62,6 +63,22 @@ TFormMinutesAbout::TFormMinutesAbout(QWidget *owner) : TLocForm(owner, Qt::Dialo
             [this] { SmartUtils::GotoUrl(this, Website::Page(QStringLiteral("/help/index.html"))); });
     connect(FClose, &QPushButton::clicked, this, &QDialog::accept);
     DoCreate();
+}
+
+int TFormMinutesAbout::PlaceLink()
+{
+    // The link follows the text before it, which is as long as its language
+    // makes it; where both do not fit on one line the link goes below.
+    constexpr int left = 24, right = 368, top = 368, height = 18;
+    const int text = FInfo->fontMetrics().horizontalAdvance(FInfo->text());
+    const int link = qMin(FLink->sizeHint().width(), right - left);
+    FInfo->setGeometry(left, top, qMin(text, right - left), height);
+    if (left + text + link <= right) {
+        FLink->setGeometry(left + text, top, link, height);
+        return top + height;
+    }
+    FLink->setGeometry(left, top + height, link, height);
+    return top + 2 * height;
 }
 
 void TFormMinutesAbout::showEvent(QShowEvent *event)

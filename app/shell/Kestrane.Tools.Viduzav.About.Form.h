@@ -15,6 +15,7 @@ public:
 
     QLabel *NoticeLabel() const { return FNotice; }
     QLabel *VersionLabel() const { return FVersion; }
+    QLabel *InfoLabel() const { return FInfo; }
     QLabel *LinkLabel() const { return FLink; }
     QPushButton *HelpButton() const { return FHelp; }
     QPushButton *CloseButton() const { return FClose; }
@@ -27,8 +28,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Places the text before the link and the link; returns the bottom of
+    // the line or lines they take.
+    int PlaceLink();
+
     QLabel *FPicture;
     QLabel *FNotice;
+    QLabel *FInfo;
     QLabel *FLink;
     QLabel *FVersion;
     QLabel *FBeta;

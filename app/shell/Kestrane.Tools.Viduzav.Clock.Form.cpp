@@ -13,8 +13,9 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlockFormat>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -65,6 +66,12 @@ TFormClock::TFormClock(QWidget *owner) : TLocForm(owner)
     pal.setColor(QPalette::Text, QColor(60, 60, 60));
     FMemo->setPalette(pal);
     FMemo->installEventFilter(this);
+    // Centred for every paragraph, also the ones typed later. A plain text
+    // edit lays its lines out by the document's text option and ignores the
+    // paragraphs' own alignment.
+    QTextOption centred = FMemo->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    FMemo->document()->setDefaultTextOption(centred);
     connect(FMemo, &QPlainTextEdit::textChanged, this, &TFormClock::LimitMessage);
     layout->addWidget(FMemo, 1);
 
@@ -119,13 +126,6 @@ void TFormClock::ChooseText(const QString &text)
 
 void TFormClock::LimitMessage()
 {
-    // Centred text for every paragraph, also the ones typed later.
-    QTextCursor all(FMemo->document());
-    all.select(QTextCursor::Document);
-    QTextBlockFormat centred;
-    centred.setAlignment(Qt::AlignHCenter);
-    const QSignalBlocker blocker(FMemo);
-    all.mergeBlockFormat(centred);
     const QString text = FMemo->toPlainText();
     if (text.size() > MessageMaxLength) {
         FMemo->setPlainText(text.left(MessageMaxLength));

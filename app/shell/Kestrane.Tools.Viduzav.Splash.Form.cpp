@@ -21,7 +21,8 @@ void WhiteText(QLabel *label)
 } // namespace
 
 TFormSplashEx::TFormSplashEx(QWidget *owner)
-    : TLocForm(owner, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    // Borderless, but with the drop shadow the desktop gives such windows.
+    : TLocForm(owner, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     InitShellResources();
     SetSaveDialogPosition(false);
@@ -37,7 +38,7 @@ TFormSplashEx::TFormSplashEx(QWidget *owner)
     FName->setGeometry(24, 300, 344, 28);
     FVersion = new QLabel(this);
     QFont versionFont(QStringLiteral("Segoe UI"));
-    versionFont.setPixelSize(8 * 96 / 72);
+    versionFont.setPixelSize(8);
     FVersion->setFont(versionFont);
     WhiteText(FVersion);
     FVersion->setGeometry(24, 332, 344, 18);

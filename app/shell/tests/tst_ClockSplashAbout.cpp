@@ -1,5 +1,7 @@
 #include "ShellFixture.h"
 
+#include "LocUtils.h"
+
 #include "Kestrane.Tools.Viduzav.About.Form.h"
 #include "Kestrane.Tools.Viduzav.Clock.Form.h"
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
@@ -8,6 +10,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 
 using ClockWindow = ShellFixture;
@@ -25,6 +30,27 @@ TEST_F(ClockWindow, MessageIsKeptBetweenRunsWithThePlaceholderFirst)
 
     again.Memo()->setPlainText(QString(250, u'x'));
     EXPECT_EQ(again.Memo()->toPlainText().size(), 200);
+}
+
+TEST_F(ClockWindow, TheMessageIsCentredAlsoWhenTypedOrChosen)
+{
+    TFormClock clock;
+    clock.resize(1000, 600);
+    clock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&clock));
+    auto startOf = [&](int block) {
+        QTextCursor cursor(clock.Memo()->document()->findBlockByNumber(block));
+        return clock.Memo()->cursorRect(cursor).left();
+    };
+    const int middle = clock.Memo()->viewport()->width() / 2;
+    clock.Memo()->setPlainText(QStringLiteral("Hallo"));
+    EXPECT_GT(startOf(0), middle / 2);
+    clock.TextsMenu()->actions().constFirst()->trigger();
+    EXPECT_GT(startOf(0), middle / 4);
+    QTest::keyClicks(clock.Memo(), QStringLiteral("x"));
+    clock.Memo()->moveCursor(QTextCursor::End);
+    clock.Memo()->insertPlainText(QStringLiteral("\nab"));
+    EXPECT_GT(startOf(1), middle * 3 / 4);
 }
 
 TEST_F(ClockWindow, TitleFollowsTheClockWithinAFifthOfASecond)
@@ -72,6 +98,24 @@ TEST_F(SplashAndAbout, SplashShowsTheVersionWhenShown)
     EXPECT_FALSE(splash.BetaPicture()->isVisibleTo(&splash));
     splash.show();
     EXPECT_EQ(splash.VersionLabel()->text(), QStringLiteral("Version ") + UTC::GetVersionText());
+    EXPECT_EQ(splash.VersionLabel()->font().pixelSize(), 8);
+    EXPECT_FALSE(splash.windowFlags() & Qt::NoDropShadowWindowHint);
+}
+
+TEST_F(SplashAndAbout, TheLinkFollowsItsTextWholeInEveryLanguage)
+{
+    for (const char *language : {"DE", "EN"}) {
+        SetUILanguage(QString::fromLatin1(language));
+        TFormMinutesAbout about;
+        const QRect info = about.InfoLabel()->geometry();
+        const QRect link = about.LinkLabel()->geometry();
+        EXPECT_FALSE(info.intersects(link)) << language;
+        EXPECT_GE(info.width(), about.InfoLabel()->fontMetrics().horizontalAdvance(about.InfoLabel()->text())) << language;
+        EXPECT_GE(link.width(), about.LinkLabel()->sizeHint().width()) << language;
+        EXPECT_TRUE(about.rect().contains(link)) << language;
+        EXPECT_GT(about.VersionLabel()->geometry().top(), link.bottom()) << language;
+    }
+    SetUILanguage(QStringLiteral("DE"));
 }
 
 TEST_F(SplashAndAbout, AboutShowsYearVersionStampAndClosesWithOK)
