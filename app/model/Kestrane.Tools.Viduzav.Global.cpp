@@ -129,6 +129,34 @@ const TUIText kUISuiteTexts[] = {
     {"sdxNavBarShowFewerButtons", u"Weniger Schaltflächen anzeigen"},
 };
 
+// Only the main window has a ribbon.
+const TUIText kRibbonTexts[] = {
+    {"dxSBAR_MOREBUTTONS", u"Weitere Befehle"},
+    {"dxSBAR_RIBBON_MINIMIZERIBBON", u"Menüband zuklappen"},
+    {"dxSBAR_RIBBON_RESTORERIBBON", u"Menüband aufklappen"},
+    {"dxSBAR_RIBBONFORM_CLOSE", u"Schließen"},
+    {"dxSBAR_RIBBONFORM_DISPLAYOPTIONS", u"Menüband-Anzeigeoptionen"},
+    {"dxSBAR_RIBBONFORM_MAXIMIZE", u"Maximieren"},
+    {"dxSBAR_RIBBONFORM_MINIMIZE", u"Minimieren"},
+    {"dxSBAR_RIBBONFORM_RESTOREDOWN", u"Verkleinern"},
+    {"dxSBAR_RIBBONFORM_RESTOREUP", u"Vergrößern"},
+    {"dxSBAR_RIBBONDISPLAYOPTIONS_AUTOHIDERIBBON_CAPTION", u"Menüband automatisch ausblenden"},
+    {"dxSBAR_RIBBONDISPLAYOPTIONS_AUTOHIDERIBBON_DESCRIPTION",
+     u"Menüband ausblenden. Klicken Sie an den oberen Rand der Anwendung, um es anzuzeigen."},
+    {"dxSBAR_RIBBONDISPLAYOPTIONS_SHOWTABS_CAPTION", u"Registerkarten anzeigen"},
+    {"dxSBAR_RIBBONDISPLAYOPTIONS_SHOWTABS_DESCRIPTION",
+     u"Zeigt nur die Registerkarten an. Tippen Sie auf eine Registerkarte, um die Befehle anzuzeigen."},
+    {"dxSBAR_RIBBONDISPLAYOPTIONS_SHOWTABSANDCOMMANDS_CAPTION", u"Registerkarten und Befehle anzeigen"},
+    {"dxSBAR_RIBBONDISPLAYOPTIONS_SHOWTABSANDCOMMANDS_DESCRIPTION",
+     u"Zeigt die Registerkarten und Befehle des Menübands ständig an."},
+};
+
+template <size_t N> void TranslateTexts(const TUIText (&texts)[N])
+{
+    for (const TUIText &t : texts)
+        UISuiteStrings::SetText(QString::fromLatin1(t.Name), Translate(QString::fromUtf16(t.German)));
+}
+
 TSmartSkinRect SkinRect(int left, int top, int right, int bottom)
 {
     TSmartSkinRect r;
@@ -231,8 +259,13 @@ TImageContainerList *GlobalImageContainers()
 
 void TranslateUISuiteTexts()
 {
-    for (const TUIText &t : kUISuiteTexts)
-        UISuiteStrings::SetText(QString::fromLatin1(t.Name), Translate(QString::fromUtf16(t.German)));
+    TranslateTexts(kUISuiteTexts);
+}
+
+void TranslateRibbonTexts()
+{
+    TranslateUISuiteTexts();
+    TranslateTexts(kRibbonTexts);
 }
 
 TKestraneMinutesDataModule::TKestraneMinutesDataModule(QObject *owner)

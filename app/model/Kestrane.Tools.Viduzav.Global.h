@@ -166,5 +166,7 @@ extern TKestraneMinutesDataModule *KestraneMinutesDataModule;
 // window loads the layout picture file into it.
 TImageContainerList *GlobalImageContainers();
 
-// Puts the UI controls' own texts into the interface language.
+// Puts the UI controls' own texts into the interface language, for the
+// ribbon too: the main window's share.
 void TranslateUISuiteTexts();
+void TranslateRibbonTexts();

@@ -277,7 +277,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     // FBackstageViews.
 
     // 7. The UI controls' own texts in the interface language.
-    TranslateUISuiteTexts();
+    TranslateRibbonTexts();
 
     // The creation handler.
     InitializeMainWindow();

@@ -1,10 +1,13 @@
 #include "ui/Ribbon.h"
 
 #include "ui/RibbonGroup.h"
+#include "ui/UISuiteStrings.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -100,6 +103,7 @@ TRibbon::TRibbon(QWidget *parent) : QWidget(parent)
     FTabBar->setDrawBase(false);
     FTabBar->setFocusPolicy(Qt::NoFocus);
     FTabBar->setExpanding(false);
+    FTabBar->installEventFilter(this);
     tabRow->addWidget(FTabBar);
     tabRow->addStretch(1);
     outer->addLayout(tabRow);
@@ -157,7 +161,59 @@ void TRibbon::SetTabVisible(TRibbonTab *tab, bool visible)
     FTabBar->setTabVisible(index, visible);
     // Hiding the active tab moves the bar to another one by itself; when
     // no visible tab is left the groups must go as well.
-    FScroller->setVisible(ActiveTab() != nullptr);
+    UpdateGroupsVisible();
+}
+
+void TRibbon::UpdateGroupsVisible()
+{
+    FScroller->setVisible(ActiveTab() != nullptr && !FMinimized);
+}
+
+void TRibbon::SetMinimized(bool minimized)
+{
+    FMinimized = minimized;
+    UpdateGroupsVisible();
+}
+
+std::unique_ptr<QMenu> TRibbon::CreateContextMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    const QString text = UISuiteStrings::Text(FMinimized ? QStringLiteral("dxSBAR_RIBBON_RESTORERIBBON")
+                                                         : QStringLiteral("dxSBAR_RIBBON_MINIMIZERIBBON"));
+    QAction *toggle = menu->addAction(text);
+    toggle->setCheckable(true);
+    toggle->setChecked(FMinimized);
+    connect(toggle, &QAction::triggered, this, [this] { SetMinimized(!FMinimized); });
+    return menu;
+}
+
+bool TRibbon::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FTabBar) {
+        if (event->type() == QEvent::ContextMenu) {
+            const std::unique_ptr<QMenu> menu = CreateContextMenu();
+            menu->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            SetMinimized(!FMinimized);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TRibbon::showEvent(QShowEvent *event)
+{
+    UpdateSuiteTexts();
+    QWidget::showEvent(event);
+}
+
+void TRibbon::UpdateSuiteTexts()
+{
+    // The quick access bar's button for the commands that do not fit.
+    if (auto *more = FQuickAccess->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setToolTip(UISuiteStrings::Text(QStringLiteral("dxSBAR_MOREBUTTONS")));
 }
 
 bool TRibbon::IsTabVisible(TRibbonTab *tab) const

@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
+class QMenu;
 class QScrollArea;
 class QStackedWidget;
 class QTabBar;
@@ -75,16 +77,30 @@ public:
     void SetDocumentName(const QString &name);
     QString DocumentName() const;
 
+    // A minimised ribbon shows its tabs without their groups; the tab bar's
+    // context menu and a double click on a tab switch it.
+    void SetMinimized(bool minimized);
+    bool IsMinimized() const { return FMinimized; }
+    // The tab bar's context menu, its texts taken from the suite's text
+    // table in the interface language; the caller owns it.
+    std::unique_ptr<QMenu> CreateContextMenu();
+
     // A tab became the active one (also after hiding the active tab).
     std::function<void(TRibbonTab *)> OnTabChanged;
     std::function<void()> OnApplicationButtonClick;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void UpdateKeyTips();
     void FitScroller();
+    void UpdateGroupsVisible();
+    // The texts the ribbon shows of its own accord, as the table holds them
+    // when the ribbon appears.
+    void UpdateSuiteTexts();
     int IndexOf(TRibbonTab *tab) const;
 
     QToolButton *FApplicationButton;
@@ -96,4 +112,5 @@ private:
     QScrollArea *FScroller;
     QList<TRibbonTab *> FTabs;
     QList<QObject *> FKeyTipShortcuts;
+    bool FMinimized = false;
 };

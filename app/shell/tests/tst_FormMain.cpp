@@ -15,6 +15,7 @@
 #include "ui/ActionList.h"
 #include "ui/BackstageView.h"
 #include "ui/ControlHelp.h"
+#include "ui/UISuiteStrings.h"
 #include "ui/HeaderControl.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonGroup.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -385,6 +387,17 @@ TEST_F(FormMainTest, TheWindowIsTheMainFormWithTheHelpKeywordIndex)
     EXPECT_EQ(ControlHelp::MainForm(), window.get());
     window.reset();
     EXPECT_EQ(ControlHelp::MainForm(), nullptr);
+}
+
+// The window puts the ribbon's own texts into the table the ribbon reads.
+TEST_F(FormMainTest, TheRibbonsOwnTextsAreInTheInterfaceLanguage)
+{
+    UISuiteStrings::SetText(QStringLiteral("dxSBAR_RIBBON_MINIMIZERIBBON"), QString());
+    TFormMain window;
+    EXPECT_EQ(UISuiteStrings::Text(QStringLiteral("dxSBAR_RIBBON_MINIMIZERIBBON")), QStringLiteral("Menüband zuklappen"));
+    EXPECT_EQ(UISuiteStrings::Text(QStringLiteral("dxSBAR_RIBBONDISPLAYOPTIONS_SHOWTABSANDCOMMANDS_DESCRIPTION")),
+              QStringLiteral("Zeigt die Registerkarten und Befehle des Menübands ständig an."));
+    EXPECT_EQ(window.Ribbon()->CreateContextMenu()->actions().value(0)->text(), QStringLiteral("Menüband zuklappen"));
 }
 
 TEST_F(FormMainTest, DestructionWritesTheZoomLevelAndThePlacement)

@@ -1,10 +1,13 @@
 #include "ui/ActionList.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonGroup.h"
+#include "ui/UISuiteStrings.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -180,4 +183,39 @@ TEST(Ribbon, ATabBuildsItsGroupsOnceWhenFirstShownWithTheActionsStateOfThatMomen
     w.tasks->SetContent(content);
     EXPECT_EQ(w.tasks->Groups().size(), 1);
     EXPECT_EQ(builds, 3);
+}
+
+// The ribbon's own texts come from the suite's text table, as the program
+// filled it in the interface language; the menu switches the groups off and
+// on, as a double click on a tab does.
+TEST(Ribbon, MinimizesThroughItsMenuWithTheTextsOfTheTable)
+{
+    UISuiteStrings::SetText(QStringLiteral("dxSBAR_RIBBON_MINIMIZERIBBON"), QStringLiteral("Menüband zuklappen"));
+    UISuiteStrings::SetText(QStringLiteral("dxSBAR_RIBBON_RESTORERIBBON"), QStringLiteral("Menüband aufklappen"));
+    UISuiteStrings::SetText(QStringLiteral("dxSBAR_MOREBUTTONS"), QStringLiteral("Weitere Befehle"));
+    RibbonWindow w;
+    w.window.show();
+    auto *groups = w.ribbon->findChild<QScrollArea *>(QStringLiteral("RibbonScroller"));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_TRUE(groups->isVisible());
+    auto *more = w.ribbon->QuickAccessBar()->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->toolTip(), QStringLiteral("Weitere Befehle"));
+
+    std::unique_ptr<QMenu> menu = w.ribbon->CreateContextMenu();
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Menüband zuklappen"));
+    menu->actions()[0]->trigger();
+    EXPECT_TRUE(w.ribbon->IsMinimized());
+    EXPECT_FALSE(groups->isVisible());
+    w.ribbon->SetActiveTab(w.extras); // the tabs still switch
+    EXPECT_FALSE(groups->isVisible());
+
+    menu = w.ribbon->CreateContextMenu();
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Menüband aufklappen"));
+    QTabBar *bar = w.ribbon->findChild<QTabBar *>();
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    EXPECT_FALSE(w.ribbon->IsMinimized());
+    EXPECT_TRUE(groups->isVisible());
 }
