@@ -25,6 +25,7 @@
 #include "crash/CrashBackup.h"
 #include "log/LogSessions.h"
 #include "os/CommandLine.h"
+#include "os/FileLock.h"
 #include "os/KnownFolders.h"
 #include "os/Registry.h"
 #include "ui/ActionList.h"
@@ -539,6 +540,7 @@ void TFormMain::InitializeMainWindow()
     FModifiedDateTime = -1.0;
     FFileReadOnly = false;
     FMinutesData = std::make_unique<TMinutesData>();
+    FFileLock = std::make_unique<TFileLock>();
     // 17.
     for (QWidget *page : FBackstageViews)
         if (auto *part = dynamic_cast<IFormPartInterface *>(page)) {
@@ -772,63 +774,210 @@ int TFormMain::AskSaveChanges()
     return MsgDlg(Fmt(Translate(kSaveQuestion), GetMinutesFilename()), mtConfirmation, mbYes | mbNo | mbCancel);
 }
 
+namespace {
+
+const QString kContactsSection = QStringLiteral("Contacts");
+
+QString MessageWithFile(const QString &text, const QString &fileName, const QString &detail = QString())
+{
+    QString result = Translate(text);
+    result.replace(result.indexOf(QStringLiteral("%s")), 2, fileName);
+    return detail.isNull() ? result : Fmt(result, detail);
+}
+
+bool HasTasks(const TMinutesData &document)
+{
+    for (int i = 0; i < document.Items()->Count(); ++i)
+        if (document.Items()->Items(i)->Kind() == ikTask)
+            return true;
+    return false;
+}
+
+// The path with every link and "." or ".." resolved; for a file that does
+// not exist (yet), its folder's.
+QString CanonicalPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : QDir(folder).filePath(info.fileName());
+}
+
+} // namespace
+
+bool TFormMain::IsPathInside(const QString &folder, const QString &fileName)
+{
+    if (folder.isEmpty() || fileName.isEmpty())
+        return false;
+    QString inside = CanonicalPath(folder);
+    if (!inside.endsWith(u'/'))
+        inside += u'/';
+    return CanonicalPath(fileName).startsWith(inside);
+}
+
+QString TFormMain::DialogFileName(const QString &folder, const QString &name)
+{
+    return QDir(folder.isEmpty() ? KnownFolders::DocumentsFolder() : folder).filePath(name);
+}
+
 bool TFormMain::OpenDocument(const QString &fileName, bool asTemplate)
 {
     StopWorkerThreads();
-    FFileReadOnly = false;
+    // The first attempt holds the document's file for this window; when
+    // another program holds it, the second reads it all the same and the
+    // document is marked read-only. The file this window holds already (the
+    // same document opened again) is its own. A template is only read.
+    TFileLock lock;
+    const bool ownFile = !asTemplate && FFileLock->Holds(fileName);
+    bool readOnly = false;
     std::unique_ptr<TStream> stream;
     try {
         stream = std::make_unique<TBufferedFileStream>(fileName, fmOpenRead | fmShareDenyWrite);
+        if (!asTemplate && !ownFile && !lock.Acquire(fileName))
+            throw EFOpenError(fileName);
     } catch (const std::exception &) {
         try {
             stream = std::make_unique<TBufferedFileStream>(fileName, fmOpenRead | fmShareDenyNone, 32768);
-            FFileReadOnly = true;
+            readOnly = true;
         } catch (const std::exception &e) {
             MsgDlg(e);
+            TaskSynchronisationFollows(TDocumentRoadStep::OpenFailed);
             return false;
         }
     }
-    if (stream->Size() > 0) {
-        try {
-            FMinutesData->LoadFromStream(stream.get());
-        } catch (const EStreamOutdatedException &) {
-            FMinutesData->Clear();
-            MsgDlg(Fmt(Translate(QStringLiteral("Die Protokolldatei|%s|kann nicht geöffnet werden, da sie mit einer neueren "
-                                                "Version von Kestrane Viduzav erstellt wurde.")),
-                       fileName),
-                   mtError);
-            return false;
-        } catch (const std::exception &e) {
-            FMinutesData->Clear();
-            const auto *own = dynamic_cast<const Exception *>(&e);
-            QString text = Translate(QStringLiteral("Die Protokolldatei|%s|kann nicht geöffnet werden:||%s"));
-            text.replace(text.indexOf(QStringLiteral("%s")), 2, fileName);
-            MsgDlg(Fmt(text, own ? own->Message() : QString::fromLocal8Bit(e.what())), mtError);
-            return false;
-        }
+    // Read into a document of its own: a file that cannot be read leaves the
+    // window's document as it was, and fields an older file does not carry
+    // start empty instead of keeping the previous document's. An empty file
+    // is an empty document.
+    auto document = std::make_unique<TMinutesData>();
+    try {
+        if (stream->Size() > 0)
+            document->LoadFromStream(stream.get());
+    } catch (const EStreamOutdatedException &) {
+        MsgDlg(MessageWithFile(QStringLiteral("Die Protokolldatei|%s|kann nicht geöffnet werden, da sie mit einer "
+                                              "neueren Version von Kestrane Viduzav erstellt wurde."),
+                               fileName),
+               mtError);
+        TaskSynchronisationFollows(TDocumentRoadStep::OpenFailed);
+        return false;
+    } catch (const std::exception &e) {
+        const auto *own = dynamic_cast<const Exception *>(&e);
+        MsgDlg(MessageWithFile(QStringLiteral("Die Protokolldatei|%s|kann nicht geöffnet werden:||%s"), fileName,
+                               own ? own->Message() : QString::fromLocal8Bit(e.what())),
+               mtError);
+        TaskSynchronisationFollows(TDocumentRoadStep::OpenFailed);
+        return false;
     }
     stream.reset();
+    FMinutesData = std::move(document);
     FTaskTrackingList->Clear();
     if (asTemplate) {
+        // A document made from a template gets entries of its own.
         for (int i = 0; i < FMinutesData->Items()->Count(); ++i)
             FMinutesData->Items()->Items(i)->SetGUID(QString());
+        FFileLock->Release();
+        FFileReadOnly = false;
         RestoreMinutesData(FMinutesData.get());
+        FGrid->SetCol(TMainGridBinding::TextColumn);
         SetFilename(QString());
         FModifiedDateTime = -1.0;
         UpdateDocumentCaption();
         SetIsDirty(true);
+        FUndoList->SetStorePoint(QString(), true);
+        TaskSynchronisationFollows(TDocumentRoadStep::TemplateOpened);
     } else {
+        if (!ownFile)
+            FFileLock->Swap(lock); // the lock of the previous file goes with `lock`
+        FFileReadOnly = readOnly;
         RestoreMinutesData(FMinutesData.get());
-        SetFilename(fileName);
+        FGrid->SetCol(TMainGridBinding::TextColumn);
+        SetFilename(QFileInfo(fileName).absoluteFilePath());
         TDateTime age = -1.0;
         FModifiedDateTime = UTCFiles::FileAge(fileName, age) ? age : -1.0;
         UpdateDocumentCaption();
         SetIsDirty(false);
+        FUndoList->SetStorePoint(QString(), true);
         SetHintMode(FDataModule->AppMode() == amViewer ? 20 : FProtected ? 10 : 0);
+        if (!IsPathInside(FDataModule->GetLocalDataPath(), FFilename))
+            AddToRecentDocuments(FFilename);
+        TaskSynchronisationFollows(TDocumentRoadStep::Opened);
     }
-    FUndoList->SetStorePoint(QString(), true);
+    StoreNewContacts(*FMinutesData);
     SetDocumentMode(FMinutesData->ProtocolKind());
     return true;
+}
+
+void TFormMain::StoreNewContacts(const TMinutesData &document)
+{
+    TRegistryIniFile *settings = SettingsStore();
+    const TMinutesContactList *contacts = document.Contacts();
+    for (int i = 0; i < contacts->Count(); ++i) {
+        const TMinutesContact *contact = contacts->Items(i);
+        // The settings store escapes the initials into a value name of its
+        // own and compares value names without regard to case, so "ab" finds
+        // the contact stored as "AB".
+        if (contact->EMail().isEmpty() || contact->Kuerzel().isEmpty()
+            || settings->ValueExists(kContactsSection, contact->Kuerzel()))
+            continue;
+        try {
+            TMemoryStream stream;
+            contact->SaveToStream(&stream);
+            settings->WriteBinaryStream(kContactsSection, contact->Kuerzel(), &stream);
+        } catch (const std::exception &e) {
+            // The contacts only help to fill in owners later; the document
+            // is open all the same.
+            Log()->LogError(QStringLiteral("Contact not stored: ") + QString::fromLocal8Bit(e.what()));
+            return;
+        }
+    }
+}
+
+void TFormMain::TaskSynchronisationFollows(TDocumentRoadStep step)
+{
+    if (step == TDocumentRoadStep::Saved)
+        return;
+    if (FTaskTrackingThread) {
+        FTaskTrackingThread->Terminate();
+        FTaskTrackingThread->WaitFor();
+        FTaskTrackingThread.reset();
+    }
+    if (step == TDocumentRoadStep::Opened && HasTasks(*FMinutesData))
+        StartTaskSynchronisation(true);
+}
+
+void TFormMain::StartTaskSynchronisation(bool delayed)
+{
+    // The synchronisation worker is created here with the window and the
+    // document's entries, gets its two sub-tasks (the management product,
+    // then Outlook) and, when delayed, its start delay, and is started and
+    // kept in FTaskTrackingThread. Until it exists the request is logged.
+    Log()->LogMessage(delayed ? QStringLiteral("Task synchronisation requested (delayed)")
+                              : QStringLiteral("Task synchronisation requested"));
+}
+
+void TFormMain::AddToRecentDocuments(const QString &fileName)
+{
+    // The recent-documents lists take the file here (Add, then
+    // SetCurrentFileName) once the window has them.
+    Log()->LogMessage(QStringLiteral("Recent document: ") + fileName);
+}
+
+bool TFormMain::OpenWithDialog(const QString &path)
+{
+    if (!QuerySaveChanges())
+        return false;
+    const QString start = path.isEmpty() ? FFilename : path;
+    QString folder;
+    if (!start.isEmpty())
+        folder = QFileInfo(start).isDir() ? start : QFileInfo(start).absolutePath();
+    QString fileName = DialogFileName(folder, QString());
+    if (!OpenFileDialog(fileName, Translate(QStringLiteral("Protokoll")), QStringLiteral("mnkt"),
+                        {Translate(QStringLiteral("Protokollvorlage")) + QStringLiteral(" (*.mnktt)|*.mnktt")},
+                        Translate(QStringLiteral("Kestrane Viduzav-Protokoll öffnen"))))
+        return false;
+    return OpenDocument(fileName, false);
 }
 
 bool TFormMain::NewDocument(const QString &fileName, int kind)
@@ -843,7 +992,11 @@ bool TFormMain::NewDocument(const QString &fileName, int kind)
         FMinutesData->SetProtocolKind(kind);
     if (FMinutesData->Contacts()->Count() == 0)
         AddFirstParticipant();
+    // A new document has no file to hold.
+    FFileLock->Release();
     RestoreMinutesData(FMinutesData.get());
+    if (FGrid->GridMode() == gmEdit)
+        FGrid->ShowEditor();
     SetDocumentMode(FMinutesData->ProtocolKind());
     SetIsDirty(false);
     SetFilename(QString());
@@ -853,16 +1006,16 @@ bool TFormMain::NewDocument(const QString &fileName, int kind)
     FTaskTrackingList->Clear();
     FUndoList->SetStorePoint(QString(), true);
     SetHintMode(0);
+    TaskSynchronisationFollows(TDocumentRoadStep::New);
     return true;
 }
 
 bool TFormMain::SaveDocument(bool saveAs, const QString &folder)
 {
     if (saveAs || FFilename.isEmpty()) {
-        QString name = FFilename.isEmpty() ? Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt")
-                                           : QFileInfo(FFilename).fileName();
-        if (!folder.isEmpty())
-            name = QDir(folder).filePath(name);
+        QString name = DialogFileName(folder, FFilename.isEmpty()
+                                                  ? Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt")
+                                                  : QFileInfo(FFilename).fileName());
         if (!SaveFileDialog(name, Translate(QStringLiteral("Protokoll")), QStringLiteral("mnkt"),
                             {Translate(QStringLiteral("Protokollvorlage")) + QStringLiteral(" (*.mnktt)|*.mnktt")},
                             Translate(QStringLiteral("Kestrane Viduzav-Protokoll speichern unter"))))
@@ -884,19 +1037,28 @@ bool TFormMain::SaveDocument(bool saveAs, const QString &folder)
 
 bool TFormMain::WriteDocument(const QString &fileName)
 {
+    const QString target = QFileInfo(fileName).absoluteFilePath();
     try {
         StoreMinutesData(FMinutesData.get());
-        FMinutesData->SaveToFile(fileName);
-        SetFilename(fileName);
-        UpdateDocumentCaption();
-        SetIsDirty(false);
-        TDateTime age = -1.0;
-        FModifiedDateTime = UTCFiles::FileAge(fileName, age) ? age : -1.0;
-        return true;
+        // Written beside the file and renamed over it: a failed write leaves
+        // the file that was there whole and the document modified.
+        FMinutesData->SaveToFile(target);
     } catch (const std::exception &e) {
         MsgDlg(e);
         return false;
     }
+    // The rename made a new file: the lock is taken again on it (and leaves
+    // the previous file, a save under a new name).
+    FFileReadOnly = !FFileLock->Acquire(target);
+    SetFilename(target);
+    UpdateDocumentCaption();
+    SetIsDirty(false);
+    if (!IsPathInside(KnownFolders::UserTempFolder(), target))
+        AddToRecentDocuments(target);
+    TDateTime age = -1.0;
+    FModifiedDateTime = UTCFiles::FileAge(target, age) ? age : -1.0;
+    TaskSynchronisationFollows(TDocumentRoadStep::Saved);
+    return true;
 }
 
 void TFormMain::StoreMinutesData(TMinutesData *document)
@@ -993,13 +1155,33 @@ void TFormMain::SetDocumentMode(int kind)
     const char *const audit[] = {"actAuditFestellungsmenu", "actAuditHauptabweichung", "actAuditNebenabweichung",
                                  "actAuditBeobachtung", "actAuditBeobachtungPositiv", "actAuditEmpfehlung"};
     const bool isAudit = kind == 1;
+    const bool isScrum = kind == FDecorationScrum->ID();
     bbsKind->setText(kind == 0   ? Translate(QStringLiteral("PROTOKOLL"))
                      : isAudit   ? Translate(QStringLiteral("AUDITBERICHT"))
                                  : FDecorationScrum->Name());
     for (const char *name : audit)
         TActionList::SetActionVisible(a(name), isAudit);
-    TActionList::SetActionVisible(a("actStyle2"), !isAudit);
-    TActionList::SetActionVisible(a("actStyle3"), !isAudit);
+    // The seven kind commands: the personality's captions in Scrum minutes,
+    // the window's own in the other kinds, so that leaving Scrum minutes
+    // brings them back.
+    for (int n = 1; n <= 7; ++n) {
+        const QString name = QStringLiteral("actStyle") + QString::number(n);
+        QAction *command = Action(name);
+        QString caption;
+        int image = -1;
+        QChar kindChar;
+        if (isScrum) {
+            const bool given = FDecorationScrum->KindData(n, caption, image, kindChar);
+            if (given)
+                command->setText(caption + QStringLiteral(" [") + QString::number(n) + u']');
+            TActionList::SetActionVisible(command, given);
+            continue;
+        }
+        for (const TActionDef &def : kActions)
+            if (name == QLatin1String(def.Name))
+                command->setText(Translate(QString::fromUtf8(def.Caption)));
+        TActionList::SetActionVisible(command, !(isAudit && (n == 2 || n == 3)));
+    }
     // --- grid binding: column captions and widths, then back to the row ---
     FGridBinding->SetDocumentMode(kind);
     FGrid->MakeRowVisible(FGrid->Row());
@@ -1012,7 +1194,7 @@ void TFormMain::UpdateDocumentCaption()
     QString name;
     if (FFilename.isEmpty())
         name = Translate(QStringLiteral("Neues Protokoll"));
-    else if (FFilename.startsWith(FDataModule->GetLocalDataPath()))
+    else if (IsPathInside(FDataModule->GetLocalDataPath(), FFilename))
         name = QFileInfo(FFilename).fileName();
     else
         name = FFilename;

@@ -14,6 +14,7 @@ class QLabel;
 class QStackedWidget;
 class TActionList;
 class TBackstageTabSheet;
+class TFileLock;
 class TFormMain;
 class TKestraneMinutesDataModule;
 class TMinutesItemsList;
@@ -72,9 +73,14 @@ public:
     void MadExceptionHandlerException(const QString &message);
 
     bool OpenDocument(const QString &fileName, bool asTemplate);
+    // Asks for a file in the folder of the path (a folder or a file; without
+    // one, the folder of the open document) and opens it as a document.
+    bool OpenWithDialog(const QString &path);
     void SetIsDirty(bool value);
     void SetDocumentMode(int kind);
     void UpdateDocumentCaption();
+    // The file lies inside the folder, both compared as canonical paths.
+    static bool IsPathInside(const QString &folder, const QString &fileName);
 
     // The client area of the minutes sheet; the grid fills it.
     void SetClientWidget(QWidget *client);
@@ -105,6 +111,7 @@ public:
     TMainGridBinding *GridBinding() const { return FGridBinding; }
     bool IsStarting() const { return FIsStarting; }
     QString Filename() const { return FFilename; }
+    bool FileReadOnly() const { return FFileReadOnly; }
     int DocumentMode() const { return FDocumentMode; }
     bool BannerVisible() const;
     QString BannerCaption() const;
@@ -153,6 +160,22 @@ private:
     void UndoAssignToStream(TStream *stream);
     void UndoAssignFromStream(TStream *stream);
     bool WriteDocument(const QString &fileName);
+    // The road's steps as the task synchronisation sees them.
+    enum class TDocumentRoadStep { Opened, TemplateOpened, New, Saved, OpenFailed };
+    // The one place where the document road stops and starts the task
+    // synchronisation: every step but a save stops it, and a document
+    // opened with tasks starts it again after a delay.
+    void TaskSynchronisationFollows(TDocumentRoadStep step);
+    void StartTaskSynchronisation(bool delayed);
+    // Hands a document that was opened or saved to the recent documents and
+    // makes it their current file.
+    void AddToRecentDocuments(const QString &fileName);
+    // Participants with e-mail and initials that the stored contacts do not
+    // know yet are stored there under their initials.
+    void StoreNewContacts(const TMinutesData &document);
+    // The proposed name of the save and open dialogs: the name in the
+    // folder, or in the user's documents folder without one.
+    static QString DialogFileName(const QString &folder, const QString &name);
     // The file name, and with it the names a fatal signal's backup takes.
     void SetFilename(const QString &fileName);
     // Hands the state shown to the fatal-signal backup.
@@ -187,6 +210,9 @@ private:
     QString FAdPictureURL;
     bool FDoResynchronizeTasks = false;
     std::unique_ptr<TTaskItemLinkList> FTaskTrackingList;
+    // Held on the open document's file, so that a second program opening it
+    // gets the read-only fallback.
+    std::unique_ptr<TFileLock> FFileLock;
 
     std::unique_ptr<TKestraneMinutesDataModule> FDataModule;
     std::unique_ptr<TSkinController> FSkinController;

@@ -35,6 +35,7 @@ QMutex folderLock;
 QString overrideFolder;
 QString desktopOverride;
 QString dataOverride;
+QString documentsOverride;
 
 QString Exchange(QString &slot, const QString &folder)
 {
@@ -116,6 +117,16 @@ QString DesktopFolder()
 QString SetDesktopFolder(const QString &folder)
 {
     return Exchange(desktopOverride, folder);
+}
+
+QString DocumentsFolder()
+{
+    return OverrideOr(documentsOverride, QStandardPaths::DocumentsLocation);
+}
+
+QString SetDocumentsFolder(const QString &folder)
+{
+    return Exchange(documentsOverride, folder);
 }
 
 QString UserDataFolder()

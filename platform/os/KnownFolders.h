@@ -23,6 +23,9 @@ KVPLATFORM_EXPORT QString CreateTempFile(const QString &folder, const QString &p
 
 // The user's desktop folder.
 KVPLATFORM_EXPORT QString DesktopFolder();
+// The user's documents folder, where file dialogs start when no folder is
+// given.
+KVPLATFORM_EXPORT QString DocumentsFolder();
 // The folder for the user's own data files (the XDG data folder).
 KVPLATFORM_EXPORT QString UserDataFolder();
 
@@ -30,6 +33,7 @@ KVPLATFORM_EXPORT QString UserDataFolder();
 // default; each returns the override it replaces (empty for the default).
 KVPLATFORM_EXPORT QString SetDesktopFolder(const QString &folder);
 KVPLATFORM_EXPORT QString SetUserDataFolder(const QString &folder);
+KVPLATFORM_EXPORT QString SetDocumentsFolder(const QString &folder);
 KVPLATFORM_EXPORT QString SetUserTempFolder(const QString &folder);
 
 } // namespace KnownFolders

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 
 // A throw-away user for a test or a benchmark: both settings scopes and the
-// user's data, desktop and temporary folders lie below one temporary folder,
+// user's data, desktop, documents and temporary folders lie below one temporary folder,
 // and the program runs as if started without arguments. What it replaced is
 // put back when it goes, however the test ends (a failed assertion returns,
 // an exception unwinds), so sandboxes also nest.
@@ -23,12 +23,13 @@ class TSettingsSandbox
 public:
     TSettingsSandbox()
     {
-        for (const char *folder : {"user", "machine", "data", "desktop", "temp"})
+        for (const char *folder : {"user", "machine", "data", "desktop", "documents", "temp"})
             QDir().mkpath(Path(QString::fromLatin1(folder)));
         FUserRoot = RegistryStore::SetRootFolder(HKEY_CURRENT_USER, Path(QStringLiteral("user")));
         FMachineRoot = RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, Path(QStringLiteral("machine")));
         FDataFolder = KnownFolders::SetUserDataFolder(Path(QStringLiteral("data")));
         FDesktopFolder = KnownFolders::SetDesktopFolder(Path(QStringLiteral("desktop")));
+        FDocumentsFolder = KnownFolders::SetDocumentsFolder(Path(QStringLiteral("documents")));
         FTempFolder = KnownFolders::SetUserTempFolder(Path(QStringLiteral("temp")));
         FArguments = CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
     }
@@ -36,6 +37,7 @@ public:
     {
         CommandLine::SetArguments(FArguments);
         KnownFolders::SetUserTempFolder(FTempFolder);
+        KnownFolders::SetDocumentsFolder(FDocumentsFolder);
         KnownFolders::SetDesktopFolder(FDesktopFolder);
         KnownFolders::SetUserDataFolder(FDataFolder);
         RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, FMachineRoot);
@@ -97,6 +99,7 @@ private:
     QString FMachineRoot;
     QString FDataFolder;
     QString FDesktopFolder;
+    QString FDocumentsFolder;
     QString FTempFolder;
     QStringList FArguments;
 };
