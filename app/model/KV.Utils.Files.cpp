@@ -33,6 +33,11 @@ QString Canonical(const QString &folder)
 
 std::unique_ptr<TKVTempFileList> &ProgramTempFileList()
 {
+    // A program that ends through exit() frees the list among the other
+    // statics, and freeing it logs: the log sessions must be made first so
+    // that they are freed after it.
+    static TLogSession *const session = Log();
+    Q_UNUSED(session);
     static std::unique_ptr<TKVTempFileList> list;
     return list;
 }

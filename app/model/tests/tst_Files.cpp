@@ -3,12 +3,17 @@
 #include "SysUtils.h"
 
 #include "DateUtils.h"
+#include "log/LogSessions.h"
 #include "os/KnownFolders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QString WriteFile(const QString &path, const QByteArray &bytes)
@@ -95,4 +100,34 @@ TEST(TKVTempFileList, TheProgramsFoldersGoAtTheEndOfTheRun)
     EXPECT_FALSE(QDir(first).exists());
     EXPECT_FALSE(QDir(second).exists());
     KnownFolders::SetUserTempFolder(QString());
+}
+
+// A program that ends through exit() (Qt does so when the display goes away)
+// frees the program-wide list among the other statics; its folders still go,
+// and the logging it does on the way must not meet freed log sessions.
+TEST(TKVTempFileList, AProgramEndingThroughExitStillRemovesItsFolders)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath("folder.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KnownFolders::SetUserTempFolder(dir.path());
+        CreateKVTempFileList();
+        const QString folder = MakeTempFolder();
+        WriteFile(marker, folder.toUtf8());
+        // The log sessions come into being after the list, as in a program
+        // that logs its first line once it is running.
+        LogSessions::Session(QStringLiteral("Exit.Test"))->LogMessage(QStringLiteral("running"));
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    QFile file(marker);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString folder = QString::fromUtf8(file.readAll());
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_FALSE(QDir(folder).exists());
 }
