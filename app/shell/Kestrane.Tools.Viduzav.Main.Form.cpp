@@ -362,6 +362,8 @@ void TFormMain::CreateRibbon()
     auto a = [this](const char *name) { return Action(QString::fromLatin1(name)); };
     auto banner = [this](TRibbonTab *tab) {
         TRibbonGroup *group = tab->AddGroup(QString());
+        // In a narrow window the banner leaves before the commands scroll.
+        group->SetGivesWay(true);
         auto *picture = new QLabel;
         picture->setFixedSize(402, 66);
         picture->setScaledContents(true);

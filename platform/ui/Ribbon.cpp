@@ -1,6 +1,7 @@
 #include "ui/Ribbon.h"
 
 #include "ui/RibbonGroup.h"
+#include "ui/RibbonTabLayout.h"
 #include "ui/UISuiteStrings.h"
 
 #include <QFrame>
@@ -20,24 +21,20 @@
 TRibbonTab::TRibbonTab(const QString &caption, const QString &keyTip, QWidget *parent)
     : QWidget(parent), FCaption(caption), FKeyTip(keyTip)
 {
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new TRibbonTabLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
-    layout->addStretch(1);
 }
 
 TRibbonGroup *TRibbonTab::AddGroup(const QString &caption)
 {
-    auto *layout = static_cast<QHBoxLayout *>(this->layout());
+    QFrame *line = nullptr;
     if (!FGroups.isEmpty()) {
-        auto *line = new QFrame(this);
+        line = new QFrame(this);
         line->setFrameShape(QFrame::VLine);
         line->setFrameShadow(QFrame::Sunken);
-        layout->insertWidget(layout->count() - 1, line);
     }
     auto *group = new TRibbonGroup(caption, this);
-    // Before the closing stretch, so groups stay left-aligned.
-    layout->insertWidget(layout->count() - 1, group);
+    static_cast<TRibbonTabLayout *>(layout())->AddGroup(line, group);
     FGroups.append(group);
     return group;
 }
@@ -246,9 +243,10 @@ void TRibbon::resizeEvent(QResizeEvent *event)
 
 void TRibbon::FitScroller()
 {
-    // As high as the groups, plus the bar when they do not fit across.
+    // As high as the groups, plus the bar when they do not fit across even
+    // without the groups that give way.
     const int content = FPages->sizeHint().height();
-    const bool scrolls = FPages->sizeHint().width() > FScroller->viewport()->width() + 1;
+    const bool scrolls = FPages->minimumSizeHint().width() > FScroller->viewport()->width() + 1;
     const int bar = scrolls ? FScroller->horizontalScrollBar()->sizeHint().height() : 0;
     // Decided here and not by the scroll area, which shows its bar only after
     // a round of queued events: the bar would be painted twice as the window

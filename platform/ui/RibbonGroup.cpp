@@ -2,6 +2,7 @@
 #include "ui/RibbonGroup.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -51,32 +52,66 @@ QToolButton *TRibbonGroup::NewButton(QAction *action, bool large)
     return button;
 }
 
-void TRibbonGroup::PlaceSmall(QToolButton *button)
+void TRibbonGroup::AddItem(QWidget *widget, bool small)
 {
-    if (!FSmallColumn || FSmallCount == SmallButtonsPerColumn) {
-        FSmallColumn = new QVBoxLayout;
-        FSmallColumn->setSpacing(0);
-        FSmallColumn->setContentsMargins(0, 0, 0, 0);
-        FSmallColumn->setAlignment(Qt::AlignTop);
-        FItems->addLayout(FSmallColumn);
-        FSmallCount = 0;
+    FEntries.append({widget, small});
+    // A button shown or hidden later (its action's visibility) reflows the
+    // columns, so that no gap is left where it was.
+    widget->installEventFilter(this);
+    Reflow();
+}
+
+void TRibbonGroup::Reflow()
+{
+    while (QLayoutItem *item = FItems->takeAt(0)) {
+        // The columns go; the buttons stay with the group.
+        if (QLayout *column = item->layout()) {
+            while (QLayoutItem *inner = column->takeAt(0))
+                delete inner;
+        }
+        delete item;
     }
-    FSmallColumn->addWidget(button);
-    ++FSmallCount;
+    QVBoxLayout *column = nullptr;
+    int inColumn = 0;
+    for (const TItem &entry : std::as_const(FEntries)) {
+        if (!entry.Small) {
+            FItems->addWidget(entry.Widget);
+            column = nullptr;
+            continue;
+        }
+        if (entry.Widget->isHidden())
+            continue;
+        if (!column || inColumn == SmallButtonsPerColumn) {
+            column = new QVBoxLayout;
+            column->setSpacing(0);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setAlignment(Qt::AlignTop);
+            FItems->addLayout(column);
+            inColumn = 0;
+        }
+        column->addWidget(entry.Widget);
+        ++inColumn;
+    }
+}
+
+bool TRibbonGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+        Reflow();
+    return QFrame::eventFilter(watched, event);
 }
 
 QToolButton *TRibbonGroup::AddLargeButton(QAction *action)
 {
     QToolButton *button = NewButton(action, true);
-    FItems->addWidget(button);
-    FSmallColumn = nullptr;
+    AddItem(button, false);
     return button;
 }
 
 QToolButton *TRibbonGroup::AddSmallButton(QAction *action)
 {
     QToolButton *button = NewButton(action, false);
-    PlaceSmall(button);
+    AddItem(button, true);
     return button;
 }
 
@@ -85,20 +120,20 @@ QToolButton *TRibbonGroup::AddDropDown(QAction *action, QMenu *menu, bool large,
     QToolButton *button = NewButton(action, large);
     button->setMenu(menu);
     button->setPopupMode(splitButton ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
-    if (large) {
-        FItems->addWidget(button);
-        FSmallColumn = nullptr;
-    } else {
-        PlaceSmall(button);
-    }
+    AddItem(button, !large);
     return button;
 }
 
 void TRibbonGroup::AddWidget(QWidget *widget)
 {
     widget->setParent(this);
-    FItems->addWidget(widget);
-    FSmallColumn = nullptr;
+    AddItem(widget, false);
+}
+
+void TRibbonGroup::SetGivesWay(bool value)
+{
+    FGivesWay = value;
+    updateGeometry();
 }
 
 QString TRibbonGroup::Caption() const

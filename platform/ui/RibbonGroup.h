@@ -3,6 +3,7 @@
 #include "KVPlatformGlobal.h"
 
 #include <QFrame>
+#include <QList>
 
 class QAction;
 class QHBoxLayout;
@@ -13,13 +14,20 @@ class QVBoxLayout;
 
 // One group of a ribbon tab: its buttons above, its caption below. Large
 // buttons take the full height with the caption under the image; small
-// buttons stack three to a column with the caption beside the image. Every
-// button shows a QAction, so it follows the action's state.
+// buttons stack three to a column with the caption beside the image, and a
+// hidden one leaves no gap: the visible ones close up. Every button shows a
+// QAction, so it follows the action's state.
 class KVPLATFORM_EXPORT TRibbonGroup : public QFrame
 {
     Q_OBJECT
 public:
     explicit TRibbonGroup(const QString &caption, QWidget *parent = nullptr);
+
+    // A group that gives way is the first to leave a row that is too narrow
+    // (a picture, a banner): it is shown whole or not at all, and the ribbon
+    // scrolls only when the other groups do not fit.
+    void SetGivesWay(bool value);
+    bool GivesWay() const { return FGivesWay; }
 
     QToolButton *AddLargeButton(QAction *action);
     QToolButton *AddSmallButton(QAction *action);
@@ -33,12 +41,24 @@ public:
     QString Caption() const;
     void SetCaption(const QString &caption);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct TItem
+    {
+        QWidget *Widget;
+        bool Small;
+    };
+
     QToolButton *NewButton(QAction *action, bool large);
-    void PlaceSmall(QToolButton *button);
+    void AddItem(QWidget *widget, bool small);
+    // Lays the items out again: large ones and other controls in order, the
+    // visible small ones three to a column between them.
+    void Reflow();
 
     QHBoxLayout *FItems;
-    QVBoxLayout *FSmallColumn = nullptr;
-    int FSmallCount = 0;
+    QList<TItem> FEntries;
     QLabel *FCaption;
+    bool FGivesWay = false;
 };

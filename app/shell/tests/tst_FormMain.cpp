@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -503,6 +505,31 @@ TEST_F(FormMainTest, ATabShownLaterHasItsCommandsStatesAndTheBanner)
     EXPECT_FALSE(toolsBanner->parentWidget()->isHidden());
     EXPECT_EQ(toolsBanner->pixmap().toImage(), startBanner->pixmap().toImage());
     EXPECT_FALSE(toolsBanner->pixmap().isNull());
+}
+
+TEST_F(FormMainTest, InANarrowWindowTheBannerLeavesBeforeTheRibbonScrolls)
+{
+    TFormMain window;
+    window.setWindowState(Qt::WindowNoState);
+    QLabel *banner = nullptr;
+    for (QLabel *label : window.dxTabMain->findChildren<QLabel *>())
+        if (label->size() == QSize(402, 66))
+            banner = label;
+    ASSERT_NE(banner, nullptr);
+    auto *scroller = window.Ribbon()->findChild<QScrollArea *>(QStringLiteral("RibbonScroller"));
+    ASSERT_NE(scroller, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const int width : {1600, 1000}) {
+        window.resize(width, 600);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible()) << width;
+        // Whole or not at all, never cut.
+        QWidget *group = banner->parentWidget();
+        EXPECT_TRUE(group->width() == 0 || group->width() >= banner->width()) << width;
+        EXPECT_EQ(group->width() > 0, width == 1600) << width;
+    }
+    EXPECT_TRUE(window.BannerVisible());
 }
 
 TEST_F(FormMainTest, ADamagedLayoutFileHidesTheBannerAndTheProgramGoesOn)

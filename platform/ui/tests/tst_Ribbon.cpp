@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -33,6 +34,15 @@ struct RibbonWindow
         ribbon->SetApplicationButton(QStringLiteral("DATEI"), QStringLiteral("D"));
         ribbon->OnTabChanged = [this](TRibbonTab *tab) { changes.append(tab); };
     }
+    // A group of the start tab with the action on that many large buttons.
+    TRibbonGroup *LargeButtons(const QString &caption, QAction *action, int count)
+    {
+        TRibbonGroup *group = start->AddGroup(caption);
+        for (int i = 0; i < count; ++i)
+            group->AddLargeButton(action);
+        return group;
+    }
+    QScrollArea *Scroller() const { return ribbon->findChild<QScrollArea *>(QStringLiteral("RibbonScroller")); }
 };
 
 } // namespace
@@ -121,10 +131,8 @@ TEST(Ribbon, GroupsWiderThanTheWindowScrollWithTheBarAlreadyInPlace)
 {
     RibbonWindow w;
     QAction action(QStringLiteral("Ein Befehl mit einer langen Beschriftung"), nullptr);
-    TRibbonGroup *group = w.start->AddGroup(QStringLiteral("Gruppe"));
-    for (int i = 0; i < 12; ++i)
-        group->AddLargeButton(&action);
-    auto *scroller = w.ribbon->findChild<QScrollArea *>(QStringLiteral("RibbonScroller"));
+    w.LargeButtons(QStringLiteral("Gruppe"), &action, 12);
+    QScrollArea *scroller = w.Scroller();
     ASSERT_NE(scroller, nullptr);
     QWidget *bar = scroller->horizontalScrollBar();
 
@@ -218,4 +226,87 @@ TEST(Ribbon, MinimizesThroughItsMenuWithTheTextsOfTheTable)
     QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
     EXPECT_FALSE(w.ribbon->IsMinimized());
     EXPECT_TRUE(groups->isVisible());
+}
+
+TEST(Ribbon, AGroupThatGivesWayLeavesANarrowRowWholeBeforeAnythingScrolls)
+{
+    RibbonWindow w;
+    QAction action(QStringLiteral("Befehl"), nullptr);
+    TRibbonGroup *commands = w.LargeButtons(QStringLiteral("Befehle"), &action, 4);
+    TRibbonGroup *banner = w.start->AddGroup(QString());
+    auto *picture = new QLabel;
+    picture->setFixedSize(402, 66);
+    banner->AddWidget(picture);
+    banner->SetGivesWay(true);
+    QScrollArea *scroller = w.Scroller();
+    QFrame *line = nullptr;
+    for (QFrame *frame : w.start->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
+        if (frame->frameShape() == QFrame::VLine)
+            line = frame;
+    ASSERT_NE(line, nullptr);
+
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    const int commandsWidth = commands->sizeHint().width();
+    const int bannerWidth = banner->sizeHint().width();
+    struct Case
+    {
+        int Width;
+        bool BannerShown;
+        bool Scrolls;
+    } const cases[] = {
+        {commandsWidth + bannerWidth + 200, true, false},
+        {commandsWidth + bannerWidth / 2, false, false}, // the banner would be cut: it leaves
+        {commandsWidth / 2, false, true},               // the commands alone do not fit
+    };
+    for (const Case &c : cases) {
+        w.window.resize(c.Width, 200);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(banner->width() == bannerWidth, c.BannerShown) << c.Width;
+        EXPECT_EQ(banner->width() == 0, !c.BannerShown) << c.Width;
+        EXPECT_EQ(line->width() > 0, c.BannerShown) << c.Width;
+        EXPECT_EQ(scroller->horizontalScrollBar()->isVisible(), c.Scrolls) << c.Width;
+        EXPECT_EQ(commands->width(), commandsWidth) << c.Width;
+    }
+    // Giving way is the ribbon's, not the group's own visibility.
+    EXPECT_FALSE(banner->isHidden());
+}
+
+TEST(Ribbon, HiddenCommandsAndGroupsLeaveNoGaps)
+{
+    RibbonWindow w;
+    QList<QAction *> actions;
+    TRibbonGroup *kinds = w.start->AddGroup(QStringLiteral("Art des Eintrages"));
+    QList<QToolButton *> buttons;
+    for (int i = 1; i <= 7; ++i) {
+        actions.append(new QAction(QStringLiteral("Art %1").arg(i), &w.window));
+        buttons.append(kinds->AddSmallButton(actions.last()));
+    }
+    TRibbonGroup *hidden = w.start->AddGroup(QStringLiteral("Weg"));
+    hidden->AddLargeButton(actions.first());
+    w.window.resize(900, 200);
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+
+    TActionList::SetActionVisible(actions[1], false);
+    TActionList::SetActionVisible(actions[2], false);
+    hidden->hide();
+    QCoreApplication::processEvents();
+    // Three to a column in order, as if the hidden ones had never been there.
+    EXPECT_EQ(buttons[3]->x(), buttons[0]->x());
+    EXPECT_EQ(buttons[4]->x(), buttons[0]->x());
+    EXPECT_EQ(buttons[3]->y(), buttons[0]->y() + buttons[0]->height());
+    EXPECT_GT(buttons[5]->x(), buttons[0]->x());
+    EXPECT_EQ(buttons[5]->y(), buttons[0]->y());
+    EXPECT_EQ(buttons[6]->x(), buttons[5]->x());
+    for (QFrame *frame : w.start->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
+        if (frame->frameShape() == QFrame::VLine) {
+            EXPECT_EQ(frame->width(), 0); // no line before the hidden group
+        }
+
+    TActionList::SetActionVisible(actions[1], true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(buttons[1]->x(), buttons[0]->x());
+    EXPECT_EQ(buttons[1]->y(), buttons[0]->y() + buttons[0]->height());
+    EXPECT_GT(buttons[4]->x(), buttons[0]->x());
 }
