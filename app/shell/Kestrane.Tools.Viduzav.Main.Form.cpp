@@ -6,6 +6,7 @@
 #include "KV.Utils.Files.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "Kestrane.Tools.Viduzav.About.Form.h"
+#include "Kestrane.Tools.Viduzav.Backstage.OpenSave.h"
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Clock.Form.h"
@@ -29,6 +30,7 @@
 #include "os/KnownFolders.h"
 #include "os/Registry.h"
 #include "ui/ActionList.h"
+#include "ui/BackstageGallery.h"
 #include "ui/BackstageView.h"
 #include "ui/ControlHelp.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
@@ -169,7 +171,7 @@ const TActionDef kActions[] = {
 // The commands this window already carries out; every other one stays
 // disabled until the part of the window that carries it out is there.
 const char *const kWorkingActions[] = {
-    "actUndo", "actRedo", "actFileSave", "actFileSaveAs", "actPrint", "actMeetingInformation",
+    "actUndo", "actRedo", "actFileOpen", "actFileSave", "actFileSaveAs", "actPrint", "actMeetingInformation",
     "actMeetingVerteilen", "actHelpInfo", "actStatusDateTime", "actClose", "actBackstageBack",
 };
 
@@ -325,6 +327,10 @@ void TFormMain::CreateActions()
         if (FUndoList->CanRedo())
             FUndoList->DoRedo(1);
     });
+    on("actFileOpen", [this] {
+        FBackstageDirectTab = bvtsOpen;
+        ShowBackstage(true);
+    });
     on("actFileSave", [this] { SaveDocument(false, QString()); });
     on("actFileSaveAs", [this] { SaveDocument(true, QString()); });
     on("actPrint", [this] {
@@ -478,10 +484,11 @@ void TFormMain::CreateBackstage()
             StoreMinutesData(FMinutesData.get());
         UpdateViews();
     };
-    FBackstage->OnTabChanged = [](TBackstageTabSheet *active) {
-        if (auto *part = dynamic_cast<IFormPartInterface *>(active->Frame()))
-            part->ShowPart();
-    };
+    FBackstage->OnTabChanged = [this](TBackstageTabSheet *active) { BackstageTabChanged(active); };
+    FOpenSaveSheets = new TBackstageOpenSaveSheets(bvtsOpen, bvtsSaveAs, this);
+    FOpenSaveSheets->OnRecentDocumentClick = [this](const QString &fileName) { RecentDocumentClick(fileName); };
+    FOpenSaveSheets->OnFolderClick = [this](const QString &folder) { FolderClick(folder, false); };
+    FOpenSaveSheets->OnBrowseClick = [this] { FolderClick(QString(), true); };
 }
 
 void TFormMain::CreateStatusBar()
@@ -1260,6 +1267,7 @@ void TFormMain::ShowBackstage(bool visible)
         FBackstage->HideView();
         return;
     }
+    FOpenSaveSheets->UpdateCurrentFolderPane();
     const TAppMode mode = FDataModule->AppMode();
     FBackstage->SetTabVisible(bvtsNew, mode == amDefault);
     FBackstage->SetTabVisible(bvtsOpen, mode == amDefault);
@@ -1269,8 +1277,56 @@ void TFormMain::ShowBackstage(bool visible)
     if (!target)
         target = FFilename.isEmpty() && !FIsDirty && mode == amDefault ? bvtsOpen : bvtsInformation;
     FBackstageDirectTab = nullptr;
-    FBackstage->SetActiveTab(target);
     FBackstage->ShowView();
+    // A sheet asked for again is handled as if it had just become active:
+    // "Speichern" saves each time.
+    if (FBackstage->ActiveTab() == target)
+        BackstageTabChanged(target);
+    else
+        FBackstage->SetActiveTab(target);
+}
+
+void TFormMain::BackstageTabChanged(TBackstageTabSheet *sheet)
+{
+    if (FIsStarting || !FMinutesData)
+        return;
+    if (sheet == bvtsSave) {
+        if (!FFilename.isEmpty()) {
+            ShowBackstage(false);
+            TActionList::Execute(Action(QStringLiteral("actFileSave")));
+        } else {
+            FBackstage->SetActiveTab(bvtsSaveAs);
+        }
+        return;
+    }
+    if (sheet == bvtsOpen || sheet == bvtsSaveAs)
+        FOpenSaveSheets->ShowOn(sheet);
+    if (auto *part = dynamic_cast<IFormPartInterface *>(sheet->Frame()))
+        part->ShowPart();
+}
+
+void TFormMain::RecentDocumentClick(const QString &fileName)
+{
+    // Cancelling the save question keeps the document.
+    if (!QuerySaveChanges())
+        return;
+    TBackstageGallery *gallery = FOpenSaveSheets->RecentDocuments();
+    gallery->BeginUpdate();
+    const bool opened = OpenDocument(fileName, false);
+    gallery->EndUpdate();
+    if (opened)
+        ShowBackstage(false);
+}
+
+void TFormMain::FolderClick(const QString &folder, bool browse)
+{
+    bool done;
+    if (FBackstage->ActiveTab() == bvtsSaveAs)
+        done = SaveDocument(true, folder);
+    else
+        done = OpenWithDialog(browse && !FFilename.isEmpty() ? QFileInfo(FFilename).absolutePath() : folder);
+    if (done)
+        ShowBackstage(false);
 }
 
 void TFormMain::UpdateViews()
@@ -1365,6 +1421,8 @@ void TFormMain::ActionsUpdate()
             action->setEnabled(FUndoList && FUndoList->CanRedo());
         else if (name == QLatin1String("actFileSave"))
             action->setEnabled(!viewer);
+        else if (name == QLatin1String("actFileOpen") || name == QLatin1String("actFileSaveAs"))
+            action->setEnabled(FDataModule && FDataModule->AppMode() == amDefault);
         else if (name == QLatin1String("actBackstageBack"))
             action->setEnabled(FBackstage && FBackstage->IsViewVisible());
         else

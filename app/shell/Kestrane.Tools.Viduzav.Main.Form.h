@@ -13,6 +13,7 @@ class QAction;
 class QLabel;
 class QStackedWidget;
 class TActionList;
+class TBackstageOpenSaveSheets;
 class TBackstageTabSheet;
 class TFileLock;
 class TFormMain;
@@ -103,6 +104,11 @@ public:
     TActionList *Actions() const { return actMain; }
     QAction *Action(const QString &name) const;
     TRibbon *Ribbon() const { return FRibbon; }
+    // The open and save-as sheets of the backstage view.
+    TBackstageOpenSaveSheets *OpenSaveSheets() const { return FOpenSaveSheets; }
+    // Opens the backstage view on the sheet a command asked for, else on
+    // "Besprechung", or "Öffnen" for an untouched new document.
+    void ShowBackstage(bool visible);
     TStatusBarEx *StatusBarEx() const { return FStatusBar; }
     TZoomTrackBar *ZoomTrackBar() const { return tbZoom; }
     TUndoList *UndoList() const { return FUndoList.get(); }
@@ -153,7 +159,11 @@ private:
     bool BannerShown() const;
     void AddFirstParticipant();
     void ActionsUpdate();
-    void ShowBackstage(bool visible);
+    // A sheet of the backstage view became active, or was asked for again.
+    void BackstageTabChanged(TBackstageTabSheet *sheet);
+    void RecentDocumentClick(const QString &fileName);
+    // A folder of the open or save-as sheet, or its browse button (no folder).
+    void FolderClick(const QString &folder, bool browse);
     void timMainTimer();
     void SetHintMode(int mode);
     void UpdateStatusPosition();
@@ -226,6 +236,7 @@ private:
     QList<QLabel *> FBannerPictures; // one per tab that has been built
     QPixmap FBannerPixmap;
     TBackstageView *FBackstage = nullptr;
+    TBackstageOpenSaveSheets *FOpenSaveSheets = nullptr; // child of the window
     QStackedWidget *FPages = nullptr;
     QWidget *FMainPage = nullptr;
     QWidget *FMinutesSheet = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.Backstage.OpenSave.h"
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
@@ -9,12 +10,15 @@
 #include "Threads.h"
 #include "log/LogSessions.h"
 #include "os/FileLock.h"
+#include "ui/BackstageGallery.h"
+#include "ui/BackstageView.h"
 #include "ui/Ribbon.h"
 #include "ui/StatusBarPanels.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QToolButton>
 #include <QTextCursor>
 
 #include <atomic>
@@ -550,4 +554,110 @@ TEST_F(DocumentRoadTest, TheModifiedMarkerShowsWhileTheDocumentIsModified)
     Chosen = Path(QStringLiteral("Markiert.mnkt"));
     ASSERT_TRUE(Window->SaveDocument(false, QString()));
     EXPECT_FALSE(marker->isVisible());
+}
+
+// The open and save-as sheets share their location panel: the recent
+// documents are a location only where documents are opened, and the
+// notebook follows the checked location.
+TEST_F(DocumentRoadTest, TheOpenAndSaveAsSheetsShareTheirLocations)
+{
+    TBackstageOpenSaveSheets *sheets = Window->OpenSaveSheets();
+    TBackstageView *backstage = Window->GetBackstageView();
+    Window->ShowBackstage(true);
+    ASSERT_EQ(backstage->ActiveTab(), Window->bvtsOpen);
+    EXPECT_EQ(sheets->LocationPanel()->parentWidget(), Window->bvtsOpen->Frame());
+    EXPECT_FALSE(sheets->RecentDocumentsGroup()->isHidden());
+    EXPECT_TRUE(sheets->RecentDocumentsChecked());
+    EXPECT_EQ(sheets->NotebookPage(), 0);
+    EXPECT_TRUE(sheets->CurrentFolderPane()->isHidden());
+
+    ASSERT_TRUE(backstage->SetActiveTab(Window->bvtsSaveAs));
+    EXPECT_EQ(sheets->LocationPanel()->parentWidget(), Window->bvtsSaveAs->Frame());
+    EXPECT_TRUE(sheets->RecentDocumentsGroup()->isHidden());
+    EXPECT_FALSE(sheets->RecentDocumentsChecked());
+    EXPECT_EQ(sheets->NotebookPage(), 1);
+
+    // "Computer" stays checked back on the open sheet.
+    ASSERT_TRUE(backstage->SetActiveTab(Window->bvtsOpen));
+    EXPECT_FALSE(sheets->RecentDocumentsGroup()->isHidden());
+    EXPECT_EQ(sheets->NotebookPage(), 1);
+    sheets->CheckLocation(true);
+    EXPECT_EQ(sheets->NotebookPage(), 0);
+
+    // The current folder's pane comes with a group in its gallery.
+    sheets->CurrentFolder()->AddGroup(QString());
+    Window->ShowBackstage(false);
+    Window->ShowBackstage(true);
+    EXPECT_FALSE(sheets->CurrentFolderPane()->isHidden());
+}
+
+// "Speichern" saves at once a document that has a file and asks for a name,
+// on "Speichern unter", for one that has none.
+TEST_F(DocumentRoadTest, TheSaveSheetSavesAtOnceOrGoesToSaveAs)
+{
+    TBackstageView *backstage = Window->GetBackstageView();
+    Type(QStringLiteral("x"));
+    Window->ShowBackstage(true);
+    ASSERT_TRUE(backstage->SetActiveTab(Window->bvtsSave));
+    EXPECT_EQ(backstage->ActiveTab(), Window->bvtsSaveAs);
+    EXPECT_TRUE(Offered.isEmpty());
+    EXPECT_TRUE(backstage->IsViewVisible());
+
+    const QString fileName = WriteDocument(QStringLiteral("Datei.mnkt"), {QStringLiteral("a")});
+    Window->ShowBackstage(false);
+    Window->SetIsDirty(false);
+    ASSERT_TRUE(Window->OpenDocument(fileName, false));
+    Type(QStringLiteral("b"));
+    Window->ShowBackstage(true);
+    ASSERT_TRUE(backstage->SetActiveTab(Window->bvtsSave));
+    EXPECT_FALSE(backstage->IsViewVisible());
+    EXPECT_FALSE(Window->GetIsDirty());
+    TMinutesData saved;
+    saved.LoadFromFile(fileName);
+    EXPECT_EQ(saved.Items()->Items(0)->Text(), QStringLiteral("ab"));
+}
+
+// Clicks on the sheets: a recent document opens (after the save question,
+// whose Cancel keeps the document), a folder and the browse button open the
+// dialogs in their folders, and the view goes once the work is done.
+TEST_F(DocumentRoadTest, ClicksOnTheSheetsOpenAndSaveThroughTheRoad)
+{
+    TBackstageOpenSaveSheets *sheets = Window->OpenSaveSheets();
+    TBackstageView *backstage = Window->GetBackstageView();
+    const QString fileName = WriteDocument(QStringLiteral("Ablage/Zuletzt.mnkt"), {QStringLiteral("zuletzt")});
+    TBackstageGallery *recent = sheets->RecentDocuments();
+    recent->AddGroup(QString());
+    recent->AddItem(0, {QStringLiteral("Zuletzt.mnkt"), fileName, QIcon(), false, fileName});
+    TBackstageGallery *folders = sheets->RecentPaths();
+    folders->AddGroup(QString());
+    folders->AddItem(0, {QStringLiteral("Ablage"), Path(QStringLiteral("Ablage")), QIcon(), false, Path(QStringLiteral("Ablage"))});
+
+    Type(QStringLiteral("x"));
+    Window->ShowBackstage(true);
+    backstage->SetActiveTab(Window->bvtsOpen);
+    Answers = {mrCancel};
+    recent->OnItemClick(0, 0);
+    EXPECT_TRUE(Window->Filename().isEmpty());
+    EXPECT_TRUE(backstage->IsViewVisible());
+    Answers = {mrNo};
+    recent->OnItemClick(0, 0);
+    EXPECT_EQ(Window->Filename(), fileName);
+    EXPECT_FALSE(backstage->IsViewVisible());
+
+    // The browse button of the open sheet starts in the open document's folder.
+    Window->ShowBackstage(true);
+    backstage->SetActiveTab(Window->bvtsOpen);
+    sheets->BrowseButton()->click();
+    ASSERT_EQ(Offered.size(), 1);
+    EXPECT_EQ(QDir::cleanPath(Offered[0]), Path(QStringLiteral("Ablage")));
+    EXPECT_TRUE(backstage->IsViewVisible()); // cancelled
+
+    // A folder of the save-as sheet saves there.
+    backstage->SetActiveTab(Window->bvtsSaveAs);
+    Chosen = Path(QStringLiteral("Ablage/Zweite.mnkt"));
+    folders->OnItemClick(0, 0);
+    EXPECT_EQ(Offered.value(1), Path(QStringLiteral("Ablage/Zuletzt.mnkt")));
+    EXPECT_EQ(Window->Filename(), Chosen);
+    EXPECT_FALSE(backstage->IsViewVisible());
+    EXPECT_EQ(DialogCaptions.value(1), QStringLiteral("Kestrane Viduzav-Protokoll speichern unter"));
 }

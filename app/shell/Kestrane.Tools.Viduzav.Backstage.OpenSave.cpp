@@ -1,0 +1,180 @@
+#include "Kestrane.Tools.Viduzav.Backstage.OpenSave.h"
+
+#include "GnuGetTextEx.h"
+#include "ui/BackstageGallery.h"
+#include "ui/BackstageView.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *Heading(const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(Translate(caption), parent);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    label->setFont(font);
+    return label;
+}
+
+QToolButton *LocationButton(const QString &caption, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(Translate(caption));
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setMinimumHeight(40);
+    return button;
+}
+
+// A sheet's page: the location panel is put into its layout when the sheet
+// becomes active.
+QWidget *SheetPage(TBackstageTabSheet *sheet)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->addWidget(Heading(sheet->Caption(), page));
+    sheet->SetFrame(page);
+    return page;
+}
+
+} // namespace
+
+TBackstageOpenSaveSheets::TBackstageOpenSaveSheets(TBackstageTabSheet *AOpenSheet, TBackstageTabSheet *ASaveAsSheet,
+                                                   QObject *AParent)
+    : QObject(AParent), FOpenSheet(AOpenSheet), FSaveAsSheet(ASaveAsSheet)
+{
+    QWidget *openPage = SheetPage(FOpenSheet);
+    SheetPage(FSaveAsSheet);
+
+    FLocationPanel = new QWidget(openPage);
+    FLocationPanel->setObjectName(QStringLiteral("pnlLocations"));
+    auto *panel = new QHBoxLayout(FLocationPanel);
+    panel->setContentsMargins(0, 8, 0, 0);
+
+    auto *locations = new QWidget(FLocationPanel);
+    locations->setFixedWidth(260);
+    auto *list = new QVBoxLayout(locations);
+    list->setContentsMargins(0, 0, 0, 0);
+    FLocations = new QButtonGroup(this);
+    grpRecentDocuments = new QWidget(locations);
+    auto *recentGroup = new QVBoxLayout(grpRecentDocuments);
+    recentGroup->setContentsMargins(0, 0, 0, 0);
+    bvlRecentDocuments = LocationButton(QStringLiteral("Zuletzt verwendete Protokolle"), grpRecentDocuments);
+    recentGroup->addWidget(bvlRecentDocuments);
+    list->addWidget(grpRecentDocuments);
+    bvlComputer = LocationButton(QStringLiteral("Computer"), locations);
+    list->addWidget(bvlComputer);
+    list->addStretch(1);
+    FLocations->addButton(bvlRecentDocuments);
+    FLocations->addButton(bvlComputer);
+    bvlRecentDocuments->setChecked(true);
+    connect(FLocations, &QButtonGroup::buttonClicked, this, [this](QAbstractButton *) { LocationClick(); });
+    panel->addWidget(locations);
+
+    nbOpen = new QStackedWidget(FLocationPanel);
+    auto *recentPage = new QWidget(nbOpen);
+    auto *recentLayout = new QVBoxLayout(recentPage);
+    recentLayout->setContentsMargins(16, 0, 0, 0);
+    recentLayout->addWidget(Heading(QStringLiteral("Zuletzt verwendete Protokolle"), recentPage));
+    bvgcRecentDocuments = new TBackstageGallery(recentPage);
+    bvgcRecentDocuments->setObjectName(QStringLiteral("bvgcRecentDocuments"));
+    recentLayout->addWidget(bvgcRecentDocuments, 1);
+    nbOpen->addWidget(recentPage);
+
+    auto *foldersPage = new QWidget(nbOpen);
+    auto *folders = new QVBoxLayout(foldersPage);
+    folders->setContentsMargins(16, 0, 0, 0);
+    FCurrentFolderPane = new QWidget(foldersPage);
+    auto *current = new QVBoxLayout(FCurrentFolderPane);
+    current->setContentsMargins(0, 0, 0, 0);
+    current->addWidget(Heading(QStringLiteral("Aktueller Ordner"), FCurrentFolderPane));
+    bvgcCurrentFolder = new TBackstageGallery(FCurrentFolderPane);
+    bvgcCurrentFolder->setObjectName(QStringLiteral("bvgcCurrentFolder"));
+    bvgcCurrentFolder->setMaximumHeight(120);
+    current->addWidget(bvgcCurrentFolder);
+    folders->addWidget(FCurrentFolderPane);
+    folders->addWidget(Heading(QStringLiteral("Zuletzt verwendete Ordner"), foldersPage));
+    bvgcRecentPaths = new TBackstageGallery(foldersPage);
+    bvgcRecentPaths->setObjectName(QStringLiteral("bvgcRecentPaths"));
+    folders->addWidget(bvgcRecentPaths, 1);
+    btnBrowse = new QToolButton(foldersPage);
+    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
+    btnBrowse->setText(Translate(QStringLiteral("Durchsuchen")));
+    btnBrowse->setMinimumSize(120, 40);
+    connect(btnBrowse, &QToolButton::clicked, this, [this] {
+        if (OnBrowseClick)
+            OnBrowseClick();
+    });
+    folders->addWidget(btnBrowse, 0, Qt::AlignLeft);
+    nbOpen->addWidget(foldersPage);
+    panel->addWidget(nbOpen, 1);
+
+    ConnectGallery(bvgcRecentDocuments, &OnRecentDocumentClick);
+    ConnectGallery(bvgcCurrentFolder, &OnFolderClick);
+    ConnectGallery(bvgcRecentPaths, &OnFolderClick);
+    UpdateCurrentFolderPane();
+    ShowOn(FOpenSheet);
+}
+
+TBackstageOpenSaveSheets::~TBackstageOpenSaveSheets() = default;
+
+void TBackstageOpenSaveSheets::ConnectGallery(TBackstageGallery *AGallery,
+                                              const std::function<void(const QString &)> *AHandler)
+{
+    AGallery->OnItemClick = [AGallery, AHandler](int group, int item) {
+        // The handler may refill the gallery: the path is taken first.
+        const QString path = AGallery->Group(group).Items.at(item).Data.toString();
+        if (*AHandler)
+            (*AHandler)(path);
+    };
+}
+
+void TBackstageOpenSaveSheets::ShowOn(TBackstageTabSheet *ASheet)
+{
+    Q_ASSERT(ASheet == FOpenSheet || ASheet == FSaveAsSheet); // the panel belongs to these two
+    FSheet = ASheet;
+    QWidget *page = ASheet->Frame();
+    if (FLocationPanel->parentWidget() != page) {
+        FLocationPanel->setParent(page);
+        page->layout()->addWidget(FLocationPanel);
+    }
+    const bool recentShown = ASheet == FOpenSheet;
+    grpRecentDocuments->setVisible(recentShown);
+    CheckLocation(recentShown && !bvlComputer->isChecked());
+    FLocationPanel->show();
+}
+
+void TBackstageOpenSaveSheets::UpdateCurrentFolderPane()
+{
+    FCurrentFolderPane->setVisible(bvgcCurrentFolder->GroupCount() > 0);
+}
+
+bool TBackstageOpenSaveSheets::RecentDocumentsChecked() const
+{
+    return bvlRecentDocuments->isChecked();
+}
+
+void TBackstageOpenSaveSheets::CheckLocation(bool ARecentDocuments)
+{
+    (ARecentDocuments ? bvlRecentDocuments : bvlComputer)->setChecked(true);
+    LocationClick();
+}
+
+int TBackstageOpenSaveSheets::NotebookPage() const
+{
+    return nbOpen->currentIndex();
+}
+
+void TBackstageOpenSaveSheets::LocationClick()
+{
+    nbOpen->setCurrentIndex(RecentDocumentsChecked() ? 0 : 1);
+}
