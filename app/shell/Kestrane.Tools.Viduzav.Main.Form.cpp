@@ -13,6 +13,7 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
+#include "Kestrane.Tools.Viduzav.RibbonUtils.h"
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "Kestrane.Tools.Viduzav.Website.h"
@@ -489,6 +490,11 @@ void TFormMain::CreateBackstage()
     FOpenSaveSheets->OnRecentDocumentClick = [this](const QString &fileName) { RecentDocumentClick(fileName); };
     FOpenSaveSheets->OnFolderClick = [this](const QString &folder) { FolderClick(folder, false); };
     FOpenSaveSheets->OnBrowseClick = [this] { FolderClick(QString(), true); };
+    for (TBackstageGallery *gallery :
+         {FOpenSaveSheets->RecentDocuments(), FOpenSaveSheets->RecentPaths(), FOpenSaveSheets->CurrentFolder()}) {
+        gallery->SetImage(TdxRibbonRecentDocumentsController::DocumentImageIndex, ShellIcon(QStringLiteral("document")));
+        gallery->SetImage(TdxRibbonRecentDocumentsController::FolderImageIndex, ShellIcon(QStringLiteral("folder")));
+    }
 }
 
 void TFormMain::CreateStatusBar()
@@ -544,6 +550,11 @@ void TFormMain::InitializeMainWindow()
     FUndoList->OnAssignToStream = [this](TUndoList *, TStream *stream) { UndoAssignToStream(stream); };
     FUndoList->OnAssignFromStream = [this](TUndoList *, TStream *stream) { UndoAssignFromStream(stream); };
     FUndoList->OnCurrentChanged = [this](TUndoList *) { PrepareCrashBackup(); };
+    // 12.
+    FRecentDocumentsController =
+        std::make_unique<TdxRibbonRecentDocumentsController>(FOpenSaveSheets->RecentDocuments(), FOpenSaveSheets->RecentPaths(),
+                                                             FOpenSaveSheets->CurrentFolder());
+    FRecentDocumentsController->LoadFromIniFile(*SettingsStore());
     // 16.
     SetFilename(QString());
     FModifiedDateTime = -1.0;
@@ -729,6 +740,9 @@ void TFormMain::FormDestroy()
     WriteSettingsSafely([this](TRegistryIniFile *settings) {
         settings->WriteInteger(Options::Section, Options::ViewsZoomLevel, tbZoom->Position() - tbZoom->Min());
     });
+    // 2.
+    WriteSettingsSafely([this](TRegistryIniFile *settings) { FRecentDocumentsController->SaveToIniFile(*settings); });
+    FRecentDocumentsController.reset();
     // 3.
     FTaskTrackingList.reset();
     FDecorationScrum.reset();
@@ -968,9 +982,7 @@ void TFormMain::StartTaskSynchronisation(bool delayed)
 
 void TFormMain::AddToRecentDocuments(const QString &fileName)
 {
-    // The recent-documents lists take the file here (Add, then
-    // SetCurrentFileName) once the window has them.
-    Log()->LogMessage(QStringLiteral("Recent document: ") + fileName);
+    FRecentDocumentsController->AddCurrentFileName(fileName);
 }
 
 bool TFormMain::OpenWithDialog(const QString &path)

@@ -21,6 +21,7 @@ class TKestraneMinutesDataModule;
 class TMinutesItemsList;
 class TMainGridBinding;
 class TMinutesScrumDecoration;
+class TRecentDocumentsController;
 class TRibbon;
 class TRibbonGroup;
 class TRibbonTab;
@@ -137,6 +138,8 @@ public:
     TBackstageTabSheet *bvtsShare = nullptr;
     TBackstageTabSheet *bvtsPrint = nullptr;
     TBackstageTabSheet *bvtsSupport = nullptr;
+    // The recent lists in the galleries of the open and save-as sheets.
+    TRecentDocumentsController *RecentDocumentsController() const { return FRecentDocumentsController.get(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -213,6 +216,7 @@ private:
     bool FFileReadOnly = false;
     std::unique_ptr<TMinutesData> FMinutesData;
     std::unique_ptr<TUndoList> FUndoList;
+    std::unique_ptr<TRecentDocumentsController> FRecentDocumentsController;
     bool FSearchResults = false;
     int FParticipantCount = 0;
     quint64 FNextAdPictureTickCount = 0;

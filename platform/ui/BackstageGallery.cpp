@@ -58,6 +58,30 @@ void TBackstageGallery::SetPinned(int group, int item, bool pinned)
     Rebuild();
 }
 
+void TBackstageGallery::MoveItem(int group, int from, int to)
+{
+    FGroups[group].Items.move(from, to);
+    Rebuild();
+}
+
+void TBackstageGallery::DeleteItem(int group, int item)
+{
+    FGroups[group].Items.removeAt(item);
+    Rebuild();
+}
+
+void TBackstageGallery::ClearItems(int group)
+{
+    FGroups[group].Items.clear();
+    Rebuild();
+}
+
+void TBackstageGallery::SetImage(int index, const QIcon &image)
+{
+    FImages.insert(index, image);
+    Rebuild();
+}
+
 void TBackstageGallery::BeginUpdate()
 {
     ++FUpdateCount;
@@ -76,17 +100,19 @@ void TBackstageGallery::Rebuild()
         return;
     FView->clear();
     for (int g = 0; g < FGroups.size(); ++g) {
-        auto *head = new QTreeWidgetItem(FView);
-        head->setText(0, FGroups[g].Caption);
-        QFont bold = head->font(0);
-        bold.setBold(true);
-        head->setFont(0, bold);
-        head->setFlags(Qt::ItemIsEnabled);
-        head->setFirstColumnSpanned(true);
+        if (!FGroups[g].Caption.isEmpty()) {
+            auto *head = new QTreeWidgetItem(FView);
+            head->setText(0, FGroups[g].Caption);
+            QFont bold = head->font(0);
+            bold.setBold(true);
+            head->setFont(0, bold);
+            head->setFlags(Qt::ItemIsEnabled);
+            head->setFirstColumnSpanned(true);
+        }
         for (int i = 0; i < FGroups[g].Items.size(); ++i) {
             const TBackstageGalleryItem &item = FGroups[g].Items[i];
             auto *row = new QTreeWidgetItem(FView);
-            row->setIcon(0, item.Image);
+            row->setIcon(0, item.Image.isNull() ? FImages.value(item.ImageIndex) : item.Image);
             row->setText(0, item.Description.isEmpty() ? item.Caption : item.Caption + u'\n' + item.Description);
             row->setText(PinColumn, item.Pinned ? QStringLiteral("\u25C6") : QStringLiteral("\u25C7"));
             row->setData(0, GroupRole, g);
@@ -102,10 +128,22 @@ void TBackstageGallery::Clicked(QTreeWidgetItem *row, int column)
         return;
     const int g = group.toInt();
     const int i = row->data(0, ItemRole).toInt();
-    if (column == PinColumn) {
+    const bool pin = column == PinColumn;
+    // The view still works on the clicked row after this signal; a rebuild
+    // now would free it.
+    QMetaObject::invokeMethod(this, [this, g, i, pin] { RunClick(g, i, pin); }, Qt::QueuedConnection);
+}
+
+void TBackstageGallery::RunClick(int group, int item, bool pin)
+{
+    // The items may have changed since the click was queued.
+    if (group >= FGroups.size() || item >= FGroups[group].Items.size())
+        return;
+    if (pin) {
+        SetPinned(group, item, !FGroups[group].Items[item].Pinned);
         if (OnPinClick)
-            OnPinClick(g, i);
+            OnPinClick(group, item);
     } else if (OnItemClick) {
-        OnItemClick(g, i);
+        OnItemClick(group, item);
     }
 }

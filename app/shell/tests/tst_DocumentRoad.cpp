@@ -265,7 +265,7 @@ TEST_F(DocumentRoadTest, ATemplateOpensUnnamedAndModifiedAndItsSaveAsksForAName)
     // and its tasks start no synchronisation.
     TFileLock other;
     EXPECT_TRUE(other.Acquire(templateName));
-    EXPECT_TRUE(LogLines(QStringLiteral("Recent document")).isEmpty());
+    EXPECT_EQ(Window->OpenSaveSheets()->RecentDocuments()->ItemCount(0), 0);
     EXPECT_TRUE(LogLines(QStringLiteral("Task synchronisation requested")).isEmpty());
 
     EXPECT_FALSE(Window->SaveDocument(false, QString()));
@@ -280,7 +280,10 @@ TEST_F(DocumentRoadTest, ATemplateOpensUnnamedAndModifiedAndItsSaveAsksForAName)
     EXPECT_EQ(Offered[1], Path(QStringLiteral("Ablage/Neues Protokoll.mnkt")));
     EXPECT_EQ(Window->Filename(), Chosen);
     EXPECT_FALSE(Window->GetIsDirty());
-    EXPECT_EQ(LogLines(QStringLiteral("Recent document")), QStringList{QStringLiteral("Recent document: ") + Chosen});
+    ASSERT_EQ(Window->OpenSaveSheets()->RecentDocuments()->ItemCount(0), 1);
+    EXPECT_EQ(Window->OpenSaveSheets()->RecentDocuments()->Item(0, 0).Data.toString(), Chosen);
+    // The save-as sheet offers the folder it was saved into.
+    EXPECT_EQ(Window->OpenSaveSheets()->CurrentFolder()->Item(0, 0).Data.toString(), Path(QStringLiteral("Ablage")));
 }
 
 // A plain save checks that no one else changed the file since it was read
@@ -409,16 +412,17 @@ TEST_F(DocumentRoadTest, DocumentsOfTheProgramsOwnFoldersAreNoRecentDocuments)
     const QString own = WriteDocument(QStringLiteral("data/Kestrane/Viduzav/temp/Beispiel.mnkt"), {QStringLiteral("a")});
     ASSERT_TRUE(Window->OpenDocument(own, false));
     EXPECT_EQ(Window->Ribbon()->DocumentName(), QStringLiteral("Beispiel.mnkt"));
-    EXPECT_TRUE(LogLines(QStringLiteral("Recent document")).isEmpty());
+    EXPECT_EQ(Window->OpenSaveSheets()->RecentDocuments()->ItemCount(0), 0);
 
     Chosen = Path(QStringLiteral("temp/Zwischen.mnkt"));
     ASSERT_TRUE(Window->SaveDocument(true, QString()));
-    EXPECT_TRUE(LogLines(QStringLiteral("Recent document")).isEmpty());
+    EXPECT_EQ(Window->OpenSaveSheets()->RecentDocuments()->ItemCount(0), 0);
     EXPECT_EQ(Window->Ribbon()->DocumentName(), Chosen);
 
     const QString other = WriteDocument(QStringLiteral("Ablage/Sitzung.mnkt"), {QStringLiteral("a")});
     ASSERT_TRUE(Window->OpenDocument(other, false));
-    EXPECT_EQ(LogLines(QStringLiteral("Recent document")), QStringList{QStringLiteral("Recent document: ") + other});
+    ASSERT_EQ(Window->OpenSaveSheets()->RecentDocuments()->ItemCount(0), 1);
+    EXPECT_EQ(Window->OpenSaveSheets()->RecentDocuments()->Item(0, 0).Data.toString(), other);
 }
 
 // Opening, a template and a new document stop the synchronisation; a
@@ -625,11 +629,10 @@ TEST_F(DocumentRoadTest, ClicksOnTheSheetsOpenAndSaveThroughTheRoad)
     TBackstageOpenSaveSheets *sheets = Window->OpenSaveSheets();
     TBackstageView *backstage = Window->GetBackstageView();
     const QString fileName = WriteDocument(QStringLiteral("Ablage/Zuletzt.mnkt"), {QStringLiteral("zuletzt")});
+    // The recent lists give each of their galleries one group.
     TBackstageGallery *recent = sheets->RecentDocuments();
-    recent->AddGroup(QString());
     recent->AddItem(0, {QStringLiteral("Zuletzt.mnkt"), fileName, QIcon(), false, fileName});
     TBackstageGallery *folders = sheets->RecentPaths();
-    folders->AddGroup(QString());
     folders->AddItem(0, {QStringLiteral("Ablage"), Path(QStringLiteral("Ablage")), QIcon(), false, Path(QStringLiteral("Ablage"))});
 
     Type(QStringLiteral("x"));

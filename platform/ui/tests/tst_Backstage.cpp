@@ -2,11 +2,13 @@
 #include "ui/BackstageView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -83,10 +85,41 @@ TEST(BackstageGallery, ClicksNameGroupAndItem)
     Q_EMIT tree->itemClicked(tree->topLevelItem(0), 0); // a group heading
     Q_EMIT tree->itemClicked(tree->topLevelItem(4), 0);
     Q_EMIT tree->itemClicked(tree->topLevelItem(1), 1);
+    EXPECT_TRUE(clicks.isEmpty()); // the handlers run once the click is over
+    QCoreApplication::processEvents();
     EXPECT_EQ(clicks, (QList<QPair<int, int>>{{1, 1}}));
     EXPECT_EQ(pins, (QList<QPair<int, int>>{{0, 0}}));
+    EXPECT_FALSE(gallery.Item(pinned, 0).Pinned); // the pin click toggled it
     EXPECT_EQ(gallery.Group(recent).Items[1].Data.toInt(), 42);
     EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("a.mnkt\n/x"));
+}
+
+TEST(BackstageGallery, AClickMayRebuildTheGalleryItCameFrom)
+{
+    TBackstageGallery gallery;
+    const int group = gallery.AddGroup(QString()); // no heading row
+    gallery.SetImage(30, QIcon(QPixmap(8, 8)));
+    gallery.AddItem(group, {QStringLiteral("a.mnkt"), QString(), {}, false, {}, 30});
+    gallery.AddItem(group, {QStringLiteral("b.mnkt"), QString(), {}, false, {}, 30});
+    ASSERT_EQ(gallery.View()->topLevelItemCount(), 2);
+    EXPECT_FALSE(gallery.View()->topLevelItem(0)->icon(0).isNull());
+    gallery.resize(300, 200);
+    gallery.show();
+    // Opening the clicked document moves it to the top: every row is made
+    // anew while the view is still inside the click.
+    QStringList opened;
+    gallery.OnItemClick = [&](int g, int i) {
+        opened.append(gallery.Item(g, i).Caption);
+        gallery.MoveItem(g, i, 0);
+        gallery.DeleteItem(g, 1);
+    };
+    QTreeWidget *tree = gallery.View();
+    const QRect second = tree->visualItemRect(tree->topLevelItem(1));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, second.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("b.mnkt")});
+    ASSERT_EQ(gallery.ItemCount(group), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("b.mnkt"));
 }
 
 TEST(BackstageView, TheListHasItsLookWhenFirstShown)
