@@ -4,7 +4,8 @@ and data/minutes.layout.en.dat (English): the banner pictures of the ribbon
 with their rotation attributes, and the nine-slice pictures of the minutes
 grid's skin items, compressed as the program writes them.
 
-The pictures are drawn with ImageMagick; run from the repository root:
+The pictures are drawn with ImageMagick (Debian: imagemagick); run from the
+repository root:
     scripts/make-layout-files.py
 """
 import os

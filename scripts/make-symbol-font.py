@@ -4,6 +4,7 @@
 Characters "1" to "7" and "a" to "e" are the entry-kind icons drawn by the
 grid and the print designs; every glyph is made of plain outlines here, so the
 font is entirely the project's own. Run it again after changing a glyph.
+Needs fontTools (Debian: python3-fonttools).
 """
 import math
 import sys
