@@ -1,5 +1,6 @@
-// Start of the program to its first painted main window, beside a bare main
-// window with a table, both offscreen and in the same run.
+// Start of the program to its first painted main window, with its skin and in
+// Qt's look, beside a bare main window with a table, all offscreen and in the
+// same run.
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Viduzav.Application.h"
@@ -57,16 +58,31 @@ double BareWindow()
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-double ProgramWindow()
+// Each start finds Qt's look and no skin package loaded, as a program does
+// that has just started.
+double ProgramWindow(bool skinned)
 {
+    UnloadSkinPackage();
     QElapsedTimer clock;
     clock.start();
     PrepareApplication();
+    if (skinned)
+        LoadSkinPackage();
     TFormMain *window = CreateMainWindow();
     ShowAndWaitForPaint(window);
     const double elapsed = double(clock.nsecsElapsed()) / 1e6;
     FreeWindows();
     return elapsed;
+}
+
+double PlainProgramWindow()
+{
+    return ProgramWindow(false);
+}
+
+double SkinnedProgramWindow()
+{
+    return ProgramWindow(true);
 }
 
 double MeanMs(const std::function<double()> &run, int rounds)
@@ -87,9 +103,16 @@ BENCHMARK(BM_BareMainWindowWithTable)->UseManualTime()->Unit(benchmark::kMillise
 void BM_ProgramStartToFirstPaint(benchmark::State &state)
 {
     for (auto _ : state)
-        state.SetIterationTime(ProgramWindow() / 1000.0);
+        state.SetIterationTime(PlainProgramWindow() / 1000.0);
 }
 BENCHMARK(BM_ProgramStartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SkinnedProgramStartToFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(SkinnedProgramWindow() / 1000.0);
+}
+BENCHMARK(BM_SkinnedProgramStartToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -99,17 +122,30 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The settings of the runs stay out of the user's own.
     TSettingsSandbox sandbox;
-    // Warm both roads once, so neither pays for the first font and style
+    // Warm every road once, so none pays for the first font and style
     // look-ups of the process alone.
     BareWindow();
-    ProgramWindow();
+    PlainProgramWindow();
+    SkinnedProgramWindow();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double bare = MeanMs(BareWindow, 10);
-    const double program = MeanMs(ProgramWindow, 10);
-    std::printf("bare window %.1f ms, program %.1f ms, ratio %.2f (aim at most 3)\n", bare, program, program / bare);
+    // The two starts of the program take turns, so that a drift of the
+    // machine meets both alike.
+    constexpr int Rounds = 10;
+    double plain = 0;
+    double skinned = 0;
+    for (int i = 0; i < Rounds; ++i) {
+        plain += PlainProgramWindow();
+        skinned += SkinnedProgramWindow();
+    }
+    plain /= Rounds;
+    skinned /= Rounds;
+    const double bare = MeanMs(BareWindow, Rounds);
+    std::printf("bare window %.1f ms, program %.1f ms, ratio %.2f (aim at most 3)\n", bare, plain, plain / bare);
+    std::printf("program with its skin %.1f ms, ratio to the program in Qt's look %.2f (aim at most 1.2)\n", skinned,
+                skinned / plain);
     return 0;
 }

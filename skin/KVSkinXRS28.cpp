@@ -1,8 +1,15 @@
+#include "KVSkinX.h"
+
 #include <QtCore/qglobal.h>
 
-// The skin module: loaded at run time by the program, it registers the
-// program's own skins with the skin registry when it is loaded.
-extern "C" Q_DECL_EXPORT int KVSkinXRS28Version()
+// The package's two routines: the skin registry runs the first after it has
+// loaded the package and the second before it unloads it.
+extern "C" Q_DECL_EXPORT void KVRegisterSkins()
 {
-    return 1;
+    KVSkinX::RegisterPainters();
+}
+
+extern "C" Q_DECL_EXPORT void KVUnregisterSkins()
+{
+    KVSkinX::UnregisterPainters();
 }

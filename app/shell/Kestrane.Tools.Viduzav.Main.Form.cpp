@@ -203,6 +203,12 @@ QString DocumentArgument()
 
 TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 {
+    // The skin first: the controls below are built in its look rather than
+    // built once and then restyled. Without the skin package the look stays
+    // Qt's own.
+    FSkinController = std::make_unique<TSkinController>();
+    FSkinController->SetSkinName(QStringLiteral("KVSkinX"));
+
     // 1. Starting, no workers.
     FIsStarting = true;
     FDoResynchronizeTasks = false;
@@ -254,8 +260,6 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     FSavedForm->SetSection(QStringLiteral("Dialog_Positions"));
     FSavedForm->SetCenterForm(true);
     FSavedForm->SetSavedArgs(saState | saPosition | saSize);
-    FSkinController = std::make_unique<TSkinController>();
-    FSkinController->SetSkinName(QStringLiteral("KVSkinX"));
 
     // 3. The minutes sheet first.
     FPages->setCurrentWidget(FMainPage);

@@ -43,16 +43,30 @@ void ApplyInterfaceLanguage()
     }
     SetUILanguage(GetSystemLanguage());
 }
+
+QString SkinPackageFile()
+{
+    return KnownFolders::ProgramFolder() + QStringLiteral("KVSkinXRS28");
+}
 } // namespace
+
+void LoadSkinPackage()
+{
+    QString error;
+    if (!SkinRegistry::LoadSkinModule(SkinPackageFile(), &error))
+        LogSessions::Session(QStringLiteral("Main"))->LogMessage(QStringLiteral("Skin module not loaded: ") + error);
+}
+
+void UnloadSkinPackage()
+{
+    SkinRegistry::UnloadSkinModule(SkinPackageFile());
+}
 
 void PrepareApplication()
 {
     QCoreApplication::setApplicationName(kTitle);
     InitShellResources();
     ApplicationFonts::RegisterProgramFonts();
-    QString error;
-    if (!SkinRegistry::LoadSkinModule(KnownFolders::ProgramFolder() + QStringLiteral("KVSkinXRS28"), &error))
-        LogSessions::Session(QStringLiteral("Main"))->LogMessage(QStringLiteral("Skin module not loaded: ") + error);
     ApplyInterfaceLanguage();
 }
 
@@ -98,6 +112,7 @@ int RunApplication(int &argc, char **argv)
     InstallCrashBackup();
     CreateKVTempFileList();
     PrepareApplication();
+    LoadSkinPackage();
     int result = 0;
     if (TFormMain *window = CreateMainWindow()) {
         window->show();
@@ -106,5 +121,6 @@ int RunApplication(int &argc, char **argv)
     CrashReporter::SetOnException(nullptr);
     FreeWindows();
     FreeKVTempFileList();
+    UnloadSkinPackage();
     return result;
 }
