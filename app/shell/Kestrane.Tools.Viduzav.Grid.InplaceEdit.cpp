@@ -266,9 +266,10 @@ void TInplaceEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     // A line break is a line break: Shift+Enter would put a separator of the
-    // editor's own into the text.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
-        QKeyEvent plain(event->type(), key, event->modifiers() & ~Qt::ShiftModifier, event->text(),
+    // editor's own into the text, and Ctrl+Enter nothing at all.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+        && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        QKeyEvent plain(event->type(), key, event->modifiers() & ~(Qt::ShiftModifier | Qt::ControlModifier), event->text(),
                         event->isAutoRepeat(), ushort(event->count()));
         QPlainTextEdit::keyPressEvent(&plain);
         event->setAccepted(plain.isAccepted());
@@ -283,6 +284,14 @@ bool TInplaceEdit::event(QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            event->ignore();
+            return true;
+        }
+        // Return and Shift+Return are the window's commands (insert a line
+        // below or above) where the window has them; Ctrl+Return, or Return
+        // where no command takes it, types the line break.
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !(key->modifiers() & Qt::ControlModifier)) {
             event->ignore();
             return true;
         }

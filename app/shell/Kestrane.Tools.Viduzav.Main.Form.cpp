@@ -355,6 +355,7 @@ void TFormMain::CreateActions()
     on("actClose", [this] { close(); });
     on("actBackstageBack", [this] { ShowBackstage(false); });
 
+    CreateEditingCommands();
     actMain->OnUpdate = [this] { ActionsUpdate(); };
 }
 
@@ -421,9 +422,9 @@ void TFormMain::CreateRibbon()
         protocol->AddSmallButton(a("actFind"));
         protocol->AddSmallButton(a("actFileProtection"));
         TRibbonGroup *insert = tab->AddGroup(Translate(QStringLiteral("Einfügen")));
-        insert->AddDropDown(a("dxInsertUser"), new QMenu(this), false);
+        insert->AddDropDown(a("dxInsertUser"), mnuInsertUser, false);
         insert->AddSmallButton(a("dxInsertTime"));
-        insert->AddDropDown(a("dxInsertDate"), new QMenu(this), false);
+        insert->AddDropDown(a("dxInsertDate"), mnuInsertDate, false);
         TRibbonGroup *tools = tab->AddGroup(Translate(QStringLiteral("Werkzeuge")));
         tools->AddSmallButton(a("actSelectAllLines"));
         tools->AddSmallButton(a("actEditCombine"));
@@ -1240,11 +1241,9 @@ void TFormMain::CreateGrid()
     FGridBinding->TaskLinks = this;
     FGridBinding->TaskStateShown = [this] { return Action(QStringLiteral("actTasksShowState"))->isChecked(); };
     // Every changed text is one undo step of the whole document.
-    FGridBinding->OnModified = [this] {
-        FUndoList->SetStorePoint(Translate(QStringLiteral("Text verändert")));
-        SetIsDirty(true);
-    };
+    FGridBinding->OnModified = [this] { RecordUndoStep(QStringLiteral("Text verändert")); };
     FGridBinding->OnSelectionChanged = [this] { UpdateStatusPosition(); };
+    FillGridMenus();
     SetClientWidget(FGridBinding->Panel());
     // --- end grid binding ---
 }
@@ -1427,6 +1426,8 @@ void TFormMain::ActionsUpdate()
     const bool viewer = FDataModule && FDataModule->AppMode() == amViewer;
     for (QAction *action : actMain->Actions()) {
         const QString name = action->objectName();
+        if (UpdateEditingAction(action, name))
+            continue;
         if (!IsWorking(name)) {
             action->setEnabled(false);
             continue;

@@ -11,6 +11,10 @@
 
 class QAction;
 class QLabel;
+class QDate;
+class QMenu;
+class TMinutesItem;
+class TMonthCalendar;
 class QStackedWidget;
 class TActionList;
 class TBackstageOpenSaveSheets;
@@ -124,6 +128,26 @@ public:
     QString BannerCaption() const;
     bool FirstActivationDone() const;
 
+    // The editing commands on the grid's entries; each records its own undo
+    // step with its caption.
+    void SetEntryType(const QString &kind);
+    // Replaces the editor's selection with the text, a blank put on either
+    // side where the text would run into a neighbouring word; false when no
+    // editor is there to take it.
+    bool InsertText(const QString &text);
+    // The text without the list marks and blanks at its ends, its tabs and
+    // runs of blanks as single blanks.
+    static QString CleanEntryText(const QString &text);
+    int RowOfGUID(const QString &guid) const;
+    bool GridHasGUID(const QString &guid) const { return RowOfGUID(guid) >= 0; }
+    // The date menu's calendar and its list of important dates (codes 1, 2,
+    // 3, 10, 20, 30), and the participant list, for the ribbon and tests.
+    TMonthCalendar *InsertDateCalendar() const { return FInsertDateCalendar; }
+    QMenu *InsertDateMenu() const { return mnuInsertDate; }
+    QMenu *InsertUserMenu() const { return mnuInsertUser; }
+    void InsertImportantDate(int code);
+    void InsertParticipant(int index);
+
     TRibbonTab *dxTabMain = nullptr;
     TRibbonTab *dxTabTools = nullptr;
     TRibbonTab *dxTabAufgaben = nullptr;
@@ -197,6 +221,37 @@ private:
     int AskSaveChanges();
     void ChangeHandler();
 
+    // --- editing commands ---
+    void CreateEditingCommands();
+    void FillGridMenus();
+    // The state of an editing command; false for a command that is not one.
+    bool UpdateEditingAction(QAction *action, const QString &name);
+    // A change of the document: modified, and one undo step with the
+    // caption, translated here and its "%s" filled with the value.
+    void RecordUndoStep(const QString &caption, const QString &value = QString());
+    // A new entry as insert makes it: a fresh GUID and the kind of the
+    // document mode.
+    std::unique_ptr<TMinutesItem> NewEntry() const;
+    bool OnlyRowIsEmpty() const;
+    void InsertLine(bool above);
+    void DeleteLines();
+    // Up (or down) by one: the edited row, or the selected rows as a block.
+    void MoveLines(bool up);
+    void CombineLines();
+    void ClearEmptyLines();
+    void CleanLines();
+    void SelectAllLines();
+    void ShowKindMenu();
+    void InsertCurrentTime();
+    void InsertCalendarDate(const QDate &date);
+    void FillParticipantMenu();
+    void ResetInsertDateCalendar();
+    // Backstage closed and none of the side panels' inputs focused: the
+    // grid's commands apply.
+    bool GridCommandsApply() const;
+    bool GridReadOnly() const;
+    // --- end editing commands ---
+
     bool FIsStarting = true;
     std::unique_ptr<TThread> FAfterLoadingThread;
     std::unique_ptr<TThread> FTaskTrackingThread;
@@ -258,6 +313,9 @@ private:
     TZoomTrackBar *tbZoom = nullptr;
     TSavedForm *FSavedForm = nullptr;
     QTimer timMain;
+    QMenu *mnuInsertDate = nullptr;
+    QMenu *mnuInsertUser = nullptr;
+    TMonthCalendar *FInsertDateCalendar = nullptr; // in mnuInsertDate
 };
 
 // A name beside the given one that no file has yet: the name itself when it

@@ -452,7 +452,8 @@ TEST_F(FormMainTest, RibbonAndBackstageCarryTheirCaptionsAndLaterCommandsAreDisa
         QObject::connect(action, &QAction::changed, &window, [&changed, action] { changed.append(action->objectName()); });
     window.Actions()->UpdateActions();
     EXPECT_TRUE(changed.isEmpty()) << changed.join(u',').toStdString();
-    EXPECT_FALSE(window.Action(QStringLiteral("actEditInsertLine"))->isEnabled());
+    EXPECT_TRUE(window.Action(QStringLiteral("actEditInsertLine"))->isEnabled());
+    EXPECT_FALSE(window.Action(QStringLiteral("actExtraNummerierung"))->isEnabled());
     EXPECT_FALSE(window.Action(QStringLiteral("actTasksSynchronize"))->isEnabled());
     EXPECT_FALSE(window.Action(QStringLiteral("actUndo"))->isEnabled());
     EXPECT_TRUE(window.Action(QStringLiteral("actFileSave"))->isEnabled());
