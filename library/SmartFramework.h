@@ -10,6 +10,7 @@
 #include "SysUtils.h"
 #include "os/WindowMessages.h"
 #include "ui/AlignLayout.h"
+#include "ui/PopupMenu.h"
 #include "ui/ShiftState.h"
 
 #include <QImage>
@@ -189,6 +190,9 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor value);
     TSmartControlLabel *ControlLabel() const { return FControlLabel.data(); }
+    // The menu a controller's controls show on a right click; not owned.
+    TPopupMenu *PopupMenu() const { return FPopupMenu.data(); }
+    void SetPopupMenu(TPopupMenu *value) { FPopupMenu = value; }
     int ControlLabelHeight() const;
     void UpdateComponent() { SetLabelPosition(); }
 
@@ -240,6 +244,7 @@ private:
     TStringList FProperties;
     bool FFullRepaint = false;
     QPointer<TSmartControlLabel> FControlLabel;
+    QPointer<TPopupMenu> FPopupMenu;
     bool FShowLabel = false;
     TBorderStyle FBorderStyle = bsNone;
     int FLabelDistance = 100;

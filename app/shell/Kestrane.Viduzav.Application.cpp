@@ -5,6 +5,7 @@
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
+#include "Kestrane.UI.SmartController.Lists.h"
 #include "LocUtils.h"
 #include "SmartComps.h"
 #include "SmartUtils.h"
@@ -67,6 +68,8 @@ void PrepareApplication()
     QCoreApplication::setApplicationName(kTitle);
     InitShellResources();
     ApplicationFonts::RegisterProgramFonts();
+    // Before any window with a smart control is made.
+    RegisterSmartControllerExList();
     ApplyInterfaceLanguage();
 }
 
