@@ -13,7 +13,7 @@ constexpr TKVSkinData Skins[] = {
         /* Separator */ 0xdae0e7, /* Border */ 0xc2cad3,
         /* Hover */ 0xe3ecf7, /* HoverBorder */ 0xbcd0ea, /* Pressed */ 0xcbdcf1,
         /* Checked */ 0xd6e4f5, /* CheckedBorder */ 0x8fb0db,
-        /* ScrollHandle */ 0xc3cad2, /* ScrollHandleHover */ 0x9aa4b0,
+        /* ScrollHandle */ 0xb8c0ca, /* ScrollHandleHover */ 0x909aa6,
         /* AccentTabText */ true, /* FilledDefaultButton */ true, /* TabMarker */ 3, /* Radius */ 3,
     },
     {
@@ -26,7 +26,7 @@ constexpr TKVSkinData Skins[] = {
         /* Separator */ 0xe2e2e2, /* Border */ 0xcccccc,
         /* Hover */ 0xececec, /* HoverBorder */ 0xd6d6d6, /* Pressed */ 0xdedede,
         /* Checked */ 0xe4e9f0, /* CheckedBorder */ 0xb9c6d8,
-        /* ScrollHandle */ 0xcdcdcd, /* ScrollHandleHover */ 0xa8a8a8,
+        /* ScrollHandle */ 0xc4c4c4, /* ScrollHandleHover */ 0x9e9e9e,
         /* AccentTabText */ false, /* FilledDefaultButton */ false, /* TabMarker */ 2, /* Radius */ 2,
     },
 };
