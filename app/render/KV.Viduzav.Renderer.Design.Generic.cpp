@@ -6,6 +6,7 @@
 #include "KV.Utils.Files.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "KVMath.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Graphics.Metafile.Classes.h"
 #include "LocUtils.h"
 
@@ -34,11 +35,7 @@ const unsigned kSlotAlignment[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
 
 TFont ArialFont(int ASize, TColor AColor = clBlack)
 {
-    TFont f;
-    f.Name = QStringLiteral("Arial");
-    f.Size = ASize;
-    f.Color = AColor;
-    return f;
+    return TMinutesDataRenderDesignGeneric::MakeFont(QStringLiteral("Arial"), ASize, 0, AColor);
 }
 
 void AddDisplayChoices(TGenericDesignPart *APart)
@@ -68,6 +65,16 @@ TRect LessMargins(const TRect &AArea, const TGenericDesignPart *APart)
 }
 
 } // namespace
+
+TFont TMinutesDataRenderDesignGeneric::MakeFont(const QString &AName, int ASize, TFontStyles AStyle, TColor AColor)
+{
+    TFont f;
+    f.Name = AName;
+    f.Size = ASize;
+    f.Style = AStyle;
+    f.Color = AColor;
+    return f;
+}
 
 TMinutesDataRenderDesignGeneric::TMinutesDataRenderDesignGeneric(int AID)
     : TMinutesDataRenderDesign(AID)
@@ -166,6 +173,103 @@ void TMinutesDataRenderDesignGeneric::BeginReport()
         [this](int a, int b, const TRect &r, TRenderObject o, TCanvas *c) { DrawFooter(a, b, r, o, c); },
         [this](int a, int b, int w, TRenderObject o, TCanvas *c) { return CalcFooter(a, b, w, o, c); }, this);
     FRenderer->Margins() = FDesign->GetAspects(QStringLiteral("Page"))->Padding();
+}
+
+void TMinutesDataRenderDesignGeneric::BuildReport(const std::function<void()> &AAddItems)
+{
+    BeginReport();
+    try {
+        AAddItems();
+    } catch (...) {
+        AddPrintInfo();
+        FRenderer->ReportEnd();
+        throw;
+    }
+    AddPrintInfo();
+    FRenderer->ReportEnd();
+}
+
+TGenericDesignPart *TMinutesDataRenderDesignGeneric::Part(const QString &AName) const
+{
+    return FDesign->GetAspects(AName);
+}
+
+bool TMinutesDataRenderDesignGeneric::SectionVisible(const QString &AName) const
+{
+    return Part(AName)->Visible();
+}
+
+QString TMinutesDataRenderDesignGeneric::TitleText(bool AWithFolder) const
+{
+    if (FMinutesData && !FMinutesData->Topic().isEmpty())
+        return FMinutesData->Topic();
+    const QString file = MinutesFilename();
+    return AWithFolder ? file : file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void TMinutesDataRenderDesignGeneric::AddTitle()
+{
+    const TGenericDesignPart *type = Part(QStringLiteral("Title.Type"));
+    if (type->Visible())
+        FRenderer->AddText(QString())->Assign(type);
+    const TGenericDesignPart *name = Part(QStringLiteral("Title.Name"));
+    if (name->Visible()) {
+        TRenderText *t = FRenderer->AddText(QString());
+        t->Assign(name);
+        t->SetText(TitleText(false));
+    }
+    FRenderer->AddSeparator()->SetHeight(Part(QStringLiteral("Title"))->SeparatorHeight());
+}
+
+void TMinutesDataRenderDesignGeneric::BeginSection(const QString &AName, bool AHasTitle)
+{
+    if (Part(AName)->PageBreakBefore())
+        FRenderer->AddPageSkip();
+    if (AHasTitle)
+        FRenderer->AddText(QString())->Assign(Part(AName + QStringLiteral(".Title")));
+}
+
+void TMinutesDataRenderDesignGeneric::EndSection(const QString &AName)
+{
+    FRenderer->AddSeparator()->SetHeight(Part(AName)->SeparatorHeight());
+}
+
+void TMinutesDataRenderDesignGeneric::AddVisibleSections(
+    std::initializer_list<std::pair<const char *, std::function<void()>>> ASections)
+{
+    for (const auto &[name, add] : ASections)
+        if (SectionVisible(QString::fromLatin1(name)))
+            add();
+}
+
+void TMinutesDataRenderDesignGeneric::AddTextSection(const QString &AName, const QString &AText)
+{
+    if (AText.trimmed().isEmpty())
+        return;
+    BeginSection(AName, true);
+    TRenderText *text = FRenderer->AddText(QString());
+    text->Assign(Part(AName + QStringLiteral(".Text")));
+    text->SetText(AText);
+    text->SetBreakBeforeAllowed(false);
+    EndSection(AName);
+}
+
+bool TMinutesDataRenderDesignGeneric::NoVisibleSectionHasContent(QString &reference,
+                                                                 std::initializer_list<std::pair<const char *, int>> ASections) const
+{
+    reference = Tr(QStringLiteral("Es sind keine Informationen zur Anzeige vorhanden."));
+    if (!FMinutesData)
+        return true;
+    for (const auto &[name, content] : ASections)
+        if (SectionVisible(QString::fromLatin1(name)) && MinutesPartHasContent(FMinutesData, content))
+            return false;
+    return true;
+}
+
+bool TMinutesDataRenderDesignGeneric::HasNoEntriesOrTexts(QString &reference) const
+{
+    reference = Tr(QStringLiteral("Es sind keine Informationen zur Anzeige vorhanden."));
+    return !FMinutesData || !MinutesPartsHaveContent(FMinutesData, (1u << 1) | (1u << 3) | (1u << 4));
 }
 
 bool TMinutesDataRenderDesignGeneric::ShownOnPage(const TGenericDesignPart *APart, int APage) const

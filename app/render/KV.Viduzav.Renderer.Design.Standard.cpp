@@ -20,12 +20,7 @@ enum TContactColumn { ccEmpty, ccText, ccName, ccCompany, ccEMail, ccExtras };
 
 TFont SegoeFont(int ASize, TFontStyles AStyle, TColor AColor)
 {
-    TFont f;
-    f.Name = QStringLiteral("Segoe UI");
-    f.Size = ASize;
-    f.Style = AStyle;
-    f.Color = AColor;
-    return f;
+    return TMinutesDataRenderDesignGeneric::MakeFont(QStringLiteral("Segoe UI"), ASize, AStyle, AColor);
 }
 
 QString ColumnName(const QString &APrefix, int AIndex)
@@ -86,11 +81,6 @@ TMinutesDataRenderDesignStandard::TMinutesDataRenderDesignStandard()
 QString TMinutesDataRenderDesignStandard::Caption()
 {
     return Translate(QStringLiteral("Standard"));
-}
-
-TGenericDesignPart *TMinutesDataRenderDesignStandard::Part(const QString &AName) const
-{
-    return FDesign->GetAspects(AName);
 }
 
 void TMinutesDataRenderDesignStandard::InitDesign()
@@ -260,23 +250,11 @@ void TMinutesDataRenderDesignStandard::InitDesign()
     textPart(QStringLiteral("IdeaRepository.Text"), textAspects);
 }
 
-bool TMinutesDataRenderDesignStandard::SectionVisible(const QString &AName) const
-{
-    return Part(AName)->Visible();
-}
-
 bool TMinutesDataRenderDesignStandard::IsEmpty(QString &reference)
 {
-    reference = Tr(QStringLiteral("Es sind keine Informationen zur Anzeige vorhanden."));
-    if (!FMinutesData)
-        return true;
-    const struct { const char *Name; int Content; } sections[] = {
-        {"Appointment", 5}, {"Contacts", 0}, {"ContactsAsList", 0}, {"Description", 3},   {"Summary", 4},
-        {"TableOfContent", 10}, {"Protocol", 1}, {"Tasklist", 2}, {"IdeaRepository", 6}};
-    for (const auto &s : sections)
-        if (SectionVisible(QString::fromLatin1(s.Name)) && MinutesPartHasContent(FMinutesData, s.Content))
-            return false;
-    return true;
+    return NoVisibleSectionHasContent(reference, {{"Appointment", 5}, {"Contacts", 0}, {"ContactsAsList", 0}, {"Description", 3},
+                                                  {"Summary", 4}, {"TableOfContent", 10}, {"Protocol", 1}, {"Tasklist", 2},
+                                                  {"IdeaRepository", 6}});
 }
 
 QString TMinutesDataRenderDesignStandard::ItemPartName(const TMinutesItem *AItem) const
@@ -298,10 +276,9 @@ void TMinutesDataRenderDesignStandard::DoInitRenderer()
     TMinutesDataRenderDesignGeneric::DoInitRenderer();
     if (!FRenderer || !FMinutesData)
         return;
-    BeginReport();
-    try {
+    BuildReport([this] {
         AddTitle();
-        const std::pair<const char *, std::function<void()>> sections[] = {
+        AddVisibleSections({
             {"Appointment", [this] { AddAppointment(); }},
             {"Contacts", [this] { AddContacts(); }},
             {"ContactsAsList", [this] { AddContactsAsList(); }},
@@ -311,49 +288,8 @@ void TMinutesDataRenderDesignStandard::DoInitRenderer()
             {"Protocol", [this] { AddProtocol(); }},
             {"Tasklist", [this] { AddTasklist(); }},
             {"IdeaRepository", [this] { AddTextSection(QStringLiteral("IdeaRepository"), FMinutesData->Ideenspeicher()); }},
-        };
-        for (const auto &[name, add] : sections)
-            if (SectionVisible(QString::fromLatin1(name)))
-                add();
-    } catch (...) {
-        AddPrintInfo();
-        FRenderer->ReportEnd();
-        throw;
-    }
-    AddPrintInfo();
-    FRenderer->ReportEnd();
-}
-
-void TMinutesDataRenderDesignStandard::AddTitle()
-{
-    const TGenericDesignPart *type = Part(QStringLiteral("Title.Type"));
-    if (type->Visible())
-        FRenderer->AddText(QString())->Assign(type);
-    const TGenericDesignPart *name = Part(QStringLiteral("Title.Name"));
-    if (name->Visible()) {
-        TRenderText *t = FRenderer->AddText(QString());
-        t->Assign(name);
-        QString title = FMinutesData->Topic();
-        if (title.isEmpty()) {
-            const QString file = MinutesFilename();
-            title = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
-        }
-        t->SetText(title);
-    }
-    FRenderer->AddSeparator()->SetHeight(Part(QStringLiteral("Title"))->SeparatorHeight());
-}
-
-void TMinutesDataRenderDesignStandard::BeginSection(const QString &AName, bool AHasTitle)
-{
-    if (Part(AName)->PageBreakBefore())
-        FRenderer->AddPageSkip();
-    if (AHasTitle)
-        FRenderer->AddText(QString())->Assign(Part(AName + QStringLiteral(".Title")));
-}
-
-void TMinutesDataRenderDesignStandard::EndSection(const QString &AName)
-{
-    FRenderer->AddSeparator()->SetHeight(Part(AName)->SeparatorHeight());
+        });
+    });
 }
 
 void TMinutesDataRenderDesignStandard::AddAppointment()
@@ -460,18 +396,6 @@ void TMinutesDataRenderDesignStandard::AddContactsAsList()
         }
     }
     EndSection(QStringLiteral("ContactsAsList"));
-}
-
-void TMinutesDataRenderDesignStandard::AddTextSection(const QString &AName, const QString &AText)
-{
-    if (AText.trimmed().isEmpty())
-        return;
-    BeginSection(AName, true);
-    TRenderText *text = FRenderer->AddText(QString());
-    text->Assign(Part(AName + QStringLiteral(".Text")));
-    text->SetText(AText);
-    text->SetBreakBeforeAllowed(false);
-    EndSection(AName);
 }
 
 void TMinutesDataRenderDesignStandard::AddTableOfContent()

@@ -30,21 +30,14 @@ public:
     QString ItemPartName(const TMinutesItem *AItem) const;
 
 private:
-    TGenericDesignPart *Part(const QString &AName) const;
-    bool SectionVisible(const QString &AName) const;
-    // Starts a section: a page skip when asked, then its title.
-    void BeginSection(const QString &AName, bool AHasTitle);
-    void EndSection(const QString &AName);
     TRenderRow *AddHeaderRow(TRenderTableEx *ATable, const QString &APrefix);
     // Cells of an entry row, one per visible header column.
     void AddItemCells(TRenderRow *ARow, const QString &AHeaderPrefix, const QString &AColumnPrefix, const TMinutesItem *AItem);
     QString ItemContent(const TGenericDesignPart *AColumn, const TMinutesItem *AItem) const;
 
-    void AddTitle();
     void AddAppointment();
     void AddContacts();
     void AddContactsAsList();
-    void AddTextSection(const QString &AName, const QString &AText);
     void AddTableOfContent();
     void AddProtocol();
     void AddLegend();

@@ -16,6 +16,8 @@
 // order the designs are offered. The registry calls them when it is first
 // used, so a design is never lost because no code referred to its unit.
 void RegisterDesignStandard();
+void RegisterDesignMetro();
+void RegisterDesignSimple();
 
 // ---------------------------------------------------------------------------
 
@@ -161,6 +163,8 @@ TMinutesDataRenderDesignClassList *DesignClassList()
     if (!list) {
         list = std::make_unique<TMinutesDataRenderDesignClassList>();
         RegisterDesignStandard();
+        RegisterDesignMetro();
+        RegisterDesignSimple();
     }
     return list.get();
 }

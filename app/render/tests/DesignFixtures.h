@@ -7,11 +7,15 @@
 #include "Kestrane.Graphics.Metafile.Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
+#include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 #include "LocUtils.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QStringList>
 #include <QTimeZone>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,113 @@ inline QStringList RenderedTexts(const TRenderer &r)
     }
     texts.removeAll(QString());
     return texts;
+}
+
+// Output of one of the poppler tools.
+inline QString Poppler(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("FAILED: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Lays the renderer's items out on a page of the recorder.
+inline void LayOut(TRenderer &r, const TRect &page = TRect(0, 0, 2100, 2970))
+{
+    TKVMetaFile rec;
+    r.ReportRender(&rec, page, rec.PixelsPerInch(), rec.PixelsPerInch());
+}
+
+// The band of the first placed item with the text (item text or a cell's).
+inline const TRenderBand *BandOf(const TRenderer &r, const QString &text)
+{
+    for (int b = 0; b < r.BandCount(); ++b) {
+        TRenderItem *item = r.Bands(b)->RenderItem();
+        if (auto *row = dynamic_cast<TRenderRow *>(item)) {
+            for (int c = 0; c < row->CellCount(); ++c)
+                if (row->Cells(c)->Text() == text)
+                    return r.Bands(b);
+        } else if (auto *t = dynamic_cast<TRenderText *>(item); t && t->Text() == text) {
+            return r.Bands(b);
+        }
+    }
+    return nullptr;
+}
+
+// The first row with a cell of the text.
+inline TRenderRow *RowOf(const TRenderer &r, const QString &text)
+{
+    for (int i = 0; i < r.ItemCount(); ++i)
+        if (auto *row = dynamic_cast<TRenderRow *>(r.Items(i)))
+            for (int c = 0; c < row->CellCount(); ++c)
+                if (row->Cells(c)->Text() == text)
+                    return row;
+    return nullptr;
+}
+
+// The names of a template's parts in its order.
+inline QStringList PartNames(const TGenericDesignTemplate *t)
+{
+    QStringList names;
+    for (int i = 0; i < t->Count(); ++i)
+        names << t->Items(i)->Name();
+    return names;
+}
+
+// A registered design, made by its class record, bound to a document and a
+// renderer of its own.
+struct TDesignRun
+{
+    std::unique_ptr<TMinutesDataRenderDesign> Design;
+    TRenderer Renderer;
+
+    TDesignRun(int id, TMinutesData &doc, const TRect &page = TRect(0, 0, 2100, 2970))
+        : Design(DesignClassList()->GetByID(id)->Create())
+        , FPage(page)
+    {
+        Design->SetRenderer(&Renderer);
+        Design->SetMinutesData(&doc);
+    }
+    TGenericDesignPart *Part(const char *name) { return Design->Design()->GetAspects(QString::fromLatin1(name)); }
+    // Builds the items for the page (without laying them out).
+    QStringList Texts()
+    {
+        Renderer.Clear();
+        Renderer.PreInitPageSize(FPage);
+        Design->DoInitRenderer();
+        return RenderedTexts(Renderer);
+    }
+    // Builds and lays out; gives the texts.
+    QStringList Laid()
+    {
+        const QStringList texts = Texts();
+        LayOut(Renderer, FPage);
+        return texts;
+    }
+
+private:
+    TRect FPage;
+};
+
+// Each string of AOrder appears in ATexts after the one before it.
+inline ::testing::AssertionResult InOrder(const QStringList &ATexts, const QStringList &AOrder)
+{
+    int previous = -1;
+    for (const QString &s : AOrder) {
+        int at = -1;
+        for (int i = previous + 1; i < ATexts.size(); ++i)
+            if (ATexts.at(i) == s) {
+                at = i;
+                break;
+            }
+        if (at < 0)
+            return ::testing::AssertionFailure() << '"' << s.toStdString() << "\" missing or out of order in "
+                                                 << ATexts.join(QLatin1Char('|')).toStdString();
+        previous = at;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // A Standard design bound to a document and a renderer of its own.

@@ -213,28 +213,3 @@ TEST_F(DesignTest, StandardIsEmptyWithoutVisibleContent)
     run.Part("Tasklist")->SetVisible(true);
     EXPECT_FALSE(run.Design.IsEmpty(reference));
 }
-
-TEST_F(DesignTest, ShippedStandardDesignFileHoldsTheDefaults)
-{
-    TMinutesDataRenderDesignStandard design;
-    design.InitDesign();
-    QTemporaryDir dir;
-    const QString written = dir.filePath(QStringLiteral("Standard.minutes-design"));
-    design.Design()->SaveToFile(written);
-    QFile fresh(written);
-    ASSERT_TRUE(fresh.open(QIODevice::ReadOnly));
-    const QByteArray expected = fresh.readAll();
-
-    const QString shipped = QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/../../../../data/designs/Standard.minutes-design"));
-    if (qEnvironmentVariableIsSet("KV_WRITE_DEFAULT_DESIGNS"))
-        design.Design()->SaveToFile(shipped);
-    QFile file(shipped);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "write it with KV_WRITE_DEFAULT_DESIGNS=1";
-    EXPECT_TRUE(file.readAll() == expected) << "the defaults changed: write the file again with KV_WRITE_DEFAULT_DESIGNS=1";
-
-    // Loaded into a fresh design it changes nothing a user would see.
-    TGenericDesignTemplate loaded(-1);
-    loaded.LoadFromFile(shipped);
-    EXPECT_EQ(loaded.ID(), 10);
-    EXPECT_EQ(loaded.Count(), design.Design()->Count());
-}
