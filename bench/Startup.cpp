@@ -4,6 +4,7 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Viduzav.Application.h"
+#include "PaintWatch.h"
 #include "testing/SettingsSandbox.h"
 
 #include <QApplication>
@@ -19,27 +20,9 @@
 
 namespace {
 
-// Notes the first paint of the window.
-class PaintWatch : public QObject
-{
-public:
-    bool Painted = false;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            Painted = true;
-        return false;
-    }
-};
-
 void ShowAndWaitForPaint(QWidget *window)
 {
-    PaintWatch watch;
-    window->installEventFilter(&watch);
-    window->show();
-    while (!watch.Painted)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    window->removeEventFilter(&watch);
+    WaitForPaint(window, [window] { window->show(); });
 }
 
 // Each returns the time from its start to the first paint, in milliseconds;

@@ -24,6 +24,8 @@ void TCustomSmartGrid::paintEvent(QPaintEvent *event)
         UpdateHeights();
         FRefreshNeededEditor = true;
     }
+    // Rows come into view before their slice measured them.
+    MeasureRowsInView();
     if (FRefreshNeededEditor && FGridMode == gmEdit && FInplaceEdit && FInplaceRow >= 0)
         FInplaceEdit->UpdateLoc(FInplaceRow, FInplaceCol);
     FRefreshNeededEditor = false;

@@ -10,15 +10,24 @@
 #include "KVMath.h"
 #include "SysUtils.h"
 
+#include <QElapsedTimer>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
 #include <utility>
 
 namespace {
+
+// How long one pass of measuring may keep the event loop waiting: a long
+// document's rows beyond it are measured in slices of that length between
+// events.
+constexpr qint64 MeasureBudgetNs = 25'000'000;
+// The height a row takes before any row was measured.
+constexpr int FirstRowHeightGuess = 20;
 
 // Whether two column lists differ in a width (the captions do not count).
 bool WidthsDiffer(const std::vector<TGridColumn> &A, const std::vector<TGridColumn> &B)
@@ -303,6 +312,7 @@ void TCustomSmartGrid::ClearRows()
         row->FIndex = -1;
     FRowData.clear();
     FHeights->Clear();
+    FPendingFrom = -1;
     FRefreshNeeded = true;
     FRefreshNeededEditor = true;
     Invalidate();
@@ -328,8 +338,12 @@ TCustomCellBadges *TCustomSmartGrid::RowBadges(int Index) const
 int TCustomSmartGrid::RowHeights(int Index)
 {
     TRowData *row = Rows(Index);
-    if (row->FNeedRecalc)
+    if (row->FNeedRecalc && FRefreshNeeded)
         UpdateHeights();
+    if (row->FNeedRecalc) {
+        MeasureRow(row, true);
+        SetVertRangeFromHeights();
+    }
     return row->FHeight;
 }
 
@@ -556,6 +570,8 @@ void TCustomSmartGrid::MeasureRow(TRowData *ARow, bool WithBadges)
 {
     const int height = OnGetRowHeight ? OnGetRowHeight(ARow->FIndex) : 0;
     ARow->FNeedRecalc = false;
+    FMeasuredSum += height;
+    ++FMeasuredCount;
     if (height != ARow->FHeight) {
         ARow->FHeight = height;
         FHeights->Set(ARow->FIndex, height);
@@ -571,28 +587,147 @@ void TCustomSmartGrid::MeasureRow(TRowData *ARow, bool WithBadges)
     }
 }
 
+int TCustomSmartGrid::EstimatedRowHeight() const
+{
+    return FMeasuredCount > 0 ? int(FMeasuredSum / FMeasuredCount) : FirstRowHeightGuess;
+}
+
 void TCustomSmartGrid::UpdateHeights()
 {
     if (OnGetRowHeight) {
         const bool allRows = FAllMarked || FMarkedRows.size() > FRowData.size() / 4;
+        for (TRowData *row : FMarkedRows)
+            row->FInMarkedList = false;
         if (allRows) {
+            // Every row waits for its slice; a row never measured takes a
+            // height like the measured ones', so that the bar and the rows
+            // below the view are near where they will be.
+            const int guess = EstimatedRowHeight();
             for (auto &row : FRowData)
-                if (row->FNeedRecalc)
-                    MeasureRow(row.get(), true);
+                if (row->FNeedRecalc && row->FHeight <= 0) {
+                    row->FHeight = guess;
+                    FHeights->Set(row->FIndex, guess);
+                }
+            FMarkedRows.clear();
+            FAllMarked = false;
+            FPendingFrom = RowCount() > 0 ? 0 : -1;
+            FRefreshNeeded = false;
+            SetVertRangeFromHeights();
+            MeasureRowsInView();
+            MeasurePendingSlice(MeasureBudgetNs);
         } else {
             // The list may grow while rows are measured, so it is walked by index.
             for (size_t i = 0; i < FMarkedRows.size(); ++i)
                 if (FMarkedRows[i]->FNeedRecalc)
                     MeasureRow(FMarkedRows[i], true);
+            FMarkedRows.clear();
+            FAllMarked = false;
         }
-        for (TRowData *row : FMarkedRows)
-            row->FInMarkedList = false;
-        FMarkedRows.clear();
-        FAllMarked = false;
     }
     FRefreshNeeded = false;
     SetVertRangeFromHeights();
     Invalidate();
+}
+
+void TCustomSmartGrid::MeasurePendingRows()
+{
+    MeasurePendingSlice(-1);
+}
+
+void TCustomSmartGrid::MeasurePendingSlice(qint64 ABudgetNs)
+{
+    if (FPendingFrom < 0)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const int vpos = FVertScrollBar->Position();
+    const bool atEnd = vpos > 0 && vpos >= FVertScrollBar->CalcRange();
+    const int firstInView = FHeights->RowAt(vpos);
+    // What the rows above the view grow by moves the view with them.
+    qint64 shift = 0;
+    const int count = RowCount();
+    int r = std::min(FPendingFrom, count);
+    while (r < count) {
+        TRowData *row = FRowData[size_t(r)].get();
+        ++r;
+        if (!row->FNeedRecalc)
+            continue;
+        const int old = row->FHeight;
+        MeasureRow(row, true);
+        if (row->FIndex < firstInView)
+            shift += row->FHeight - old;
+        if (ABudgetNs >= 0 && clock.nsecsElapsed() >= ABudgetNs)
+            break;
+    }
+    FPendingFrom = r < count ? r : -1;
+    SetVertRangeFromHeights();
+    if (atEnd || shift != 0) {
+        FVertScrollBar->SetPosition(atEnd ? FVertScrollBar->CalcRange() : vpos + int(shift));
+        FRefreshNeededEditor = true;
+        Invalidate();
+    }
+    if (FPendingFrom < 0)
+        return;
+    if (!FMeasureTimer) {
+        FMeasureTimer = new QTimer(this);
+        FMeasureTimer->setSingleShot(true);
+        FMeasureTimer->setInterval(0);
+        connect(FMeasureTimer, &QTimer::timeout, this, [this] { MeasurePendingSlice(MeasureBudgetNs); });
+    }
+    FMeasureTimer->start();
+}
+
+void TCustomSmartGrid::MeasureRowsInView()
+{
+    if (FPendingFrom < 0 || RowCount() == 0)
+        return;
+    // Measuring rows at the end changes the end: the view follows it until
+    // the rows it shows are measured.
+    for (int pass = 0; pass < 8; ++pass) {
+        const int vpos = FVertScrollBar->Position();
+        const bool atEnd = vpos > 0 && vpos >= FVertScrollBar->CalcRange();
+        int first = FHeights->RowAt(vpos);
+        if (first < 0)
+            first = RowCount() - 1;
+        bool changed = false;
+        qint64 y = FHeights->Prefix(first) - vpos;
+        for (int r = first; r < RowCount() && y < ClientHeight(); ++r) {
+            TRowData *row = FRowData[size_t(r)].get();
+            if (row->FNeedRecalc) {
+                const int old = row->FHeight;
+                MeasureRow(row, true);
+                changed |= row->FHeight != old;
+            }
+            y += FHeights->Height(r);
+        }
+        if (!changed)
+            return;
+        SetVertRangeFromHeights();
+        FRefreshNeededEditor = true;
+        if (!atEnd)
+            return;
+        FVertScrollBar->SetPosition(FVertScrollBar->CalcRange());
+    }
+}
+
+void TCustomSmartGrid::MeasureRowsEndingAt(int ARow)
+{
+    const int firstInView = FHeights->RowAt(FVertScrollBar->Position());
+    qint64 shift = 0;
+    qint64 height = 0;
+    for (int r = ARow; r >= 0 && height < ClientHeight(); --r) {
+        TRowData *row = FRowData[size_t(r)].get();
+        if (row->FNeedRecalc) {
+            const int old = row->FHeight;
+            MeasureRow(row, true);
+            if (r < firstInView)
+                shift += row->FHeight - old;
+        }
+        height += row->FHeight;
+    }
+    SetVertRangeFromHeights();
+    if (shift != 0)
+        FVertScrollBar->SetPosition(FVertScrollBar->Position() + int(shift));
 }
 
 void TCustomSmartGrid::UpdateRowHeight(int Index)
@@ -623,6 +758,8 @@ void TCustomSmartGrid::MakeRowVisible(int ARow)
     UpdateHeights();
     if (ARow < 0)
         return;
+    if (ARow < RowCount())
+        MeasureRowsEndingAt(ARow);
     const int top = RowTop(ARow);
     if (top < FVertScrollBar->Position())
         FVertScrollBar->SetPosition(top);

@@ -7,6 +7,8 @@
 #include "Types.h"
 
 #include <QAbstractScrollArea>
+
+class QTimer;
 #include <QPlainTextEdit>
 #include <QString>
 
@@ -339,7 +341,16 @@ public:
     void InvalidateRow(int ARow);
     void RefreshGrid();
     void RefreshRow(int Index);
+    // Measures the rows marked for it. When all or most are, the rows in
+    // view and the current row are measured at once and as many others as
+    // fit in a short time; the rest take a height like the measured ones'
+    // and are measured in slices between events, the view staying on the
+    // rows it shows.
     void UpdateHeights();
+    // Rows still waiting for their slice.
+    bool HeightsPending() const { return FPendingFrom >= 0; }
+    // Measures every waiting row now.
+    void MeasurePendingRows();
     void UpdateRowHeight(int Index);
     void UpdateWidths();
     void MakeRowVisible(int ARow);
@@ -433,6 +444,16 @@ private:
     void MarkRow(TRowData *ARow);
     void RowHeightChanged(TRowData *ARow);
     void MeasureRow(TRowData *ARow, bool WithBadges);
+    // Measures the waiting rows from where the last slice stopped until the
+    // time is used up (negative: all); the view keeps the rows it shows.
+    void MeasurePendingSlice(qint64 ABudgetNs);
+    // Measures the waiting rows in view (and the current row); at the end
+    // of the contents the view stays at the end.
+    void MeasureRowsInView();
+    // Measures the row and the rows above it that fill one view above its
+    // bottom, so that a row brought into view lands where it is put.
+    void MeasureRowsEndingAt(int ARow);
+    int EstimatedRowHeight() const;
     void SetVertRangeFromHeights();
     void RenumberRows(int From);
     void ForgetMarked(TRowData *ARow);
@@ -508,6 +529,11 @@ private:
     std::unique_ptr<TRowHeightSums> FHeights;
     std::vector<TRowData *> FMarkedRows; // rows to measure, unless all are
     bool FAllMarked = false;
+    // The first row that may still wait for its slice; -1 when none does.
+    int FPendingFrom = -1;
+    QTimer *FMeasureTimer = nullptr; // child of the grid
+    qint64 FMeasuredSum = 0;
+    qint64 FMeasuredCount = 0;
     int FWheelRemainder = 0;
     bool FSkipContextPopup = false;
     QSize FLastSize;

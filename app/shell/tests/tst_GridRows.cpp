@@ -4,10 +4,12 @@
 #include "SysUtils.h"
 #include "ui/HeaderControl.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <numeric>
 
 TEST(RowHeightSums, AgreeWithPlainSumsThroughEdits)
@@ -497,4 +499,70 @@ TEST_F(GridFixture, SelectCellAndJumpsPlaceTheEditorExceptInAMatrix)
         EXPECT_EQ(Grid->InplaceRow(), placed ? 19 : -1);
         EXPECT_EQ(Grid->InplaceEditor() && Grid->InplaceEditor()->isVisible(), placed);
     }
+}
+
+// A long grid is never measured whole before it is painted: the rows in
+// view first, the others in slices between events. The view keeps the rows
+// it shows while the rows above it change their height, and a jump to the
+// end lands on the last row before and after the slices.
+TEST_F(GridFixture, ALongGridIsMeasuredInViewFirstAndTheRestInSlices)
+{
+    constexpr int Rows = 4000;
+    // Rows of one to three lines, each taking its time to measure, as text
+    // layout does.
+    auto trueHeight = [](int id) { return 20 + 20 * (id % 3); };
+    std::vector<int> measured(Rows, 0);
+    Grid->ClearRows();
+    Grid->OnGetRowHeight = [&](int index) {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.nsecsElapsed() < 50'000) {
+        }
+        const int id = Grid->RowObjects(index).As<GridItem>()->Id;
+        ++measured[size_t(id)];
+        return trueHeight(id);
+    };
+    NextId = 0;
+    Grid->AddEmptyRows(Rows);
+    Grid->RefreshGrid();
+    Grid->viewport()->repaint();
+    ASSERT_TRUE(Grid->HeightsPending());
+    EXPECT_LT(std::count(measured.begin(), measured.end(), 1), Rows / 2);
+    for (int r = 0; r < 10; ++r)
+        EXPECT_EQ(Grid->RowHeights(r), trueHeight(r)) << r;
+
+    // The view in the middle keeps its rows while the slices run.
+    Grid->MakeRowVisibleTop(2000);
+    auto rowAtTop = [this] {
+        int row = -1, col = -1;
+        Grid->CellAtPos(TPoint(100, 0), row, col);
+        return row;
+    };
+    const int shown = rowAtTop();
+    const int offset = Grid->CellRect(shown, 2).Top;
+    Grid->MeasurePendingRows();
+    EXPECT_FALSE(Grid->HeightsPending());
+    EXPECT_EQ(rowAtTop(), shown);
+    EXPECT_EQ(Grid->CellRect(shown, 2).Top, offset);
+
+    // Every row was measured once, and the sums are exact.
+    EXPECT_EQ(std::count(measured.begin(), measured.end(), 1), Rows);
+    qint64 total = 0;
+    for (int id = 0; id < Rows; ++id)
+        total += trueHeight(id);
+    EXPECT_EQ(Grid->RowTop(Rows), total);
+
+    // The end, asked for while rows wait, and after all are measured.
+    Grid->RefreshGrid();
+    Grid->MakeRowVisible(Rows - 1);
+    ASSERT_TRUE(Grid->HeightsPending());
+    auto lastRowInView = [&] {
+        const QRect last = Grid->CellRect(Rows - 1, 2).toQRect();
+        return last.top() >= 0 && last.bottom() < Grid->ClientHeight();
+    };
+    EXPECT_TRUE(lastRowInView());
+    Grid->viewport()->repaint();
+    while (Grid->HeightsPending())
+        QApplication::processEvents();
+    EXPECT_TRUE(lastRowInView());
 }
