@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -20,20 +21,6 @@ const QString DefaultSkin = QStringLiteral("DEFAULT");
 bool SameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-TFont FontOf(const QWidget *widget)
-{
-    const QFont &f = widget->font();
-    TFont font;
-    font.Name = f.family();
-    if (f.pointSize() > 0)
-        font.Size = f.pointSize();
-    const QColor c = widget->palette().color(QPalette::WindowText);
-    font.Color = RGB(c.red(), c.green(), c.blue());
-    font.Style = (f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) | (f.underline() ? fsUnderline : 0) |
-                 (f.strikeOut() ? fsStrikeOut : 0);
-    return font;
 }
 
 } // namespace
@@ -224,7 +211,7 @@ void TSmartButton::DrawPlain(TCanvas *Canvas, TSkinItem *Item, int APPI)
         FImages->Draw(Canvas, r.Left, client.Top + (client.Height() - h) / 2, FImageIndex, w, h);
         r.Left = client.Left + intend + MulDiv(FImages->Width() + FIntend, APPI, 96);
     }
-    Canvas->Font = FontOf(this);
+    Canvas->Font = CustomPanel::WidgetFont(this);
     SmartGraphics::NormalizeFontSize(Canvas->Font, APPI);
     Canvas->Brush.Style = bsClear;
     TRect captionRect = r;
@@ -292,4 +279,533 @@ void TSmartButton::Click()
 {
     if (OnClick)
         OnClick(this);
+}
+
+// ---- panels -----------------------------------------------------------------
+
+bool ImagePnls_UIX = false;
+TPanelStyle GlobalPanelStyle = tps2009;
+TPanelStyle GlobalPanelStyleEx = tps2009Ex;
+
+namespace {
+
+// Widgets count as 96 dpi: Qt scales them to the screen itself.
+constexpr int PanelPPI = 96;
+
+int Scaled(int value, int APPI)
+{
+    return MulDiv(value, APPI, 96);
+}
+
+void FillSolid(TCanvas *Canvas, const TRect &R, TColor Color)
+{
+    Canvas->Brush.Style = bsSolid;
+    Canvas->Brush.Color = Color;
+    Canvas->FillRect(R);
+}
+
+void Line(TCanvas *Canvas, TColor Color, int X1, int Y1, int X2, int Y2)
+{
+    Canvas->Pen.Style = psSolid;
+    Canvas->Pen.Mode = pmCopy;
+    Canvas->Pen.Color = Color;
+    Canvas->MoveTo(X1, Y1);
+    Canvas->LineTo(X2, Y2);
+}
+
+// The bitmap repeated over the rectangle, as a pattern brush paints it.
+void TileBitmap(TCanvas *Canvas, const TRect &R, const TBitmap &Bitmap)
+{
+    const int w = Bitmap.Width();
+    const int h = Bitmap.Height();
+    for (int y = R.Top; y < R.Bottom; y += h) {
+        for (int x = R.Left; x < R.Right; x += w) {
+            const int cw = std::min(w, R.Right - x);
+            const int ch = std::min(h, R.Bottom - y);
+            Canvas->StretchDraw(TRect(x, y, x + cw, y + ch), Bitmap.Image(), TRect(0, 0, cw, ch));
+        }
+    }
+}
+
+unsigned HorizontalFlags(TAlignment Alignment)
+{
+    return SmartGraphics::AlignmentFlags(Alignment, taAlignTop);
+}
+
+} // namespace
+
+TImagePnl::TImagePnl(QWidget *AOwner) : TCustomPanel(AOwner)
+{
+    resize(105, 105);
+}
+
+TImagePnl::~TImagePnl() = default;
+
+void TImagePnl::SetBitmap(const TBitmap &value)
+{
+    FBitmap = value;
+    update();
+}
+
+void TImagePnl::PaintTo(TCanvas *Canvas)
+{
+    const TRect r = DrawFrame(Canvas);
+    if (FBitmap.Empty()) {
+        FillSolid(Canvas, r, Color());
+        return;
+    }
+    // Strips of the bitmap's height from the top down; the last one is cut
+    // to what is left of the client height.
+    const int h = FBitmap.Height();
+    const int clientHeight = height();
+    for (int i = 0; i <= clientHeight / h; ++i) {
+        const int stripHeight = std::min(h, clientHeight - i * h);
+        if (stripHeight <= 0)
+            break;
+        const TRect dest(r.Left, r.Top + i * h, r.Left + width(), r.Top + i * h + stripHeight);
+        Canvas->StretchDraw(dest, FBitmap.Image(), TRect(0, 0, width(), stripHeight));
+    }
+}
+
+TImagePnlEx::TImagePnlEx(QWidget *AOwner) : TCustomPanel(AOwner)
+{
+    resize(105, 105);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+TImagePnlEx::~TImagePnlEx() = default;
+
+void TImagePnlEx::SetIntend(int value)
+{
+    if (FIntend == value)
+        return;
+    FIntend = value;
+    update();
+}
+
+void TImagePnlEx::SetIntendRight(int value)
+{
+    if (FIntendRight == value)
+        return;
+    FIntendRight = value;
+    update();
+}
+
+void TImagePnlEx::SetBitmap(const TBitmap &value)
+{
+    FBitmap = value;
+    update();
+}
+
+void TImagePnlEx::SetDescription(const QString &value)
+{
+    if (FDescription == value)
+        return;
+    FDescription = value;
+    update();
+}
+
+void TImagePnlEx::SetStyle(TPanelStyle value)
+{
+    if (FStyle == value)
+        return;
+    FStyle = value;
+    if (value == tpsCategoryPage) {
+        // A category page sits flush in its parent and writes in its font.
+        setFont(QFont());
+        setAttribute(Qt::WA_SetFont, false);
+        SetBevelOuter(bvNone);
+    }
+    UpdateContentMargins();
+    update();
+}
+
+void TImagePnlEx::SetWrapText(bool value)
+{
+    if (FWrapText == value)
+        return;
+    FWrapText = value;
+    update();
+}
+
+void TImagePnlEx::SetSkinItemName(const QString &value)
+{
+    if (FSkinItemName == value)
+        return;
+    FSkinItemName = value;
+    update();
+}
+
+TPanelStyle TImagePnlEx::EffectiveStyle() const
+{
+    if (FStyle == tpsDEFAULT)
+        return GlobalPanelStyle;
+    if (FStyle == tpsDEFAULTEX)
+        return GlobalPanelStyleEx;
+    return FStyle;
+}
+
+TRect TImagePnlEx::ContentRect() const
+{
+    TRect r(0, 0, width(), height());
+    if (ImagePnls_UIX && EffectiveStyle() == tpsCategoryPage) {
+        r.Inflate(-21, -21);
+        r.Top += 3;
+    }
+    return r;
+}
+
+void TImagePnlEx::UpdateContentMargins()
+{
+    const TRect c = ContentRect();
+    setContentsMargins(c.Left, c.Top, width() - c.Right, height() - c.Bottom);
+}
+
+void TImagePnlEx::resizeEvent(QResizeEvent *event)
+{
+    TCustomPanel::resizeEvent(event);
+    UpdateContentMargins();
+}
+
+void TImagePnlEx::PaintTo(TCanvas *Canvas)
+{
+    const int ppi = PanelPPI;
+    const TPanelStyle style = EffectiveStyle();
+    const TRect client(0, 0, width(), height());
+    const TRect R = DrawFrame(Canvas);
+
+    if (!FSkinItemName.isEmpty()) {
+        if (TSkinItem *item = SmartGraphics::SkinItems().TryLoad(FSkinItemName)) {
+            item->SkinDraw(Canvas, R, ppi);
+            item->SkinDrawText(Canvas, R, Caption(), ppi);
+            return;
+        }
+    }
+
+    switch (style) {
+    case tpsClassic:
+        if (FBitmap.Empty())
+            FillSolid(Canvas, R, Color());
+        else
+            TileBitmap(Canvas, R, FBitmap);
+        if (ShowCaption())
+            DrawClassicCaption(Canvas, R, ppi);
+        break;
+    case tps2003:
+        SmartGraphics::SmartGradientFill(Canvas, client, RGB(86, 132, 212), RGB(9, 62, 152), true);
+        Canvas->Font = PanelFont();
+        Canvas->Font.Color = clWhite;
+        DrawCenteredCaption(Canvas, R, ppi);
+        break;
+    case tps2008:
+    case tps2009:
+    case tps2009Ex:
+        SmartGraphics::SmartGradientFill(Canvas, client, RGB(2, 69, 149), RGB(46, 142, 201), false);
+        DrawTitleWithDescription(Canvas, style, ppi);
+        break;
+    case tpsVISTA:
+        SmartGraphics::SmartGradientFill(Canvas, R, RGB(225, 238, 255), RGB(178, 212, 255), true);
+        Line(Canvas, clWhite, R.Left, R.Bottom - 1, R.Left, R.Top);
+        Line(Canvas, clWhite, R.Left, R.Top, R.Right, R.Top);
+        Line(Canvas, RGB(101, 147, 202), R.Left, R.Bottom - 1, R.Right, R.Bottom - 1);
+        Canvas->Font = TFont();
+        Canvas->Font.Name = QStringLiteral("Arial");
+        Canvas->Font.Size = 11;
+        Canvas->Font.Style = fsBold;
+        Canvas->Font.Color = RGB(21, 66, 139);
+        DrawCenteredCaption(Canvas, R, ppi);
+        break;
+    case tpsFuture:
+        break;
+    case tpsCategoryPage:
+        if (ImagePnls_UIX) {
+            FillSolid(Canvas, R, RGB(240, 240, 240));
+            TRect frame = R;
+            frame.Inflate(-20, -20);
+            Canvas->Brush.Color = RGB(208, 208, 208);
+            Canvas->FrameRect(frame);
+            for (int i = 0; i < 3; ++i)
+                Line(Canvas, RGB(70, 115, 200), frame.Left, frame.Top + i, frame.Right, frame.Top + i);
+        } else {
+            FillSolid(Canvas, R, clWhite);
+        }
+        break;
+    case tps2010Yellow:
+    case tps2010Blue:
+    case tps2010Red: {
+        static const TColor flat[] = {RGB(255, 240, 0), RGB(29, 113, 184), RGB(240, 0, 0)};
+        static const TColor from[] = {RGB(255, 246, 187), RGB(225, 238, 255), RGB(255, 223, 223)};
+        static const TColor to[] = {RGB(255, 236, 130), RGB(178, 212, 255), RGB(255, 170, 169)};
+        const int k = style - tps2010Yellow;
+        if (ImagePnls_UIX)
+            FillSolid(Canvas, R, flat[k]);
+        else
+            SmartGraphics::SmartGradientFill(Canvas, R, from[k], to[k], true);
+        Canvas->Font = PanelFont();
+        if (ImagePnls_UIX && style != tps2010Yellow)
+            Canvas->Font.Color = clWhite;
+        DrawPaddedText(Canvas, R, ppi);
+        break;
+    }
+    case tpsMetro:
+    case tpsMetroEx:
+        FillSolid(Canvas, client, RGB(29, 113, 184));
+        DrawTitleWithDescription(Canvas, style, ppi);
+        break;
+    case tpsKVGreen:
+        FillSolid(Canvas, client, RGB(158, 193, 28));
+        DrawTitleWithDescription(Canvas, style, ppi);
+        break;
+    case tpsDEFAULT:
+    case tpsDEFAULTEX:
+        // EffectiveStyle never answers these.
+        break;
+    }
+
+    if (OnAfterPaint)
+        OnAfterPaint(this, Canvas, R);
+}
+
+void TImagePnlEx::DrawClassicCaption(TCanvas *Canvas, const TRect &R, int APPI)
+{
+    Canvas->Font = PanelFont();
+    Canvas->Brush.Style = bsClear;
+    const int lineHeight = Canvas->TextHeight(QStringLiteral("yW"));
+    TRect text(R.Left + Scaled(FIntend, APPI), R.Top + (R.Height() - lineHeight) / 2,
+               R.Right - Scaled(FIntendRight, APPI), 0);
+    text.Bottom = text.Top + lineHeight;
+    Canvas->DrawText(Caption(), text,
+                     DT_NOPREFIX | DT_EXPANDTABS | SmartGraphics::AlignmentFlags(Alignment(), VerticalAlignment()));
+}
+
+void TImagePnlEx::DrawCenteredCaption(TCanvas *Canvas, const TRect &R, int APPI)
+{
+    Canvas->Brush.Style = bsClear;
+    const int h = Canvas->TextHeight(QStringLiteral("W"));
+    TRect text(R.Left + Scaled(FIntend, APPI), (R.Bottom + R.Top - h) / 2, R.Right - Scaled(FIntendRight, APPI), 0);
+    // One line: the rectangle is the line, so that centring keeps it there.
+    text.Bottom = text.Top + h;
+    Canvas->DrawText(Caption(), text,
+                     DT_END_ELLIPSIS | DT_NOPREFIX | DT_EXPANDTABS | DT_VCENTER | HorizontalFlags(Alignment()));
+}
+
+void TImagePnlEx::DrawPaddedText(TCanvas *Canvas, const TRect &R, int APPI)
+{
+    Canvas->Brush.Style = bsClear;
+    const TRect &pad = Padding();
+    TRect text(R.Left + Scaled(FIntend + pad.Left, APPI), R.Top + Scaled(pad.Top, APPI),
+               R.Right - Scaled(FIntendRight + pad.Right, APPI), R.Bottom - Scaled(pad.Bottom, APPI));
+    unsigned flags = DT_END_ELLIPSIS | DT_NOPREFIX | DT_EXPANDTABS | HorizontalFlags(Alignment());
+    if (FWrapText)
+        flags |= DT_WORDBREAK | DT_EDITCONTROL;
+    TRect measured = text;
+    const int textHeight = Canvas->DrawText(Caption(), measured, flags | DT_CALCRECT);
+    switch (VerticalAlignment()) {
+    case taAlignTop:
+        text.Top += 2;
+        break;
+    case taAlignBottom:
+        text.Top = text.Bottom - textHeight - 2;
+        break;
+    case taVerticalCenter:
+        text.Top += (text.Height() - textHeight) / 2;
+        break;
+    }
+    Canvas->DrawText(Caption(), text, flags);
+}
+
+void TImagePnlEx::DrawTitleWithDescription(TCanvas *Canvas, TPanelStyle AStyle, int APPI)
+{
+    const TFont panelFont = PanelFont();
+    TFont captionFont = panelFont;
+    TFont descriptionFont = panelFont;
+    int captionTop = Scaled(10, APPI);
+    int descriptionGap = 5;
+    bool captionToBottom = false;
+    QString caption = Caption();
+    switch (AStyle) {
+    case tps2008:
+        captionFont.Size = panelFont.Size + 3;
+        captionFont.Style = fsBold;
+        break;
+    case tps2009:
+    case tpsMetro:
+        captionFont.Size = panelFont.Size + 6;
+        captionFont.Style = 0;
+        break;
+    case tps2009Ex:
+    case tpsMetroEx:
+        if (ImagePnls_UIX) {
+            caption = caption.toUpper();
+        } else {
+            captionFont.Style = fsBold;
+        }
+        descriptionFont.Size = panelFont.Size + 6;
+        descriptionFont.Style = 0;
+        captionTop = Scaled(12, APPI);
+        descriptionGap = 3;
+        break;
+    case tpsKVGreen:
+        captionFont.Style = 0;
+        captionTop = Scaled(8, APPI);
+        captionToBottom = true;
+        break;
+    default:
+        break;
+    }
+    captionFont.Color = clWhite;
+    descriptionFont.Color = clWhite;
+
+    Canvas->Brush.Style = bsClear;
+    Canvas->Font = captionFont;
+    const int captionHeight = Canvas->TextHeight(QStringLiteral("W"));
+    const int left = Scaled(FIntend, APPI);
+    const int right = width() - Scaled(FIntendRight, APPI);
+    TRect captionRect(left, captionTop, right, captionToBottom ? height() : captionTop + captionHeight);
+    unsigned captionFlags = DT_NOPREFIX | DT_EXPANDTABS | HorizontalFlags(Alignment());
+    if (AStyle == tpsKVGreen && FWrapText)
+        captionFlags |= DT_WORDBREAK | DT_EDITCONTROL;
+    else
+        captionFlags |= DT_END_ELLIPSIS;
+    Canvas->DrawText(caption, captionRect, captionFlags);
+
+    if (FDescription.isEmpty())
+        return;
+    Canvas->Font = descriptionFont;
+    TRect descriptionRect(left, captionTop + captionHeight + descriptionGap, right, height());
+    unsigned descriptionFlags = DT_NOPREFIX | DT_EXPANDTABS | HorizontalFlags(Alignment());
+    descriptionFlags |= FWrapText ? DT_WORDBREAK | DT_EDITCONTROL : DT_SINGLELINE | DT_END_ELLIPSIS;
+    Canvas->DrawText(FDescription, descriptionRect, descriptionFlags);
+}
+
+// ---- splitter ---------------------------------------------------------------
+
+namespace {
+
+class TSmartSplitterHandle : public QSplitterHandle
+{
+public:
+    TSmartSplitterHandle(Qt::Orientation o, TSmartSplitter *parent) : QSplitterHandle(o, parent), FOwner(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        TCanvas canvas(this);
+        FOwner->PaintHandle(&canvas, TRect(0, 0, width(), height()));
+    }
+
+private:
+    TSmartSplitter *FOwner;
+};
+
+} // namespace
+
+TSmartSplitter::TSmartSplitter(Qt::Orientation AOrientation, QWidget *AOwner) : QSplitter(AOrientation, AOwner)
+{
+    setHandleWidth(5);
+}
+
+TSmartSplitter::~TSmartSplitter() = default;
+
+void TSmartSplitter::SetBevelEdges(TBevelEdges value)
+{
+    if (FBevelEdges == value)
+        return;
+    FBevelEdges = value;
+    for (int i = 0; i < count(); ++i)
+        if (QSplitterHandle *h = handle(i))
+            h->update();
+}
+
+QSplitterHandle *TSmartSplitter::createHandle()
+{
+    return new TSmartSplitterHandle(orientation(), this);
+}
+
+void TSmartSplitter::PaintHandle(TCanvas *Canvas, const TRect &ClientRect) const
+{
+    FillSolid(Canvas, ClientRect, clBtnFace);
+    TRect r = ClientRect;
+    r.Right -= 1;
+    if (FBevelEdges & beLeft) {
+        Line(Canvas, clGray, r.Left, r.Top, r.Left, r.Bottom);
+        Line(Canvas, clWhite, r.Left + 1, r.Top, r.Left + 1, r.Bottom);
+    }
+    if (FBevelEdges & beTop) {
+        Line(Canvas, clGray, r.Left + 1, r.Top, r.Right - 1, r.Top);
+        Line(Canvas, clWhite, r.Left + 1, r.Top + 1, r.Right - 1, r.Top + 1);
+    }
+    if (FBevelEdges & beRight)
+        Line(Canvas, clGray, r.Right - 1, r.Top, r.Right - 1, r.Bottom);
+    if (FBevelEdges & beBottom)
+        Line(Canvas, clGray, r.Left + 1, r.Bottom - 1, r.Right - 1, r.Bottom - 1);
+}
+
+// ---- plain panels -----------------------------------------------------------
+
+TTransparentPanel::TTransparentPanel(QWidget *AOwner) : TCustomPanel(AOwner)
+{
+    // Nothing is painted here, so the parent's pixels stay visible.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void TTransparentPanel::PaintTo(TCanvas *) {}
+
+TContainerPanel::TContainerPanel(QWidget *AOwner) : TCustomPanel(AOwner)
+{
+    SetBevelOuter(bvNone);
+    SetShowCaption(false);
+    SetColor(clWhite);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TContainerPanel::PaintTo(TCanvas *Canvas)
+{
+    TCustomPanel::PaintTo(Canvas);
+    FillSolid(Canvas, TRect(0, 0, width(), height()), Color());
+}
+
+TKVFocusPanel::TKVFocusPanel(QWidget *AOwner) : TCustomPanel(AOwner)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TKVFocusPanel::SetSelected(bool value)
+{
+    if (FSelected == value)
+        return;
+    FSelected = value;
+    update();
+}
+
+void TKVFocusPanel::PaintTo(TCanvas *Canvas)
+{
+    TCustomPanel::PaintTo(Canvas);
+    if (!FrameShown())
+        return;
+    for (int i = 1; i <= 4; ++i) {
+        TRect r(0, 0, width(), height());
+        r.Inflate(-i, -i);
+        Canvas->DrawFocusRect(r);
+    }
+}
+
+void TKVFocusPanel::mousePressEvent(QMouseEvent *event)
+{
+    // The click only focuses the panel; it goes no further.
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void TKVFocusPanel::focusInEvent(QFocusEvent *event)
+{
+    TCustomPanel::focusInEvent(event);
+    update();
+}
+
+void TKVFocusPanel::focusOutEvent(QFocusEvent *event)
+{
+    TCustomPanel::focusOutEvent(event);
+    update();
 }

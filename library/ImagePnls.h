@@ -4,11 +4,16 @@
 
 #include "SmartFramework.h"
 #include "Types.h"
+#include "Imaging.h"
+#include "ui/CustomPanel.h"
 #include "ui/ImageList.h"
 
 #include <QPointer>
+#include <QSplitter>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class TCanvas;
 
@@ -83,4 +88,158 @@ private:
     QString FCaption;
     QString FHint;
     bool FPressedOnButton = false;
+};
+
+enum TPanelStyle {
+    tpsClassic, tps2003, tps2008, tpsVISTA, tpsFuture, tps2009, tps2009Ex, tpsCategoryPage,
+    tps2010Yellow, tps2010Blue, tps2010Red, tpsDEFAULT, tpsDEFAULTEX, tpsMetro, tpsMetroEx, tpsKVGreen,
+};
+
+using TOnPaintEvent = std::function<void(QObject *Sender, TCanvas *Canvas, const TRect &Rect)>;
+
+// Settings of every panel in the program; the program never changes them.
+// ImagePnls_UIX switches some styles to a flat look; the two global styles
+// stand for tpsDEFAULT and tpsDEFAULTEX.
+extern PENDRAL_EXPORT bool ImagePnls_UIX;
+extern PENDRAL_EXPORT TPanelStyle GlobalPanelStyle;
+extern PENDRAL_EXPORT TPanelStyle GlobalPanelStyleEx;
+
+// A panel whose background is its bitmap, tiled from top to bottom; the
+// bitmap is expected to be at least as wide as the panel.
+class PENDRAL_EXPORT TImagePnl : public TCustomPanel
+{
+    Q_OBJECT
+public:
+    explicit TImagePnl(QWidget *AOwner = nullptr);
+    ~TImagePnl() override;
+
+    const TBitmap &Bitmap() const { return FBitmap; }
+    // Copies the picture.
+    void SetBitmap(const TBitmap &value);
+
+    void PaintTo(TCanvas *Canvas) override;
+
+private:
+    TBitmap FBitmap;
+};
+
+// The title panel of the program's dialogs and pages: a background by
+// style (gradients, flat colours, tiles) or from a skin item of the
+// registry, a caption with an optional description line below it, indents
+// and word wrap.
+class PENDRAL_EXPORT TImagePnlEx : public TCustomPanel
+{
+    Q_OBJECT
+public:
+    explicit TImagePnlEx(QWidget *AOwner = nullptr);
+    ~TImagePnlEx() override;
+
+    int Intend() const { return FIntend; }
+    void SetIntend(int value);
+    int IntendRight() const { return FIntendRight; }
+    void SetIntendRight(int value);
+    const TBitmap &Bitmap() const { return FBitmap; }
+    void SetBitmap(const TBitmap &value);
+    const QString &Description() const { return FDescription; }
+    void SetDescription(const QString &value);
+    TPanelStyle Style() const { return FStyle; }
+    // tpsCategoryPage also takes the parent's font and drops the outer bevel.
+    void SetStyle(TPanelStyle value);
+    bool WrapText() const { return FWrapText; }
+    void SetWrapText(bool value);
+    const QString &SkinItemName() const { return FSkinItemName; }
+    void SetSkinItemName(const QString &value);
+
+    // Style with the two default styles replaced by the global ones.
+    TPanelStyle EffectiveStyle() const;
+    // Where child controls go: the client rectangle, well inside the frame
+    // for a flat category page.
+    TRect ContentRect() const;
+
+    void PaintTo(TCanvas *Canvas) override;
+
+    TOnPaintEvent OnAfterPaint;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void DrawClassicCaption(TCanvas *Canvas, const TRect &R, int APPI);
+    void DrawCenteredCaption(TCanvas *Canvas, const TRect &R, int APPI);
+    void DrawPaddedText(TCanvas *Canvas, const TRect &R, int APPI);
+    void DrawTitleWithDescription(TCanvas *Canvas, TPanelStyle AStyle, int APPI);
+    void UpdateContentMargins();
+
+    int FIntend = 10;
+    int FIntendRight = 10;
+    TBitmap FBitmap;
+    QString FDescription;
+    TPanelStyle FStyle = tpsClassic;
+    bool FWrapText = false;
+    QString FSkinItemName;
+};
+
+enum TBevelEdge { beLeft = 1, beTop = 2, beRight = 4, beBottom = 8 };
+using TBevelEdges = int; // a set of TBevelEdge flags
+
+// A splitter whose handle has etched edges on the chosen sides.
+class PENDRAL_EXPORT TSmartSplitter : public QSplitter
+{
+    Q_OBJECT
+public:
+    explicit TSmartSplitter(Qt::Orientation AOrientation, QWidget *AOwner = nullptr);
+    ~TSmartSplitter() override;
+
+    TBevelEdges BevelEdges() const { return FBevelEdges; }
+    void SetBevelEdges(TBevelEdges value);
+
+    // The etched edges over a handle of the given size.
+    void PaintHandle(TCanvas *Canvas, const TRect &ClientRect) const;
+
+protected:
+    QSplitterHandle *createHandle() override;
+
+private:
+    TBevelEdges FBevelEdges = beLeft | beTop | beRight | beBottom;
+};
+
+// A panel through which its parent shows: it paints nothing of its own.
+class PENDRAL_EXPORT TTransparentPanel : public TCustomPanel
+{
+    Q_OBJECT
+public:
+    explicit TTransparentPanel(QWidget *AOwner = nullptr);
+    void PaintTo(TCanvas *Canvas) override;
+};
+
+// A borderless white panel that holds other controls.
+class PENDRAL_EXPORT TContainerPanel : public TCustomPanel
+{
+    Q_OBJECT
+public:
+    explicit TContainerPanel(QWidget *AOwner = nullptr);
+    void PaintTo(TCanvas *Canvas) override;
+};
+
+// A panel that shows a focus frame while it has the focus or is selected.
+class PENDRAL_EXPORT TKVFocusPanel : public TCustomPanel
+{
+    Q_OBJECT
+public:
+    explicit TKVFocusPanel(QWidget *AOwner = nullptr);
+
+    bool Selected() const { return FSelected; }
+    void SetSelected(bool value);
+    // Whether the frame shows now.
+    bool FrameShown() const { return FSelected || hasFocus(); }
+
+    void PaintTo(TCanvas *Canvas) override;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    bool FSelected = false;
 };
