@@ -75,6 +75,18 @@ TSmartControllerExList::TSmartControllerExList(TSmartControl *AControl)
 TSmartControllerExList::~TSmartControllerExList()
 {
     Clear();
+    // A view that outlives its controller (its host frees it after the
+    // controller) no longer calls back into it.
+    if (FTree) {
+        FTree->OnInitNode = nullptr;
+        FTree->OnMeasureItem = nullptr;
+        FTree->OnBeforeCellPaint = nullptr;
+        FTree->OnDrawNode = nullptr;
+        FTree->OnChange = nullptr;
+        FTree->OnNodeClick = nullptr;
+        FTree->OnDblClick = nullptr;
+        FTree->OnResize = nullptr;
+    }
 }
 
 bool TSmartControllerExList::CanHandle(const QString &AName)

@@ -15,7 +15,9 @@
 class TVirtualDrawList::TModel : public QAbstractListModel
 {
 public:
-    explicit TModel(TVirtualDrawList *list) : FList(list) {}
+    // A child of the view, so it outlives everything the view's own
+    // destructors do with it.
+    explicit TModel(TVirtualDrawList *list) : QAbstractListModel(list), FList(list) {}
     int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : FList->RootNodeCount(); }
     QVariant data(const QModelIndex &, int) const override { return QVariant(); }
     Qt::ItemFlags flags(const QModelIndex &index) const override
@@ -50,9 +52,9 @@ private:
 };
 
 TVirtualDrawList::TVirtualDrawList(QWidget *parent)
-    : QTreeView(parent), FModel(std::make_unique<TModel>(this)), FMeasureCanvas(std::make_unique<TCanvas>(96))
+    : QTreeView(parent), FModel(new TModel(this)), FMeasureCanvas(std::make_unique<TCanvas>(96))
 {
-    setModel(FModel.get());
+    setModel(FModel);
     setItemDelegate(new TDelegate(this));
     setHeaderHidden(true);
     header()->setStretchLastSection(true);
@@ -79,11 +81,7 @@ TVirtualDrawList::TVirtualDrawList(QWidget *parent)
     });
 }
 
-TVirtualDrawList::~TVirtualDrawList()
-{
-    // The view lets go of the model before the model goes.
-    setModel(nullptr);
-}
+TVirtualDrawList::~TVirtualDrawList() = default;
 
 void TVirtualDrawList::SetRootNodeCount(int value)
 {

@@ -2,6 +2,7 @@
 
 #include "Graphics.h"
 #include "KVPlatformGlobal.h"
+#include "PopupMenu.h"
 #include "Types.h"
 
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <vector>
 
 class TCanvas;
-class TPopupMenu;
 
 // A flat virtual list whose owner measures and draws every row. The list
 // holds only a row count and, per row, one reference the owner gives when
@@ -115,7 +115,7 @@ private:
     void CheckMeasuredWidth();
     void RelayoutRows();
 
-    std::unique_ptr<TModel> FModel;
+    TModel *FModel; // a child of the view
     std::vector<TNode> FNodes;
     std::unique_ptr<TCanvas> FMeasureCanvas;
     QPointer<TPopupMenu> FPopupMenu;
