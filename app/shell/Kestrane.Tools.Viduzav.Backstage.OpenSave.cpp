@@ -143,9 +143,11 @@ void TBackstageOpenSaveSheets::ShowOn(TBackstageTabSheet *ASheet)
     Q_ASSERT(ASheet == FOpenSheet || ASheet == FSaveAsSheet); // the panel belongs to these two
     FSheet = ASheet;
     QWidget *page = ASheet->Frame();
-    if (FLocationPanel->parentWidget() != page) {
+    // The panel is made on the open sheet's page, so its parent alone does
+    // not say that the page's layout holds it.
+    if (page->layout()->indexOf(FLocationPanel) < 0) {
         FLocationPanel->setParent(page);
-        page->layout()->addWidget(FLocationPanel);
+        static_cast<QBoxLayout *>(page->layout())->addWidget(FLocationPanel, 1);
     }
     const bool recentShown = ASheet == FOpenSheet;
     grpRecentDocuments->setVisible(recentShown);

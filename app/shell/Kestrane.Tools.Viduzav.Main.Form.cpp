@@ -15,6 +15,7 @@
 #include "Kestrane.Tools.Viduzav.Resources.h"
 #include "Kestrane.Tools.Viduzav.RibbonUtils.h"
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
+#include "Kestrane.Tools.Viduzav.Structure.Frame.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "Kestrane.Tools.Viduzav.Website.h"
 #include "Kestrane.Viduzav.Personality.Scrum.h"
@@ -47,10 +48,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -173,7 +176,7 @@ const TActionDef kActions[] = {
 // disabled until the part of the window that carries it out is there.
 const char *const kWorkingActions[] = {
     "actUndo", "actRedo", "actFileOpen", "actFileSave", "actFileSaveAs", "actPrint", "actMeetingInformation",
-    "actMeetingVerteilen", "actHelpInfo", "actStatusDateTime", "actClose", "actBackstageBack",
+    "actMeetingVerteilen", "actFind", "actHelpInfo", "actStatusDateTime", "actClose", "actBackstageBack",
 };
 
 bool IsWorking(const QString &name)
@@ -238,15 +241,18 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     mainLayout->setContentsMargins(0, 0, 0, 0);
     mainLayout->setSpacing(0);
     FMinutesSheet = new QWidget(FMainPage);
-    auto *sheetLayout = new QVBoxLayout(FMinutesSheet);
+    auto *sheetLayout = new QHBoxLayout(FMinutesSheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
+    sheetLayout->setSpacing(0);
+    CreateSearchPanel();
+    sheetLayout->addWidget(pnlSearch);
     FClient = new QWidget(FMinutesSheet);
     FClient->setObjectName(QStringLiteral("ClientArea"));
     FClient->setAutoFillBackground(true);
     QPalette clientPalette = FClient->palette();
     clientPalette.setColor(QPalette::Window, Qt::white);
     FClient->setPalette(clientPalette);
-    sheetLayout->addWidget(FClient);
+    sheetLayout->addWidget(FClient, 1);
     CreateRibbon();
     mainLayout->addWidget(FRibbon);
     mainLayout->addWidget(FMinutesSheet, 1);
@@ -349,6 +355,14 @@ void TFormMain::CreateActions()
     on("actMeetingVerteilen", [this] {
         FBackstageDirectTab = bvtsShare;
         ShowBackstage(true);
+    });
+    // The search panel opens on what the document holds now; its search
+    // page comes with the search.
+    on("actFind", [this] {
+        pnlSearch->show();
+        StoreMinutesData(FMinutesData.get());
+        pcSearch->setCurrentWidget(frameSelectChapter);
+        frameSelectChapter->SearchEdit()->setFocus();
     });
     on("actHelpInfo", [this] { ShowAbout(this); });
     on("actStatusDateTime", [this] { ShowClock(this); });
@@ -525,6 +539,8 @@ void TFormMain::InitializeMainWindow()
     // 1.
     DateTimeDisplaySettings().ScreenSeconds = true;
     DateTimeDisplaySettings().PrintSeconds = true;
+    // 2.
+    frameSelectChapter->OnItemSelected = [this] { JumpToEntry(); };
     // 4.
     FDataModule = std::make_unique<TKestraneMinutesDataModule>(nullptr);
     FDataModule->PrepareModule();
@@ -1110,6 +1126,10 @@ void TFormMain::StoreMinutesData(TMinutesData *document)
     FParticipantCount = document->Contacts()->Count();
     // --- grid binding: editing state, editor text, the rows' entries ---
     FGridBinding->StoreItems(document);
+    // The window's document has new entries now: the chapter panel takes
+    // its headlines again.
+    if (document == FMinutesData.get())
+        frameSelectChapter->SetMinutesData(document);
 }
 
 void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
@@ -1133,6 +1153,9 @@ void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
         if (auto *storage = dynamic_cast<IMinutesStorageInterface *>(page))
             storage->RestoreData(document);
     FParticipantCount = document->Contacts()->Count();
+    // Whatever was loaded (a file, a new document, an undo step), the chapter
+    // panel shows its headlines.
+    frameSelectChapter->SetMinutesData(FMinutesData.get());
 }
 
 void TFormMain::UndoAssignToStream(TStream *stream)
@@ -1166,6 +1189,9 @@ void TFormMain::SetIsDirty(bool value)
         FIsDirty = value;
         bbsDocumentModified->setVisible(value);
     }
+    // The open search panel follows the document as it is edited.
+    if (!pnlSearch->isHidden() && FMinutesData)
+        StoreMinutesData(FMinutesData.get());
     UpdateStatusPosition();
 }
 
@@ -1246,6 +1272,57 @@ void TFormMain::CreateGrid()
     FillGridMenus();
     SetClientWidget(FGridBinding->Panel());
     // --- end grid binding ---
+}
+
+void TFormMain::CreateSearchPanel()
+{
+    pnlSearch = new QWidget(FMinutesSheet);
+    pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
+    pnlSearch->setMinimumWidth(175);
+    pnlSearch->setMaximumWidth(300);
+    pnlSearch->resize(220, pnlSearch->height());
+    auto *layout = new QVBoxLayout(pnlSearch);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pcSearch = new QTabWidget(pnlSearch);
+    auto *close = new QToolButton(pcSearch);
+    close->setObjectName(QStringLiteral("btnSearchClose"));
+    close->setText(QStringLiteral("\u00D7"));
+    close->setAutoRaise(true);
+    close->setToolTip(Translate(QStringLiteral("Schließen")));
+    connect(close, &QToolButton::clicked, pnlSearch, &QWidget::hide);
+    pcSearch->setCornerWidget(close);
+    frameSelectChapter = new TFrameSelectChapter(pcSearch);
+    pcSearch->addTab(frameSelectChapter, Translate(QStringLiteral("Struktur")));
+    layout->addWidget(pcSearch);
+    // The view settings start with the search panel hidden.
+    pnlSearch->hide();
+}
+
+void TFormMain::JumpToEntry()
+{
+    const TMinutesItem *chosen = frameSelectChapter->SelectedItem();
+    if (!chosen)
+        return;
+    const QString guid = chosen->GUID();
+    for (int row = 0; row < FGrid->RowCount(); ++row) {
+        const TMinutesItem *item = FGridBinding->Item(row);
+        if (!item || item->GUID() != guid)
+            continue;
+        const bool editing = FGrid->GridMode() == gmEdit;
+        if (editing)
+            FGrid->HideEditor();
+        FGrid->SetRow(row);
+        FGrid->SetCol(TMainGridBinding::TextColumn);
+        FGrid->SetRowAnchor(row);
+        FGrid->MakeRowVisible(row);
+        // In edit mode the user types into the headline at once.
+        if (editing)
+            FGrid->ShowEditor();
+        FGrid->Invalidate();
+        FGrid->setFocus();
+        UpdateStatusPosition();
+        return;
+    }
 }
 
 void TFormMain::SetClientWidget(QWidget *client)

@@ -16,11 +16,13 @@ class QMenu;
 class TMinutesItem;
 class TMonthCalendar;
 class QStackedWidget;
+class QTabWidget;
 class TActionList;
 class TBackstageOpenSaveSheets;
 class TBackstageTabSheet;
 class TFileLock;
 class TFormMain;
+class TFrameSelectChapter;
 class TKestraneMinutesDataModule;
 class TMinutesItemsList;
 class TMainGridBinding;
@@ -162,6 +164,9 @@ public:
     TBackstageTabSheet *bvtsShare = nullptr;
     TBackstageTabSheet *bvtsPrint = nullptr;
     TBackstageTabSheet *bvtsSupport = nullptr;
+    // The search panel left of the grid, and its chapter jump page.
+    QWidget *SearchPanel() const { return pnlSearch; }
+    TFrameSelectChapter *FrameSelectChapter() const { return frameSelectChapter; }
     // The recent lists in the galleries of the open and save-as sheets.
     TRecentDocumentsController *RecentDocumentsController() const { return FRecentDocumentsController.get(); }
 
@@ -178,6 +183,9 @@ private:
     void CreateStatusBar();
     void InitializeMainWindow();
     void CreateGrid();
+    void CreateSearchPanel();
+    // Moves the grid to the headline the chapter jump panel has chosen.
+    void JumpToEntry();
     void LoadInitialDocument();
     void FormDestroy();
     void LoadLayoutFile();
@@ -300,6 +308,9 @@ private:
     QWidget *FMainPage = nullptr;
     QWidget *FMinutesSheet = nullptr;
     QWidget *FClient = nullptr;
+    QWidget *pnlSearch = nullptr;           // on the minutes sheet, left of the client
+    QTabWidget *pcSearch = nullptr;         // on pnlSearch
+    TFrameSelectChapter *frameSelectChapter = nullptr; // a page of pcSearch
     TMainGridBinding *FGridBinding = nullptr; // child of the window
     TSmartGrid *FGrid = nullptr;          // on pnlProtokollMain
     THeaderControl *gridHeader = nullptr; // on pnlProtokollMain

@@ -368,6 +368,9 @@ void TMainGridBinding::RestoreItems(TMinutesData *ADocument, bool AReadOnly)
 
     TMinutesItemsList *items = ADocument->Items();
     for (int i = 0; i < items->Count(); ++i) {
+        // The entry gets its GUID before it is copied, so that the row and
+        // the document (a template's entries come without one) name it alike.
+        items->Items(i)->NeedGUID();
         auto copy = std::make_unique<TMinutesItem>();
         copy->Assign(*items->Items(i));
         FGrid->AddRow(std::move(copy));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,16 @@ inline void EditCell(TSmartGrid *grid, int row, int col)
     grid->SelectCell(row, col);
     grid->InplaceEditor()->setFocus();
     QApplication::processEvents();
+}
+
+// Types at the end of the text of the cell the editor is on.
+inline void TypeAtEnd(TSmartGrid *grid, const QString &text)
+{
+    TInplaceEdit *editor = grid->InplaceEditor();
+    QTextCursor cursor = editor->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    editor->setTextCursor(cursor);
+    editor->insertPlainText(text);
 }
 
 // A row object that counts how many of its kind are alive.

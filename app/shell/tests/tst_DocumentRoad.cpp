@@ -1,3 +1,4 @@
+#include "GridFixture.h"
 #include "ShellFixture.h"
 
 #include "Classes.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QToolButton>
 #include <QTextCursor>
 
@@ -96,14 +98,7 @@ protected:
         return result;
     }
     // Typed at the end of the current cell.
-    void Type(const QString &text)
-    {
-        TInplaceEdit *editor = Window->Grid()->InplaceEditor();
-        QTextCursor cursor = editor->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        editor->setTextCursor(cursor);
-        editor->insertPlainText(text);
-    }
+    void Type(const QString &text) { TypeAtEnd(Window->Grid(), text); }
     QStringList LogLines(const QString &start) const
     {
         QStringList result;
@@ -570,6 +565,8 @@ TEST_F(DocumentRoadTest, TheOpenAndSaveAsSheetsShareTheirLocations)
     Window->ShowBackstage(true);
     ASSERT_EQ(backstage->ActiveTab(), Window->bvtsOpen);
     EXPECT_EQ(sheets->LocationPanel()->parentWidget(), Window->bvtsOpen->Frame());
+    // Laid out on the page, not only placed on it.
+    EXPECT_GE(Window->bvtsOpen->Frame()->layout()->indexOf(sheets->LocationPanel()), 0);
     EXPECT_FALSE(sheets->RecentDocumentsGroup()->isHidden());
     EXPECT_TRUE(sheets->RecentDocumentsChecked());
     EXPECT_EQ(sheets->NotebookPage(), 0);

@@ -1,0 +1,167 @@
+#include "Kestrane.Tools.Viduzav.Structure.Frame.h"
+
+#include "GnuGetTextEx.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.Resources.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+// Trimmed, with the ASCII letters upper-cased and every other character as
+// it is, so that "ä" matches only "ä".
+QString MatchText(const QString &AText)
+{
+    QString result = AText.trimmed();
+    for (QChar &c : result)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return result;
+}
+
+} // namespace
+
+TFrameSelectChapter::TFrameSelectChapter(QWidget *AOwner)
+    : QWidget(AOwner), FHeadlines(std::make_unique<TMinutesItemsList>())
+{
+    setObjectName(QStringLiteral("frameSelectChapter"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    edSearchText = new QLineEdit(this);
+    edSearchText->setObjectName(QStringLiteral("edSearchText"));
+    edSearchText->setPlaceholderText(Translate(QStringLiteral("Struktur durchsuchen")));
+    edSearchText->setToolTip(edSearchText->placeholderText());
+    edSearchText->installEventFilter(this);
+    layout->addWidget(edSearchText);
+
+    FModel = new QStandardItemModel(this);
+    vstItems = new QTreeView(this);
+    vstItems->setObjectName(QStringLiteral("vstItems"));
+    vstItems->setModel(FModel);
+    vstItems->setHeaderHidden(true);
+    vstItems->setRootIsDecorated(true);
+    vstItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    vstItems->setUniformRowHeights(true);
+    // The tree looks focused all the time: the selection keeps the highlight
+    // colours while the user works in the grid.
+    QPalette palette = vstItems->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    vstItems->setPalette(palette);
+    vstItems->installEventFilter(this);
+    connect(vstItems, &QTreeView::clicked, this, [this] {
+        if (vstItems->currentIndex().isValid())
+            ItemSelected();
+    });
+    layout->addWidget(vstItems, 1);
+
+    btnGoto = new QPushButton(Translate(QStringLiteral("&Gehe zu")), this);
+    btnGoto->setObjectName(QStringLiteral("btnGoto"));
+    connect(btnGoto, &QPushButton::clicked, this, [this] { ItemSelected(); });
+    layout->addWidget(btnGoto);
+}
+
+TFrameSelectChapter::~TFrameSelectChapter()
+{
+    OnItemSelected = nullptr;
+}
+
+void TFrameSelectChapter::SetMinutesData(const TMinutesData *AData)
+{
+    FHeadlines->Clear();
+    if (AData) {
+        const TMinutesItemsList *items = AData->Items();
+        for (int i = 0; i < items->Count(); ++i) {
+            const TMinutesItem *entry = items->Items(i);
+            if (entry->Kind() == ikHeadline1 || entry->Kind() == ikHeadline2)
+                FHeadlines->Add()->Assign(*entry);
+        }
+    }
+    FillTree(QString());
+}
+
+QString TFrameSelectChapter::SelectedGUID() const
+{
+    return vstItems->currentIndex().data(GuidRole).toString();
+}
+
+const TMinutesItem *TFrameSelectChapter::SelectedItem() const
+{
+    const QVariant index = vstItems->currentIndex().data(HeadlineRole);
+    return index.isValid() ? FHeadlines->Items(index.toInt()) : nullptr;
+}
+
+void TFrameSelectChapter::ItemSelected()
+{
+    if (OnItemSelected)
+        OnItemSelected();
+}
+
+bool TFrameSelectChapter::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(AEvent);
+        if (AWatched == edSearchText)
+            FillTree(edSearchText->text());
+        else if (AWatched == vstItems && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+            ItemSelected();
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TFrameSelectChapter::FillTree(const QString &AFilter)
+{
+    // The headline the user had chosen stays chosen when it is still there.
+    const QString chosen = SelectedGUID();
+    vstItems->setUpdatesEnabled(false);
+    FModel->clear();
+    const QIcon level1 = ShellIcon(QStringLiteral("kind1"));
+    const QIcon level2 = ShellIcon(QStringLiteral("kind2"));
+    QStandardItem *parent = nullptr;
+    for (int i = 0; i < FHeadlines->Count(); ++i) {
+        const TMinutesItem *entry = FHeadlines->Items(i);
+        const bool first = entry->Kind() == ikHeadline1;
+        auto *row = new QStandardItem(first ? level1 : level2, entry->Text());
+        row->setData(entry->GUID(), GuidRole);
+        row->setData(i, HeadlineRole);
+        row->setEditable(false);
+        if (first) {
+            FModel->appendRow(row);
+            parent = row;
+        } else if (parent) {
+            parent->appendRow(row);
+        } else {
+            FModel->appendRow(row);
+        }
+    }
+    if (AFilter.size() > 2)
+        Prune(FModel->invisibleRootItem(), MatchText(AFilter));
+    vstItems->expandAll();
+    if (!chosen.isEmpty()) {
+        const QModelIndexList found =
+            FModel->match(FModel->index(0, 0), GuidRole, chosen, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty())
+            vstItems->setCurrentIndex(found.first());
+    }
+    vstItems->setUpdatesEnabled(true);
+}
+
+bool TFrameSelectChapter::Prune(QStandardItem *AParent, const QString &AFilter)
+{
+    bool anyKept = false;
+    for (int i = AParent->rowCount() - 1; i >= 0; --i) {
+        QStandardItem *row = AParent->child(i);
+        const bool below = Prune(row, AFilter);
+        if (below || MatchText(row->text()).contains(AFilter))
+            anyKept = true;
+        else
+            AParent->removeRow(i);
+    }
+    return anyKept;
+}

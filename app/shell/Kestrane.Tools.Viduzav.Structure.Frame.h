@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QModelIndex;
+class QPushButton;
+class QStandardItem;
+class QStandardItemModel;
+class QTreeView;
+class TMinutesData;
+class TMinutesItem;
+class TMinutesItemsList;
+
+// The "Struktur" page of the search panel: the document's headlines as a
+// two-level tree, narrowed to those that contain a search text, and the
+// owner told which headline the user wants to go to.
+//
+// The frame keeps copies of the headlines it was given, never the document:
+// the window frees its entries (and its document) with every save, undo,
+// open or new document. A row knows its headline by GUID, and the owner
+// looks the entry up by that GUID when the user jumps.
+class TFrameSelectChapter : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int GuidRole = Qt::UserRole + 1;
+    static constexpr int HeadlineRole = Qt::UserRole + 2; // index in FHeadlines
+
+    explicit TFrameSelectChapter(QWidget *AOwner = nullptr);
+    ~TFrameSelectChapter() override;
+
+    // Takes copies of the document's headlines and fills the tree without
+    // filter; none empties it.
+    void SetMinutesData(const TMinutesData *AData);
+    // The frame's copy of the focused row's headline, or none.
+    const TMinutesItem *SelectedItem() const;
+    // The GUID of the focused row's headline; empty without one.
+    QString SelectedGUID() const;
+
+    std::function<void()> OnItemSelected;
+
+    QLineEdit *SearchEdit() const { return edSearchText; }
+    QTreeView *Tree() const { return vstItems; }
+    QPushButton *GoButton() const { return btnGoto; }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    void FillTree(const QString &AFilter);
+    // Deletes the rows below the parent whose headline does not contain the
+    // filter, keeping a row with a kept row below it; true when any stays.
+    bool Prune(QStandardItem *AParent, const QString &AFilter);
+    void ItemSelected();
+
+    // Copies of the headlines in document order.
+    std::unique_ptr<TMinutesItemsList> FHeadlines;
+    QLineEdit *edSearchText = nullptr;
+    QTreeView *vstItems = nullptr;
+    QStandardItemModel *FModel = nullptr;
+    QPushButton *btnGoto = nullptr;
+};
