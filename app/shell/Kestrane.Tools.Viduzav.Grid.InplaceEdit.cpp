@@ -287,11 +287,19 @@ bool TInplaceEdit::event(QEvent *event)
             event->ignore();
             return true;
         }
+        // So is paste where the window has it: it may bring entries, not
+        // text; without such a command the editor pastes itself.
+        if (key->matches(QKeySequence::Paste)) {
+            event->ignore();
+            return true;
+        }
         // Return and Shift+Return are the window's commands (insert a line
         // below or above) where the window has them; Ctrl+Return, or Return
         // where no command takes it, types the line break.
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !(key->modifiers() & Qt::ControlModifier)) {
+        // Ctrl+Del deletes the row, as the window's command, not a word.
+        const bool deleteRow = key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier;
+        if ((enter && !(key->modifiers() & Qt::ControlModifier)) || deleteRow) {
             event->ignore();
             return true;
         }

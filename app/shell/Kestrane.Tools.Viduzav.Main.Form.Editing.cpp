@@ -126,6 +126,10 @@ void TFormMain::CreateEditingCommands()
     on("actEditBereinigen", [this] { CleanLines(); });
     on("actSelectAllLines", [this] { SelectAllLines(); });
     on("dxInsertTime", [this] { InsertCurrentTime(); });
+    on("actClipboardCopy", [this] { ClipboardCopy(); });
+    on("actClipboardCut", [this] { ClipboardCut(); });
+    on("actClipboardPaste", [this] { ClipboardPaste(); });
+    on("actClipboardPasteAsItems", [this] { ClipboardPasteAsItems(); });
 
     // The keypad's Enter inserts as Return does.
     for (const char *name : {"actEditInsertLine", "actEditInsertLineBefore"}) {
@@ -247,8 +251,12 @@ bool TFormMain::UpdateEditingAction(QAction *action, const QString &name)
         enabled = !ro;
     else if (is("actSelectAllLines"))
         enabled = g && rows > 0;
-    else if (is("actStyleEdit"))
+    else if (is("actStyleEdit") || is("actClipboardPaste") || is("actClipboardCut"))
         enabled = backstageClosed && !ro;
+    else if (is("actClipboardCopy"))
+        enabled = backstageClosed;
+    else if (is("actClipboardPasteAsItems"))
+        enabled = g && !ro;
     else
         return false;
     // A hidden command never answers: two commands share Ctrl+2, and only
@@ -378,19 +386,23 @@ void TFormMain::DeleteLines()
         if (FGrid->DeleteSelectedRows(wasLastRow, true))
             caption = QStringLiteral("Zeilen gelöscht");
     }
-    if (!caption.isEmpty()) {
-        if (FGrid->RowCount() == 0) {
-            FGrid->InsertRow(0, TRowObject(NewEntry()));
-            FGrid->SetRow(0);
-        }
-        FGrid->UpdateHeights();
-        FGrid->SelectCell(qBound(0, FGrid->Row(), FGrid->RowCount() - 1), TextColumn);
-        FGrid->SetGridMode(gmEdit);
-        FGrid->MakeRowVisible(FGrid->Row());
-    }
+    if (!caption.isEmpty())
+        EditAfterDeletion();
     FGrid->EndUpdate();
     if (!caption.isEmpty())
         RecordUndoStep(caption);
+}
+
+void TFormMain::EditAfterDeletion()
+{
+    if (FGrid->RowCount() == 0) {
+        FGrid->InsertRow(0, TRowObject(NewEntry()));
+        FGrid->SetRow(0);
+    }
+    FGrid->UpdateHeights();
+    FGrid->SelectCell(qBound(0, FGrid->Row(), FGrid->RowCount() - 1), TextColumn);
+    FGrid->SetGridMode(gmEdit);
+    FGrid->MakeRowVisible(FGrid->Row());
 }
 
 void TFormMain::MoveLines(bool up)
@@ -620,13 +632,20 @@ bool TFormMain::InsertText(const QString &text)
         inserted.prepend(u' ');
     if (end < all.size() && !IsSeparator(all.at(end)))
         inserted.append(u' ');
-    // The caller records the insertion as one step of its own, so the
-    // editor's write-back records none.
+    ReplaceEditorSelection(inserted);
+    return true;
+}
+
+void TFormMain::ReplaceEditorSelection(const QString &text)
+{
+    // The caller records the change as one step of its own, so the editor's
+    // write-back records none.
+    TInplaceEdit *editor = FGrid->InplaceEditor();
+    QTextCursor cursor = editor->textCursor();
     const auto modified = std::exchange(FGridBinding->OnModified, nullptr);
-    cursor.insertText(inserted);
+    cursor.insertText(text);
     editor->setTextCursor(cursor);
     FGridBinding->OnModified = modified;
-    return true;
 }
 
 void TFormMain::InsertCurrentTime()

@@ -149,6 +149,13 @@ public:
     QMenu *InsertUserMenu() const { return mnuInsertUser; }
     void InsertImportantDate(int code);
     void InsertParticipant(int index);
+    // Copies of the selected rows' entries appended to the list; false when
+    // no row is selected.
+    bool CopySelectedItems(TMinutesItemsList &list) const;
+    // Copies of the entries become selected rows: at the end in list order
+    // when appending, otherwise above the current row. A copy whose GUID the
+    // grid has already gets a new one. False for an empty list.
+    bool InsertItems(const TMinutesItemsList &list, bool append);
 
     TRibbonTab *dxTabMain = nullptr;
     TRibbonTab *dxTabTools = nullptr;
@@ -241,6 +248,9 @@ private:
     // document mode.
     std::unique_ptr<TMinutesItem> NewEntry() const;
     bool OnlyRowIsEmpty() const;
+    // After rows were deleted: a new row when none is left, and the current
+    // row's text cell in edit mode.
+    void EditAfterDeletion();
     void InsertLine(bool above);
     void DeleteLines();
     // Up (or down) by one: the edited row, or the selected rows as a block.
@@ -254,6 +264,15 @@ private:
     void InsertCalendarDate(const QDate &date);
     void FillParticipantMenu();
     void ResetInsertDateCalendar();
+    void ClipboardCopy();
+    void ClipboardCut();
+    void ClipboardPaste();
+    void ClipboardPasteAsItems();
+    // The clipboard's entries into the list; false, with the reason shown,
+    // when what lies under the program's format is no item list.
+    bool ReadClipboardItems(TMinutesItemsList &list);
+    // Replaces the editor's selection; the caller records the step.
+    void ReplaceEditorSelection(const QString &text);
     // Backstage closed and none of the side panels' inputs focused: the
     // grid's commands apply.
     bool GridCommandsApply() const;

@@ -6,10 +6,12 @@
 #include "ShellFixture.h"
 
 #include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.Clipboard.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.MonthCalendar.h"
+#include "os/Clipboard.h"
 #include "ui/ActionList.h"
 #include "ui/PopupMenu.h"
 
@@ -467,4 +469,86 @@ TEST_F(EditingTest, AGuidIsFoundWithoutRegardToCase)
     EXPECT_EQ(Window->RowOfGUID(guid.toLower()), 2);
     EXPECT_EQ(Window->RowOfGUID(guid.toUpper()), 2);
     EXPECT_FALSE(Window->GridHasGUID(QStringLiteral("{nicht-da}")));
+}
+
+// ---- Clipboard ------------------------------------------------------------------
+
+// Copied entries pasted into their own document are new entries beside the
+// originals; cut ones keep their identity where they land.
+TEST_F(EditingTest, PastedEntriesReplaceTheSelectionAndGetNewGuidsBesideTheirOriginals)
+{
+    Load({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    Item(0)->SetOwner(QStringLiteral("AB"));
+    const QString guidA = Item(0)->GUID();
+    Select({0, 1});
+    ASSERT_TRUE(Run("actClipboardCopy"));
+    EXPECT_TRUE(Steps().isEmpty());
+    Select({3});
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Texts(), (QStringList{"a", "b", "c", "a", "b"}));
+    EXPECT_EQ(Item(3)->Owner(), QStringLiteral("AB"));
+    EXPECT_NE(Item(3)->GUID(), guidA);
+    EXPECT_EQ(Grid()->GridMode(), gmSelect);
+    EXPECT_EQ(Grid()->SelectRowCount(), 2);
+    EXPECT_TRUE(Grid()->IsSelected(3) && Grid()->IsSelected(4));
+
+    Select({0});
+    Key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Texts(), (QStringList{"b", "c", "a", "b"}));
+    EXPECT_EQ(Grid()->GridMode(), gmEdit);
+    Edit(1);
+    Editor()->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(Run("actEditInsertLine")); // an empty line gives its place
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Texts(), (QStringList{"b", "c", "a", "a", "b"}));
+    EXPECT_EQ(Item(2)->GUID(), guidA);
+    EXPECT_EQ(Steps(), (QStringList{"Zeilen einfügen", "Zeilen ausschneiden", "Zeile einfügen", "Zeilen einfügen"}));
+    Undo()->DoUndo(1);
+    EXPECT_EQ(Texts(), (QStringList{"b", "c", "", "a", "b"}));
+}
+
+TEST_F(EditingTest, TextIsPastedIntoTheCellOrAsOneEntryPerLine)
+{
+    Load(kABC);
+    Edit(1);
+    Editor()->moveCursor(QTextCursor::End);
+    Clipboard::SetAsText(QStringLiteral("\r\nneu\r\n"));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Item(1)->Text(), QStringLiteral("bneu"));
+    EXPECT_EQ(Grid()->RowCount(), 3);
+
+    Clipboard::SetAsText(QStringLiteral("eins\r\nzwei\n"));
+    Select({2});
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Texts(), (QStringList{"a", "bneu", "eins", "zwei"}));
+    EXPECT_EQ(Item(2)->Kind(), QString(ikFinding));
+    Edit(0);
+    ASSERT_TRUE(Run("actClipboardPasteAsItems"));
+    EXPECT_EQ(Texts(), (QStringList{"eins", "zwei", "a", "bneu", "eins", "zwei"}));
+    EXPECT_EQ(Steps(), (QStringList{"Text einfügen", "Zeilen aus Zwischenablage einfügen",
+                                    "Zeilen aus Zwischenablage einfügen"}));
+}
+
+// What lies under the program's format comes from any program: bytes that
+// are no item list are named as such and change nothing.
+TEST_F(EditingTest, ADamagedClipboardPayloadIsReportedAndChangesNothing)
+{
+    Load(kABC);
+    const std::pair<const char *, QByteArray> payloads[] = {
+        {"garbage", QByteArray("\x05\x00\x00\x00garbage")},
+        {"empty", QByteArray()},
+        {"huge count", QByteArray("\x00\x00\x00\x00\xff\xff\xff\x7f", 8)},
+    };
+    for (const auto &[label, bytes] : payloads) {
+        SCOPED_TRACE(label);
+        Messages.clear();
+        Clipboard::SetAsHandle(CF_KESTRANE_VIDUZAV, bytes);
+        Select({1});
+        Key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(Run("actClipboardPasteAsItems"));
+        EXPECT_EQ(Texts(), kABC);
+        EXPECT_TRUE(Steps().isEmpty());
+        ASSERT_EQ(Messages.size(), 2);
+        EXPECT_TRUE(Messages[0].contains(QStringLiteral("beschädigt")));
+    }
 }
