@@ -17,6 +17,9 @@
 // used, so a design is never lost because no code referred to its unit.
 void RegisterDesignStandard();
 void RegisterDesignMetro();
+void RegisterDesignClassic();
+void RegisterDesignSchool();
+void RegisterDesignTimes();
 void RegisterDesignSimple();
 
 // ---------------------------------------------------------------------------
@@ -164,6 +167,9 @@ TMinutesDataRenderDesignClassList *DesignClassList()
         list = std::make_unique<TMinutesDataRenderDesignClassList>();
         RegisterDesignStandard();
         RegisterDesignMetro();
+        RegisterDesignClassic();
+        RegisterDesignSchool();
+        RegisterDesignTimes();
         RegisterDesignSimple();
     }
     return list.get();

@@ -24,6 +24,9 @@ struct TBuiltInDesign
 const TBuiltInDesign kDesigns[] = {
     {10, "TMinutesDataRenderDesignStandard", "Standard", "Standard"},
     {20, "TMinutesDataRenderDesignMetroProtocol", "Metro", "Metro"},
+    {40, "TMinutesDataRenderDesignClassicProtocol", "Classic", "Classic"},
+    {70, "TMinutesDataRenderDesignSchool", "Schulheft", "Schulheft"},
+    {41, "TMinutesDataRenderDesignTimesProtocol", "Times", "Times"},
     {21, "TMinutesDataRenderDesignSimple", "Modern", "Modern"},
 };
 
