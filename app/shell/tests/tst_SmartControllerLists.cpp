@@ -5,6 +5,7 @@
 #include "SmartSkins.h"
 #include "testing/ExceptionText.h"
 #include "ui/ControlScaling.h"
+#include "ui/PopupMenu.h"
 #include "ui/VirtualDrawList.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ struct TListForm
         RegisterSmartControllerExList();
         Form.resize(size + QSize(20, 20));
         Host = new TSmartControl(&Form);
+        Menu = new TPopupMenu(&Form);
+        Host->SetPopupMenu(Menu);
         Host->setObjectName(QStringLiteral("scPanelFindResults"));
         Host->setGeometry(10, 10, size.width(), size.height());
         Host->SetPropertiesText(properties);
@@ -56,6 +59,7 @@ struct TListForm
 
     QWidget Form;
     TSmartControl *Host = nullptr;
+    TPopupMenu *Menu = nullptr;
     int Changes = 0;
     int DblClicks = 0;
 };
@@ -80,6 +84,7 @@ TEST(TSmartControllerExList, IsTheControllerOfItsTypeName)
     EXPECT_EQ(form.View()->parentWidget(), form.Host);
     EXPECT_EQ(form.View()->objectName(), QStringLiteral("scPanelFindResults_LIST"));
     EXPECT_EQ(form.View()->geometry(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(form.View()->PopupMenu(), form.Menu);
     form.Host->resize(250, 120);
     EXPECT_EQ(form.View()->geometry(), QRect(0, 0, 250, 120));
 }
