@@ -222,8 +222,18 @@ TRegistryIniFile *SettingsStore()
 
 void WriteSettingsSafely(const std::function<void(TRegistryIniFile *)> &write)
 {
+    TRegistryIniFile *store = SettingsStore();
     try {
-        write(SettingsStore());
+        // One write of the file for all the values: each synced rewrite
+        // costs a disk flush, and closing writes several.
+        store->BeginUpdate();
+        try {
+            write(store);
+        } catch (...) {
+            store->EndUpdate(); // what was set before the error still counts
+            throw;
+        }
+        store->EndUpdate();
     } catch (const ERegistryException &e) {
         LogSessions::Session(QStringLiteral("Settings"))->LogError(e.Message());
         bool show = false;

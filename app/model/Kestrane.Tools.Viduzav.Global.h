@@ -81,9 +81,10 @@ TRegistryIniFile *SettingsStore();
 // Drops the store, so that the next use reads it from its file again.
 void ResetSettingsStore();
 // Runs writes to the settings store where no error may escape: in a close
-// handler or a destructor. A failure is logged and, the first time for this
-// store, shown, since the user can free room or mend the folder; the values
-// that did not reach the file are the only loss.
+// handler or a destructor. The values reach the file in one write at the
+// end. A failure is logged and, the first time for this store, shown, since
+// the user can free room or mend the folder; the values that did not reach
+// the file are the only loss.
 void WriteSettingsSafely(const std::function<void(TRegistryIniFile *)> &write);
 
 // The program data module: settings, the user's mode and folders, the grid's

@@ -757,9 +757,11 @@ void TFormMain::FormDestroy()
 {
     timMain.stop();
     StopWorkerThreads();
-    // 1.
+    // 1. and 4.: the zoom level and the placement reach the settings file
+    // in one write, so that the process ends without a disk flush per value.
     WriteSettingsSafely([this](TRegistryIniFile *settings) {
         settings->WriteInteger(Options::Section, Options::ViewsZoomLevel, tbZoom->Position() - tbZoom->Min());
+        FSavedForm->IniSave(settings);
     });
     // 2.
     WriteSettingsSafely([this](TRegistryIniFile *settings) { FRecentDocumentsController->SaveToIniFile(*settings); });
@@ -771,8 +773,6 @@ void TFormMain::FormDestroy()
     FUndoList.reset();
     FMinutesData.reset();
     FDataModule.reset();
-    // 4.
-    WriteSettingsSafely([this](TRegistryIniFile *settings) { FSavedForm->IniSave(settings); });
 }
 
 void TFormMain::StopWorkerThreads()

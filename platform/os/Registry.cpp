@@ -11,11 +11,13 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -251,6 +253,17 @@ struct TRegistryChange
             settings.remove(Key);
     }
 
+    // Whether this change decides what earlier leaves in the file.
+    bool Covers(const TRegistryChange &earlier) const
+    {
+        if (Key == earlier.Key || Key.isEmpty())
+            return true;
+        const QString prefix = Key + QLatin1Char('/');
+        // A removed key takes what lies below it; a value set below a
+        // removed key leaves that key in the file.
+        return (!Value && earlier.Key.startsWith(prefix)) || (!earlier.Value && Key.startsWith(earlier.Key + QLatin1Char('/')));
+    }
+
     bool HeldBy(QSettings &settings) const
     {
         if (Value)
@@ -273,6 +286,18 @@ public:
     {
         Open();
     }
+    ~TRegistryFile()
+    {
+        // An update left open still brings its values to the file; a
+        // failure can only be logged here.
+        try {
+            Flush();
+        } catch (const Exception &e) {
+            LogSessions::Session(QStringLiteral("Registry"))->LogError(e.Message());
+        }
+    }
+    TRegistryFile(const TRegistryFile &) = delete;
+    TRegistryFile &operator=(const TRegistryFile &) = delete;
 
     const QString &FileName() const { return FFileName; }
     QSettings &Settings() { return *FSettings; }
@@ -318,13 +343,31 @@ public:
         return group.isEmpty() ? name : group + QLatin1Char('/') + name;
     }
 
-    // Makes the change and brings it to the file; raises ERegistryException
-    // naming the value, the file and the reason when the file is not written.
+    // Makes the change and brings it to the file, or holds it while an
+    // update is open; raises ERegistryException naming the value, the file
+    // and the reason when the file is not written.
     void Write(const QString &name, const TRegistryChange &change)
     {
-        const QString folder = QFileInfo(FFileName).absolutePath();
-        QDir().mkpath(folder);
         change.ApplyTo(*FSettings);
+        FPending.push_back({name, change});
+        if (FUpdates == 0)
+            Flush();
+    }
+
+    void BeginUpdate() { ++FUpdates; }
+    void EndUpdate()
+    {
+        if (FUpdates > 0 && --FUpdates == 0)
+            Flush();
+    }
+
+    // Brings the held changes to the file in one write.
+    void Flush()
+    {
+        if (FPending.empty())
+            return;
+        const std::vector<TPendingChange> pending = std::exchange(FPending, {});
+        QDir().mkpath(QFileInfo(FFileName).absolutePath());
         FSettings->sync();
         const QSettings::Status status = FSettings->status();
         if (status == QSettings::NoError)
@@ -336,17 +379,31 @@ public:
         // through. Only a fresh view of the file tells whether the change
         // reached it, and lets the next write report for itself.
         Open();
-        if (FSettings->status() == QSettings::NoError && change.HeldBy(*FSettings)) {
+        // A change that a later one of the same write overrides is not looked for.
+        const auto missing = std::find_if(pending.begin(), pending.end(), [&](const TPendingChange &p) {
+            const bool overridden = std::any_of(&p + 1, pending.data() + pending.size(), [&](const TPendingChange &later) {
+                return later.Change.Covers(p.Change);
+            });
+            return !overridden && !p.Change.HeldBy(*FSettings);
+        });
+        if (FSettings->status() == QSettings::NoError && missing == pending.end()) {
             if (status == QSettings::FormatError)
                 LogSessions::Session(QStringLiteral("Registry"))
                     ->LogMessage(QStringLiteral("The damaged settings file %1 was written again whole").arg(FFileName));
             return;
         }
+        const QString name = missing == pending.end() ? pending.front().Name : missing->Name;
         throw ERegistryException(SetDataFailed(name) + QStringLiteral(": ") + FFileName + QStringLiteral(": ")
                                  + WriteProblem(FFileName));
     }
 
 private:
+    struct TPendingChange
+    {
+        QString Name;
+        TRegistryChange Change;
+    };
+
     void Open()
     {
         FSettings.reset();
@@ -355,6 +412,8 @@ private:
 
     QString FFileName;
     std::unique_ptr<QSettings> FSettings;
+    int FUpdates = 0;
+    std::vector<TPendingChange> FPending; // applied, not yet known to be in the file
 };
 
 namespace {
@@ -858,6 +917,14 @@ QStringList TRegistryIniFile::ReadSectionValues(const QString &section) const
 
 void TRegistryIniFile::EraseSection(const QString &section)
 {
+    // Through the file the view keeps open, so that an update holds the
+    // removal with its other writes.
+    if (FRegistry->FFile && !FRegistry->FReadOnly && !SplitKey(section).isEmpty()) {
+        if (OpenSection(section, false))
+            FRegistry->FFile->Write(section, TRegistryChange{FSection->FGroup, std::nullopt});
+        FSection->CloseKey();
+        return;
+    }
     FSection->CloseKey();
     FRegistry->DeleteKey(section);
 }
@@ -868,7 +935,22 @@ void TRegistryIniFile::DeleteKey(const QString &section, const QString &ident)
         FSection->DeleteValue(ident);
 }
 
+void TRegistryIniFile::BeginUpdate()
+{
+    if (FRegistry->FFile)
+        FRegistry->FFile->BeginUpdate();
+}
+
+void TRegistryIniFile::EndUpdate()
+{
+    if (FRegistry->FFile)
+        FRegistry->FFile->EndUpdate();
+}
+
 void TRegistryIniFile::UpdateFile()
 {
-    // Every write is stored at once; nothing is pending.
+    // Writes are stored at once outside an update; inside one this is where
+    // they have to be in the file.
+    if (FRegistry->FFile)
+        FRegistry->FFile->Flush();
 }

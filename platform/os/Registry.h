@@ -160,6 +160,11 @@ public:
     QStringList ReadSectionValues(const QString &section) const;
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &ident);
+    // Between BeginUpdate and EndUpdate the writes are held and reach the
+    // file in one piece at the end (or at UpdateFile), which raises what a
+    // write would: for a batch of values that would each rewrite the file.
+    void BeginUpdate();
+    void EndUpdate();
     void UpdateFile();
 
 private:

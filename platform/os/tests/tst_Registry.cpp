@@ -283,3 +283,39 @@ TEST_F(RegistryTest, KeysOutsideTheProgramsTreeCannotBeOpened)
     TRegistryIniFile ini(kKey);
     EXPECT_EQ(ini.ReadString("DBs\\All", "Name", ""), "v");
 }
+
+// A batch of values reaches the file in one write at the end of the update,
+// which raises what a single write would.
+TEST_F(RegistryTest, AnUpdateHoldsItsWritesUntilItEnds)
+{
+    TRegistryIniFile ini(kKey);
+    ini.WriteString("Options", "Language", "EN");
+    const QByteArray before = FSandbox.ReadSettingsFile();
+    ini.BeginUpdate();
+    ini.WriteInteger("Options", "Views.Zoom.Level", 1);
+    ini.WriteInteger("Options", "Views.Zoom.Level", 4); // the last of two counts
+    ini.BeginUpdate();
+    ini.WriteString("FormData", "W", "800");
+    ini.EndUpdate();
+    ini.EraseSection("Old");
+    ini.WriteString("Old", "Kept", "x"); // set after its section was erased
+    EXPECT_EQ(FSandbox.ReadSettingsFile(), before);
+    EXPECT_EQ(ini.ReadInteger("Options", "Views.Zoom.Level", -1), 4); // readers see the held values
+    EXPECT_NO_THROW(ini.EndUpdate());
+    TRegistryIniFile again(kKey);
+    EXPECT_EQ(again.ReadInteger("Options", "Views.Zoom.Level", -1), 4);
+    EXPECT_EQ(again.ReadString("FormData", "W", ""), "800");
+    EXPECT_EQ(again.ReadString("Old", "Kept", ""), "x");
+    EXPECT_EQ(again.ReadString("Options", "Language", ""), "EN");
+
+    ini.BeginUpdate();
+    ini.WriteInteger("Options", "Views.Zoom.Level", 0);
+    {
+        TFileSizeLimit full(16);
+        EXPECT_TRUE(MessageOf([&] { ini.EndUpdate(); })
+                        .startsWith("ERegistryException: Failed to set data for 'Views.Zoom.Level': "));
+    }
+    EXPECT_TRUE(FSandbox.ReadSettingsFile().contains("Views.Zoom.Level=4\n"));
+    EXPECT_NO_THROW(ini.WriteInteger("Options", "Views.Zoom.Level", 2));
+    EXPECT_EQ(TRegistryIniFile(kKey).ReadInteger("Options", "Views.Zoom.Level", -1), 2);
+}
