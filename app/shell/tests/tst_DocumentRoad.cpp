@@ -564,22 +564,26 @@ TEST_F(DocumentRoadTest, TheOpenAndSaveAsSheetsShareTheirLocations)
     TBackstageView *backstage = Window->GetBackstageView();
     Window->ShowBackstage(true);
     ASSERT_EQ(backstage->ActiveTab(), Window->bvtsOpen);
-    EXPECT_EQ(sheets->LocationPanel()->parentWidget(), Window->bvtsOpen->Frame());
-    // Laid out on the page, not only placed on it.
-    EXPECT_GE(Window->bvtsOpen->Frame()->layout()->indexOf(sheets->LocationPanel()), 0);
+    // In the sheet's layout, below its heading, from the first showing on.
+    auto inLayoutOf = [sheets](TBackstageTabSheet *sheet) {
+        return sheets->LocationPanel()->parentWidget() == sheet->Frame()
+            && sheet->Frame()->layout()->indexOf(sheets->LocationPanel()) == 1;
+    };
+    EXPECT_TRUE(inLayoutOf(Window->bvtsOpen));
     EXPECT_FALSE(sheets->RecentDocumentsGroup()->isHidden());
     EXPECT_TRUE(sheets->RecentDocumentsChecked());
     EXPECT_EQ(sheets->NotebookPage(), 0);
     EXPECT_TRUE(sheets->CurrentFolderPane()->isHidden());
 
     ASSERT_TRUE(backstage->SetActiveTab(Window->bvtsSaveAs));
-    EXPECT_EQ(sheets->LocationPanel()->parentWidget(), Window->bvtsSaveAs->Frame());
+    EXPECT_TRUE(inLayoutOf(Window->bvtsSaveAs));
     EXPECT_TRUE(sheets->RecentDocumentsGroup()->isHidden());
     EXPECT_FALSE(sheets->RecentDocumentsChecked());
     EXPECT_EQ(sheets->NotebookPage(), 1);
 
     // "Computer" stays checked back on the open sheet.
     ASSERT_TRUE(backstage->SetActiveTab(Window->bvtsOpen));
+    EXPECT_TRUE(inLayoutOf(Window->bvtsOpen));
     EXPECT_FALSE(sheets->RecentDocumentsGroup()->isHidden());
     EXPECT_EQ(sheets->NotebookPage(), 1);
     sheets->CheckLocation(true);
