@@ -228,11 +228,6 @@ void TdxRibbonRecentDocumentsController::SetCurrentFileName(const QString &AFile
     FCurrentFolder->EndUpdate();
 }
 
-QString TdxRibbonRecentDocumentsController::ItemPath(const TBackstageGallery *AGallery, int AGroup, int AItem)
-{
-    return AGallery->Item(AGroup, AItem).Data.toString();
-}
-
 // ---- Paths ----------------------------------------------------------------------------
 
 QString RibbonUtils::PathKey(const QString &APath)

@@ -4,7 +4,6 @@
 #include <QStringList>
 
 class TBackstageGallery;
-class TMemIniFile;
 class TRegistryIniFile;
 
 // What the recent lists need of an ini-style settings object: the settings
@@ -70,9 +69,6 @@ public:
     void SaveToIni(TRecentDocumentsIni &AIniFile) override;
     void Add(const QString &AFileName) override;
     void SetCurrentFileName(const QString &AFileName) override;
-
-    // The full path an item of a gallery stands for.
-    static QString ItemPath(const TBackstageGallery *AGallery, int AGroup, int AItem);
 
 private:
     TBackstageGallery *FCurrentFolder;
