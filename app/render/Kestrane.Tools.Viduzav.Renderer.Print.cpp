@@ -21,6 +21,7 @@ void RegisterDesignClassic();
 void RegisterDesignSchool();
 void RegisterDesignTimes();
 void RegisterDesignSimple();
+void RegisterDesignCustomerLetter();
 
 // ---------------------------------------------------------------------------
 
@@ -171,6 +172,7 @@ TMinutesDataRenderDesignClassList *DesignClassList()
         RegisterDesignSchool();
         RegisterDesignTimes();
         RegisterDesignSimple();
+        RegisterDesignCustomerLetter();
     }
     return list.get();
 }

@@ -18,6 +18,7 @@ struct TBuiltInDesign
     const char *ClassName;
     const char *Caption;
     const char *File; // in data/designs
+    bool PrintsEntries = true; // the company letter only counts them
 };
 
 // In the order the registry offers them.
@@ -28,6 +29,7 @@ const TBuiltInDesign kDesigns[] = {
     {70, "TMinutesDataRenderDesignSchool", "Schulheft", "Schulheft"},
     {41, "TMinutesDataRenderDesignTimesProtocol", "Times", "Times"},
     {21, "TMinutesDataRenderDesignSimple", "Modern", "Modern"},
+    {80, "TMinutesDataRenderDesignCustomProtocol", "Unternehmensspezifisch", "Unternehmensspezifisch", false},
 };
 
 QString ShippedFile(const TBuiltInDesign &d)
@@ -115,10 +117,16 @@ TEST_P(BuiltInDesign, WritesAPdfWithTheEntriesInOrderAndEmbeddedFonts)
 
     // Without layout, so that texts of tiles next to each other do not mix.
     const QString text = Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
-    QStringList order = {QStringLiteral("Ziele"), QStringLiteral("Budget"), QStringLiteral("Umsatz gestiegen"),
-                         QStringLiteral("Angebot einholen"), QStringLiteral("Messe findet statt")};
-    for (int i = 0; i < 40; i += 7)
-        order << QStringLiteral("Eintrag Nummer %1 ").arg(i);
+    QStringList order;
+    if (d.PrintsEntries) {
+        order << QStringLiteral("Ziele") << QStringLiteral("Budget") << QStringLiteral("Umsatz gestiegen")
+              << QStringLiteral("Angebot einholen") << QStringLiteral("Messe findet statt");
+        for (int i = 0; i < 40; i += 7)
+            order << QStringLiteral("Eintrag Nummer %1 ").arg(i);
+    } else {
+        order << QStringLiteral("Sehr geehrte(r)") << QStringLiteral("1 Teilnehmer") << QStringLiteral("45 Einträge")
+              << QStringLiteral("Mit freundlichen Grüßen");
+    }
     order << QStringLiteral("Gedruckt am 27.12.2026");
     qsizetype previous = -1;
     for (const QString &s : order) {
