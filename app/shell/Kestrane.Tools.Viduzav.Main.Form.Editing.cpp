@@ -22,6 +22,7 @@
 #include "ui/BackstageView.h"
 #include "ui/PopupMenu.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QTextCursor>
 #include <QWidgetAction>
@@ -191,7 +192,10 @@ void TFormMain::ResetInsertDateCalendar()
 
 bool TFormMain::GridCommandsApply() const
 {
-    return !FBackstage->IsViewVisible();
+    // The search panel's boxes and lists take their own keys (Return above
+    // all), so the grid's commands wait while one of them has the focus.
+    const QWidget *focus = QApplication::focusWidget();
+    return !FBackstage->IsViewVisible() && !(focus && pnlSearch && pnlSearch->isAncestorOf(focus));
 }
 
 bool TFormMain::GridReadOnly() const

@@ -245,6 +245,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     sheetLayout->setSpacing(0);
     CreateSearchPanel();
+    CreateSearchPage();
     sheetLayout->addWidget(pnlSearch);
     FClient = new QWidget(FMinutesSheet);
     FClient->setObjectName(QStringLiteral("ClientArea"));
@@ -356,14 +357,7 @@ void TFormMain::CreateActions()
         FBackstageDirectTab = bvtsShare;
         ShowBackstage(true);
     });
-    // The search panel opens on what the document holds now; its search
-    // page comes with the search.
-    on("actFind", [this] {
-        pnlSearch->show();
-        StoreMinutesData(FMinutesData.get());
-        pcSearch->setCurrentWidget(frameSelectChapter);
-        frameSelectChapter->SearchEdit()->setFocus();
-    });
+    on("actFind", [this] { ShowSearchPage(); });
     on("actHelpInfo", [this] { ShowAbout(this); });
     on("actStatusDateTime", [this] { ShowClock(this); });
     on("actClose", [this] { close(); });
@@ -1189,6 +1183,8 @@ void TFormMain::SetIsDirty(bool value)
         FIsDirty = value;
         bbsDocumentModified->setVisible(value);
     }
+    if (value && FSearchResults)
+        DropSearchResults();
     // The open search panel follows the document as it is edited.
     if (!pnlSearch->isHidden() && FMinutesData)
         StoreMinutesData(FMinutesData.get());
@@ -1301,28 +1297,26 @@ void TFormMain::CreateSearchPanel()
 void TFormMain::JumpToEntry()
 {
     const TMinutesItem *chosen = frameSelectChapter->SelectedItem();
-    if (!chosen)
-        return;
-    const QString guid = chosen->GUID();
-    for (int row = 0; row < FGrid->RowCount(); ++row) {
-        const TMinutesItem *item = FGridBinding->Item(row);
-        if (!item || item->GUID() != guid)
-            continue;
-        const bool editing = FGrid->GridMode() == gmEdit;
-        if (editing)
-            FGrid->HideEditor();
-        FGrid->SetRow(row);
-        FGrid->SetCol(TMainGridBinding::TextColumn);
-        FGrid->SetRowAnchor(row);
-        FGrid->MakeRowVisible(row);
-        // In edit mode the user types into the headline at once.
-        if (editing)
-            FGrid->ShowEditor();
-        FGrid->Invalidate();
-        FGrid->setFocus();
-        UpdateStatusPosition();
-        return;
-    }
+    const int row = chosen ? RowOfGUID(chosen->GUID()) : -1;
+    if (row >= 0)
+        GoToCell(row, TMainGridBinding::TextColumn);
+}
+
+void TFormMain::GoToCell(int row, int col)
+{
+    const bool editing = FGrid->GridMode() == gmEdit;
+    if (editing)
+        FGrid->HideEditor();
+    FGrid->SetRow(row);
+    FGrid->SetCol(col);
+    FGrid->SetRowAnchor(row);
+    FGrid->MakeRowVisible(row);
+    // In edit mode the user types into the cell at once.
+    if (editing)
+        FGrid->ShowEditor();
+    FGrid->Invalidate();
+    FGrid->setFocus();
+    UpdateStatusPosition();
 }
 
 void TFormMain::SetClientWidget(QWidget *client)

@@ -23,6 +23,9 @@ class TBackstageTabSheet;
 class TFileLock;
 class TFormMain;
 class TFrameSelectChapter;
+class QLineEdit;
+class TSmartControl;
+class TSmartControllerExList;
 class TKestraneMinutesDataModule;
 class TMinutesItemsList;
 class TMainGridBinding;
@@ -174,6 +177,13 @@ public:
     // The search panel left of the grid, and its chapter jump page.
     QWidget *SearchPanel() const { return pnlSearch; }
     TFrameSelectChapter *FrameSelectChapter() const { return frameSelectChapter; }
+    // The search page of the panel: its box and its results.
+    QLineEdit *SearchEdit() const { return edSearchText; }
+    TSmartControllerExList *SearchResultList() const;
+    bool SearchResultsShown() const { return FSearchResults; }
+    // Fills the results with every field of every entry that holds the
+    // search box's text, without regard to case.
+    void SearchDocument();
     // The recent lists in the galleries of the open and save-as sheets.
     TRecentDocumentsController *RecentDocumentsController() const { return FRecentDocumentsController.get(); }
 
@@ -191,8 +201,19 @@ private:
     void InitializeMainWindow();
     void CreateGrid();
     void CreateSearchPanel();
+    // The search page, first of the search panel.
+    void CreateSearchPage();
+    // The panel on its search page with an empty box to type into.
+    void ShowSearchPage();
+    // The grid on the entry and field of the chosen result.
+    void SearchResultChosen();
+    // The results go with any change of the document, and the panel with them.
+    void DropSearchResults();
     // Moves the grid to the headline the chapter jump panel has chosen.
     void JumpToEntry();
+    // The cell becomes current and visible, the grid focused; in edit mode
+    // the editor moves there.
+    void GoToCell(int row, int col);
     void LoadInitialDocument();
     void FormDestroy();
     void LoadLayoutFile();
@@ -330,6 +351,9 @@ private:
     QWidget *pnlSearch = nullptr;           // on the minutes sheet, left of the client
     QTabWidget *pcSearch = nullptr;         // on pnlSearch
     TFrameSelectChapter *frameSelectChapter = nullptr; // a page of pcSearch
+    QWidget *tsSearchText = nullptr;        // the search page of pcSearch
+    QLineEdit *edSearchText = nullptr;      // on tsSearchText
+    TSmartControl *scPanelFindResults = nullptr; // on tsSearchText
     TMainGridBinding *FGridBinding = nullptr; // child of the window
     TSmartGrid *FGrid = nullptr;          // on pnlProtokollMain
     THeaderControl *gridHeader = nullptr; // on pnlProtokollMain

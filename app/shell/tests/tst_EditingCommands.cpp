@@ -10,12 +10,16 @@
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
+#include "Kestrane.Tools.Viduzav.Main.SearchResult.h"
 #include "Kestrane.Tools.Viduzav.MonthCalendar.h"
 #include "os/Clipboard.h"
 #include "ui/ActionList.h"
 #include "ui/PopupMenu.h"
+#include "ui/VirtualDrawList.h"
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
 #include <QWindow>
@@ -551,4 +555,103 @@ TEST_F(EditingTest, ADamagedClipboardPayloadIsReportedAndChangesNothing)
         ASSERT_EQ(Messages.size(), 2);
         EXPECT_TRUE(Messages[0].contains(QStringLiteral("beschädigt")));
     }
+}
+
+// ---- Search ---------------------------------------------------------------------
+
+class SearchTest : public EditingTest
+{
+protected:
+    // Types the text into the search box and presses Return there.
+    void Search(const QString &text)
+    {
+        Window->Actions()->UpdateActions();
+        TActionList::Execute(Window->Action(QStringLiteral("actFind")));
+        QApplication::processEvents();
+        QTest::keyClicks(Window->SearchEdit(), text);
+        Key(Qt::Key_Return);
+    }
+    QStringList Results() const
+    {
+        QStringList texts;
+        for (TKVListExItem *item : Window->SearchResultList()->Items())
+            texts.append(static_cast<TKVListItemResult *>(item)->Text());
+        return texts;
+    }
+    void Choose(int index)
+    {
+        TSmartControllerExList *list = Window->SearchResultList();
+        list->SetAsID(index);
+        list->Control()->NotifyOnChange();
+        QApplication::processEvents();
+    }
+};
+
+// The search opens on its own page with an empty box; Return there searches
+// and inserts no line.
+TEST_F(SearchTest, FindsEveryFieldWithoutRegardToCaseAndGoesToTheChosenOne)
+{
+    Load({QStringLiteral("Vorwort"), QStringLiteral("Das Budget steht"), QStringLiteral("offen")});
+    Item(2)->SetOwner(QStringLiteral("budgetgruppe"));
+    Item(1)->SetStatus(QStringLiteral("BUDGET geprüft"));
+    Edit(0);
+    Search(QStringLiteral("budget"));
+    EXPECT_EQ(Grid()->RowCount(), 3);
+    EXPECT_FALSE(Window->SearchPanel()->isHidden());
+    EXPECT_EQ(Window->SearchEdit()->maxLength(), 50);
+    EXPECT_TRUE(Window->SearchResultsShown());
+    EXPECT_EQ(Results(), (QStringList{"Das Budget steht [WAS?]", "BUDGET geprüft [STATUS/KOMMENTAR]",
+                                      "budgetgruppe [WER?]"}));
+    Choose(2);
+    EXPECT_EQ(Grid()->Row(), 2);
+    EXPECT_EQ(Grid()->Col(), 3);
+    EXPECT_TRUE(Grid()->Focused());
+    Choose(0);
+    EXPECT_EQ(Grid()->Row(), 1);
+    EXPECT_EQ(Grid()->Col(), 2);
+    EXPECT_TRUE(Steps().isEmpty());
+
+    TActionList::Execute(Window->Action(QStringLiteral("actFind")));
+    EXPECT_TRUE(Window->SearchEdit()->text().isEmpty());
+    EXPECT_TRUE(Window->SearchEdit()->hasFocus());
+}
+
+// The snippet runs 40 characters either side of the hit in the text as it
+// is written, "ß" and all.
+TEST_F(SearchTest, TheSnippetIsCutAroundTheHitInTheOriginalText)
+{
+    const QString before = QStringLiteral("Maßnahme Größe Straße Fußweg Gießen Maß und Spaß heißt ");
+    const QString after = QStringLiteral(" danach folgen noch weitere fünfzig Zeichen Text, die wegfallen");
+    Load({before + QStringLiteral("Ziel") + after, QStringLiteral("ziel")});
+    Search(QStringLiteral("ZIEL"));
+    const qsizetype hit = before.size();
+    EXPECT_EQ(Results(), (QStringList{QStringLiteral("...") + before.mid(hit - 40) + QStringLiteral("Ziel")
+                                          + after.left(40) + QStringLiteral("... [WAS?]"),
+                                      QStringLiteral("ziel [WAS?]")}));
+}
+
+TEST_F(SearchTest, NothingFoundSaysSoAndAnEmptyTextSearchesNothing)
+{
+    Load(kABC);
+    Search(QString());
+    EXPECT_TRUE(Results().isEmpty());
+    EXPECT_FALSE(Window->SearchResultsShown());
+    Search(QStringLiteral("xyz"));
+    EXPECT_EQ(Results(), QStringList{QStringLiteral("Suchbegriff wurde nicht gefunden...")});
+    const int row = Grid()->Row();
+    Choose(0);
+    EXPECT_EQ(Grid()->Row(), row);
+}
+
+TEST_F(SearchTest, TheResultsGoWithTheNextEdit)
+{
+    Load(kABC);
+    Search(QStringLiteral("b"));
+    ASSERT_EQ(Results().size(), 1);
+    Choose(0);
+    Edit(1);
+    QTest::keyClicks(Editor(), QStringLiteral("!"));
+    EXPECT_FALSE(Window->SearchResultsShown());
+    EXPECT_TRUE(Results().isEmpty());
+    EXPECT_TRUE(Window->SearchPanel()->isHidden());
 }
