@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "KVMath.h"
 #include "SmartGraphics.h"
+#include "ui/CustomPanel.h"
 #include "ui/ImageList.h"
 
 #include <QEnterEvent>
@@ -297,21 +298,9 @@ int Scaled(int value, int APPI)
     return MulDiv(value, APPI, 96);
 }
 
-void FillSolid(TCanvas *Canvas, const TRect &R, TColor Color)
-{
-    Canvas->Brush.Style = bsSolid;
-    Canvas->Brush.Color = Color;
-    Canvas->FillRect(R);
-}
+using CustomPanel::FillSolid;
 
-void Line(TCanvas *Canvas, TColor Color, int X1, int Y1, int X2, int Y2)
-{
-    Canvas->Pen.Style = psSolid;
-    Canvas->Pen.Mode = pmCopy;
-    Canvas->Pen.Color = Color;
-    Canvas->MoveTo(X1, Y1);
-    Canvas->LineTo(X2, Y2);
-}
+using CustomPanel::SolidLine;
 
 // The bitmap repeated over the rectangle, as a pattern brush paints it.
 void TileBitmap(TCanvas *Canvas, const TRect &R, const TBitmap &Bitmap)
@@ -505,9 +494,9 @@ void TImagePnlEx::PaintTo(TCanvas *Canvas)
         break;
     case tpsVISTA:
         SmartGraphics::SmartGradientFill(Canvas, R, RGB(225, 238, 255), RGB(178, 212, 255), true);
-        Line(Canvas, clWhite, R.Left, R.Bottom - 1, R.Left, R.Top);
-        Line(Canvas, clWhite, R.Left, R.Top, R.Right, R.Top);
-        Line(Canvas, RGB(101, 147, 202), R.Left, R.Bottom - 1, R.Right, R.Bottom - 1);
+        SolidLine(Canvas, clWhite, R.Left, R.Bottom - 1, R.Left, R.Top);
+        SolidLine(Canvas, clWhite, R.Left, R.Top, R.Right, R.Top);
+        SolidLine(Canvas, RGB(101, 147, 202), R.Left, R.Bottom - 1, R.Right, R.Bottom - 1);
         Canvas->Font = TFont();
         Canvas->Font.Name = QStringLiteral("Arial");
         Canvas->Font.Size = 11;
@@ -525,7 +514,7 @@ void TImagePnlEx::PaintTo(TCanvas *Canvas)
             Canvas->Brush.Color = RGB(208, 208, 208);
             Canvas->FrameRect(frame);
             for (int i = 0; i < 3; ++i)
-                Line(Canvas, RGB(70, 115, 200), frame.Left, frame.Top + i, frame.Right, frame.Top + i);
+                SolidLine(Canvas, RGB(70, 115, 200), frame.Left, frame.Top + i, frame.Right, frame.Top + i);
         } else {
             FillSolid(Canvas, R, clWhite);
         }
@@ -728,17 +717,17 @@ void TSmartSplitter::PaintHandle(TCanvas *Canvas, const TRect &ClientRect) const
     TRect r = ClientRect;
     r.Right -= 1;
     if (FBevelEdges & beLeft) {
-        Line(Canvas, clGray, r.Left, r.Top, r.Left, r.Bottom);
-        Line(Canvas, clWhite, r.Left + 1, r.Top, r.Left + 1, r.Bottom);
+        SolidLine(Canvas, clGray, r.Left, r.Top, r.Left, r.Bottom);
+        SolidLine(Canvas, clWhite, r.Left + 1, r.Top, r.Left + 1, r.Bottom);
     }
     if (FBevelEdges & beTop) {
-        Line(Canvas, clGray, r.Left + 1, r.Top, r.Right - 1, r.Top);
-        Line(Canvas, clWhite, r.Left + 1, r.Top + 1, r.Right - 1, r.Top + 1);
+        SolidLine(Canvas, clGray, r.Left + 1, r.Top, r.Right - 1, r.Top);
+        SolidLine(Canvas, clWhite, r.Left + 1, r.Top + 1, r.Right - 1, r.Top + 1);
     }
     if (FBevelEdges & beRight)
-        Line(Canvas, clGray, r.Right - 1, r.Top, r.Right - 1, r.Bottom);
+        SolidLine(Canvas, clGray, r.Right - 1, r.Top, r.Right - 1, r.Bottom);
     if (FBevelEdges & beBottom)
-        Line(Canvas, clGray, r.Left + 1, r.Bottom - 1, r.Right - 1, r.Bottom - 1);
+        SolidLine(Canvas, clGray, r.Left + 1, r.Bottom - 1, r.Right - 1, r.Bottom - 1);
 }
 
 // ---- plain panels -----------------------------------------------------------

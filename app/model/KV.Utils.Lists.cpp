@@ -4,7 +4,7 @@ namespace KVUtilsLists {
 
 void RaiseIndexError(int index)
 {
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    RaiseListIndexError(index);
 }
 
 } // namespace KVUtilsLists

@@ -8,6 +8,11 @@ Exception::Exception(const QString &message)
 
 Exception::~Exception() = default;
 
+void RaiseListIndexError(int index)
+{
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
 void Exception::SetMessage(const QString &message)
 {
     FMessage = message;

@@ -41,6 +41,8 @@ KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EInOutError, Exception)
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EArgumentException, Exception)
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EListError, Exception)
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, ERangeError, Exception)
+// The class library's error for a list position that does not exist.
+[[noreturn]] KVPLATFORM_EXPORT void RaiseListIndexError(int index);
 // The class library's error for a control operation that is not allowed.
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EInvalidOperation, Exception)
 // The run time's error for an integer sum that leaves its range.

@@ -51,6 +51,22 @@ TFont CustomPanel::WidgetFont(const QWidget *Widget)
     return result;
 }
 
+void CustomPanel::FillSolid(TCanvas *Canvas, const TRect &R, TColor Color)
+{
+    Canvas->Brush.Style = bsSolid;
+    Canvas->Brush.Color = Color;
+    Canvas->FillRect(R);
+}
+
+void CustomPanel::SolidLine(TCanvas *Canvas, TColor Color, int X1, int Y1, int X2, int Y2)
+{
+    Canvas->Pen.Style = psSolid;
+    Canvas->Pen.Mode = pmCopy;
+    Canvas->Pen.Color = Color;
+    Canvas->MoveTo(X1, Y1);
+    Canvas->LineTo(X2, Y2);
+}
+
 void CustomPanel::DrawBevel(TCanvas *Canvas, TRect &Rect, TBevelCut Cut)
 {
     if (Cut == bvNone)

@@ -73,5 +73,9 @@ namespace CustomPanel {
 // One bevel along the rectangle's edges, shrinking it by one pixel; a
 // raised bevel is light at the top left, a lowered one at the bottom right.
 KVPLATFORM_EXPORT void DrawBevel(TCanvas *Canvas, TRect &Rect, TBevelCut Cut);
+// The rectangle filled in a solid brush of the colour.
+KVPLATFORM_EXPORT void FillSolid(TCanvas *Canvas, const TRect &R, TColor Color);
+// A solid line in the colour, copied onto what is there.
+KVPLATFORM_EXPORT void SolidLine(TCanvas *Canvas, TColor Color, int X1, int Y1, int X2, int Y2);
 
 } // namespace CustomPanel
