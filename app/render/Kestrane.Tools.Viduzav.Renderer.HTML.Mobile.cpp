@@ -1,0 +1,92 @@
+#include "Kestrane.Tools.Viduzav.Renderer.HTML.Mobile.h"
+
+#include "KV.Utils.LocContext.Types.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "LocUtils.h"
+
+#include <initializer_list>
+
+QString TMinutesDataRendererHTMLMobileOriginal::Tr(const QString &AText) const
+{
+    return FLocContext ? TranslateTo(AText, FLocContext->TLD()) : Translate(AText);
+}
+
+void TMinutesDataRendererHTMLMobileOriginal::AddStyle()
+{
+    AddLine(QStringLiteral("<style type=\"text/css\">"));
+    auto rule = [this](const char *ASelector, std::initializer_list<const char *> ADeclarations) {
+        AddLine(QString::fromLatin1(ASelector));
+        for (const char *d : ADeclarations)
+            AddLine(QLatin1Char('\t') + QString::fromLatin1(d));
+        AddLine(QStringLiteral("}"));
+    };
+    rule("table.gridtable {", {"font-family: verdana,arial,sans-serif;", "font-size:11px;", "color:#333333;", "border-width: 1px;",
+                               "border-color: #666666;", "border-collapse: collapse;"});
+    rule("table.gridtable th {",
+         {"border-width: 1px;", "padding: 8px;", "border-style: solid;", "border-color: #666666;", "background-color: #dedede;"});
+    rule("table.gridtable td {",
+         {"border-width: 1px;", "padding: 8px;", "border-style: solid;", "border-color: #666666;", "background-color: #ffffff;"});
+    rule("td#F1{", {"background-color:#5082BE;", "font-size:14px;", "font-weight:bold;", "color:#ffffff;"});
+    rule("td#F2{", {"background-color:#C6D9F1;", "font-size:14px;", "color:#000000;"});
+    for (const char *selector : {"td#FI{", "td#FF{", "td#FA{", "td#FB{", "td#F_{"})
+        rule(selector, {"background-color:#FFFFFF;", "font-size:12px;", "color:#000000;"});
+    AddLine(QStringLiteral("</style>"));
+}
+
+void TMinutesDataRendererHTMLMobileOriginal::DoHeader()
+{
+    AddLine(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"));
+    AddLine(QStringLiteral("<html>"));
+    if (Filename().isEmpty()) {
+        // A mail body goes into the mail's own page: no head of its own.
+        AddStyle();
+    } else {
+        AddLine(QStringLiteral("<head>"));
+        AddLine(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"));
+        AddLine(QStringLiteral("<title>Kestrane Viduzav - ") + HtmlEscape(Filename()) + QStringLiteral("</title>"));
+        AddStyle();
+        AddLine(QStringLiteral("</head>"));
+    }
+    AddLine(QStringLiteral("<body>"));
+    AddLine(QStringLiteral("<table class=\"gridtable\">"));
+    AddLine(QStringLiteral("  <colgroup>"));
+    for (int width : {20, 80, 500, 150, 100, 200})
+        AddLine(QStringLiteral("    <col width=\"%1\">").arg(width));
+    AddLine(QStringLiteral("  </colgroup>"));
+    AddLine(QStringLiteral("<thead>"));
+    AddLine(QStringLiteral("<tr>"));
+    auto header = [this](const QString &AText) { AddLine(QStringLiteral("<th>") + HtmlEscape(AText) + QStringLiteral("</th>")); };
+    header(Tr(QStringLiteral("Art")));
+    header(QStringLiteral("#/!"));
+    header(Tr(QStringLiteral("Was?")));
+    header(Tr(QStringLiteral("Wer?")));
+    header(Tr(QStringLiteral("Wann?")));
+    header(Tr(QStringLiteral("Status / Kommentar")));
+    AddLine(QStringLiteral("</tr>"));
+    AddLine(QStringLiteral("</thead>"));
+    AddLine(QStringLiteral("<tbody>"));
+}
+
+void TMinutesDataRendererHTMLMobileOriginal::DoItem(const TMinutesItem *AItem)
+{
+    QString kind = AItem->Kind();
+    kind.replace(QLatin1Char('?'), QLatin1Char('_'));
+    // The kind comes from the document: as an attribute value it is escaped.
+    const QString open = QStringLiteral("<td id=\"F") + HtmlAttributeEscape(kind) + QStringLiteral("\"");
+    AddLine(QStringLiteral("<tr>"));
+    AddLine(open + QStringLiteral(" align=center>[") + HtmlEscape(AItem->Kind()) + QStringLiteral("]</td>"));
+    for (const QString *text : {&AItem->Number(), &AItem->Text(), &AItem->Owner(), &AItem->DueDate(), &AItem->Status()})
+        AddLine(open + QLatin1Char('>') + HtmlEscape(*text) + QStringLiteral("</td>"));
+    AddLine(QStringLiteral("</tr>"));
+}
+
+void TMinutesDataRendererHTMLMobileOriginal::DoFooter()
+{
+    AddLine(QStringLiteral("</tbody>"));
+    AddLine(QStringLiteral("</table>"));
+    AddLine(QStringLiteral("<font face=\"Calibri,Arial,Helvetica\" size=\"2\">"));
+    AddLine(HtmlEscape(Tr(QStringLiteral("Legende: [1]=BEREICH, [2]=THEMA, [F]=Feststellung, [B]=Beschluss, [A]=Aufgabe, [I]=Idee, [?]=Unklar"))));
+    AddLine(QStringLiteral("</font>"));
+    AddLine(QStringLiteral("</body>"));
+    AddLine(QStringLiteral("</html>"));
+}

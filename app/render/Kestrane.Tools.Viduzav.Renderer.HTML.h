@@ -1,0 +1,38 @@
+#pragma once
+
+// The document as lines of HTML: for a mail body (AssignTo) or as a page
+// file of its own (SaveToFile).
+
+#include "Kestrane.Tools.Viduzav.Renderer.Classes.h"
+
+#include <QStringList>
+
+// A document text as HTML text: line breaks (CR LF) become <br>, and the
+// characters of markup are escaped, each once.
+QString HtmlEscape(const QString &AText);
+// As HtmlEscape, for a value between double quotation marks.
+QString HtmlAttributeEscape(const QString &AText);
+
+class TMinutesDataRendererHTML : public TMinutesDataRenderer
+{
+public:
+    explicit TMinutesDataRendererHTML(TMinutesData *AMinutesData);
+
+    // Renders without a file (no head) and hands over the lines.
+    void AssignTo(QStringList &Strings);
+    // Renders for the file and writes it in UTF-8 with CR LF line ends.
+    void SaveToFile(const QString &AFileName) override;
+    void AddLine(const QString &S) { FXML.append(S); }
+
+    // The file the page is written to; empty for a mail body.
+    const QString &Filename() const { return FFilename; }
+    void SetFilename(const QString &v) { FFilename = v; }
+    const QStringList &Lines() const { return FXML; }
+
+protected:
+    void DoBegin() override;
+
+private:
+    QString FFilename;
+    QStringList FXML;
+};
