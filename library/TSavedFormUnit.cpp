@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 #include "SmartUtils.h"
 #include "os/Registry.h"
+#include "ui/ControlHelp.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -265,10 +266,16 @@ void TSavedForm::IniLoadPos(ISavedFormStore *store)
     int x = r.left();
     int y = r.top();
     if (firstPlacement && FCenterForm && !monitors.Monitors.isEmpty()) {
-        // The parent window's monitor when there is one, else the primary one.
-        int reference = monitors.Primary;
+        // The parent window's monitor when there is one, else the main
+        // form's, so that a window without owner opens where the user works,
+        // else the primary one.
+        int reference = -1;
         if (QWidget *parent = FForm->parentWidget(); parent && parent->window())
-            reference = qMax(0, monitors.MonitorOf(parent->window()->geometry()));
+            reference = monitors.MonitorOf(parent->window()->geometry());
+        else if (QWidget *main = ControlHelp::MainForm(); main && main != FForm)
+            reference = monitors.MonitorOf(main->geometry());
+        if (reference < 0)
+            reference = monitors.Primary;
         const QRect m = monitors.Monitors.value(reference).Bounds;
         x = r.width() > m.width() ? m.left() : m.left() + (m.width() - r.width()) / 2;
         y = r.height() > m.height() ? m.top() : m.top() + (m.height() - r.height()) / 2;

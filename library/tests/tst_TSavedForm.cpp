@@ -4,6 +4,7 @@
 #include "SysUtils.h"
 #include "os/Registry.h"
 #include "testing/SettingsSandbox.h"
+#include "ui/ControlHelp.h"
 
 #include <QFileInfo>
 #include <QMap>
@@ -156,6 +157,31 @@ TEST_F(SavedFormFixture, AnotherMonitorArrangementKeepsItsOwnPlacement)
     TSavedForm::SetMonitorSource([] { return OneMonitor(); });
     saved.IniLoad(&store);
     EXPECT_EQ(w->geometry(), QRect(10, 10, 400, 300));
+}
+
+// A window placed for the first time opens on its parent's monitor, else on
+// the main form's, else on the primary one.
+TEST_F(SavedFormFixture, FirstPlacementCentresOnTheMainFormsMonitorBeforeThePrimaryOne)
+{
+    TSavedForm::SetMonitorSource([] { return TwoMonitors(); });
+    auto main = Window("Main");
+    main->setGeometry(2000, 100, 600, 500); // on the second monitor
+    const QRect second((1920 + (1280 - 400) / 2), (1024 - 300) / 2, 400, 300);
+    const QRect primary((1920 - 400) / 2, (1080 - 300) / 2, 400, 300);
+    auto placed = [&](const char *name) {
+        auto w = Window(name);
+        TSavedForm saved(w.get());
+        saved.SetCenterForm(true);
+        w->resize(400, 300);
+        saved.IniLoad(&store);
+        return w->geometry();
+    };
+    EXPECT_EQ(placed("NoMainForm"), primary);
+    ControlHelp::SetMainForm(main.get());
+    EXPECT_EQ(placed("Dialog"), second);
+    main->setGeometry(-5000, -5000, 600, 500); // on no monitor at all
+    EXPECT_EQ(placed("Lost"), primary);
+    ControlHelp::SetMainForm(nullptr);
 }
 
 TEST_F(SavedFormFixture, FirstPlacementFitsAWindowLargerThanItsMonitor)
