@@ -911,6 +911,11 @@ bool TFormMain::OpenDocument(const QString &fileName, bool asTemplate)
     stream.reset();
     FMinutesData = std::move(document);
     FTaskTrackingList->Clear();
+    // The search panel showed the previous document.
+    if (!pnlSearch->isHidden()) {
+        FSearchResults = false;
+        pnlSearch->hide();
+    }
     if (asTemplate) {
         // A document made from a template gets entries of its own.
         for (int i = 0; i < FMinutesData->Items()->Count(); ++i)

@@ -188,7 +188,12 @@ TEST_F(DocumentRoadTest, AnEmptyFileOpensAsAnEmptyDocument)
     ASSERT_TRUE(Window->OpenDocument(WriteDocument(QStringLiteral("Voll.mnkt"), {QStringLiteral("alt")}), false));
     const QString empty = Path(QStringLiteral("Leer.mnkt"));
     WriteBytes(empty, QByteArray());
+    // The search panel showed the previous document and goes.
+    Window->show();
+    Window->Action(QStringLiteral("actFind"))->trigger();
+    ASSERT_TRUE(Window->SearchPanel()->isVisible());
     ASSERT_TRUE(Window->OpenDocument(empty, false));
+    EXPECT_FALSE(Window->SearchPanel()->isVisible());
     EXPECT_EQ(Window->Filename(), empty);
     EXPECT_EQ(Texts(), QStringList{QString()});
     EXPECT_EQ(Window->Grid()->GridMode(), gmEdit);
