@@ -272,7 +272,8 @@ void TCustomSmartGrid::ExchangeRows(int Row1, int Row2)
     FHeights->Swap(Row1, Row2);
     FRowData[size_t(Row1)]->FIndex = Row1;
     FRowData[size_t(Row2)]->FIndex = Row2;
-    RefreshGrid();
+    // The heights went along with their rows: nothing to measure again.
+    Invalidate();
     if (editing)
         ShowEditor();
 }
@@ -293,7 +294,7 @@ void TCustomSmartGrid::MoveRow(int ARow, int DstRow)
     FRowData.insert(FRowData.begin() + DstRow, std::move(moving));
     FHeights->Move(ARow, DstRow);
     RenumberRows(low);
-    RefreshGrid();
+    Invalidate();
     if (editing)
         ShowEditor();
 }

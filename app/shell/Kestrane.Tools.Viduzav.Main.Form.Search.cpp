@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QStringMatcher>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -84,21 +85,27 @@ void TFormMain::SearchDocument()
     if (!list)
         return;
     FSearchResults = false;
-    StoreMinutesData(FMinutesData.get());
+    // The rows are what the window shows, each change of a cell written into
+    // its entry at once: searched where they are, the document needs no
+    // copy of the whole window first.
+    if (FGrid->GridMode() == gmEdit)
+        FGrid->StoreEditor();
     BeginHourglassCursor();
     list->Clear();
     const QString captions[] = {QStringLiteral("#/!"), Translate(QStringLiteral("WAS?")),
                                 Translate(QStringLiteral("WER?")), Translate(QStringLiteral("WANN?")),
                                 Translate(QStringLiteral("STATUS/KOMMENTAR"))};
-    TMinutesItemsList *items = FMinutesData->Items();
-    for (int i = 0; i < items->Count(); ++i) {
-        const TMinutesItem *entry = items->Items(i);
+    // Searched as written: a position taken on an upper-cased copy would be
+    // off wherever the upper case has another length ("ß").
+    const QStringMatcher matcher(needle, Qt::CaseInsensitive);
+    for (int row = 0; row < FGrid->RowCount(); ++row) {
+        const TMinutesItem *entry = FGridBinding->Item(row);
+        if (!entry)
+            continue;
         const QString *fields[] = {&entry->Number(), &entry->Text(), &entry->Owner(), &entry->DueDate(),
                                    &entry->Status()};
         for (int f = 0; f < 5; ++f) {
-            // Searched as written: a position taken on an upper-cased copy
-            // would be off wherever the upper case has another length ("ß").
-            const qsizetype hit = fields[f]->indexOf(needle, 0, Qt::CaseInsensitive);
+            const qsizetype hit = matcher.indexIn(*fields[f]);
             if (hit < 0)
                 continue;
             auto result = std::make_unique<TKVListItemResult>();

@@ -173,6 +173,28 @@ TEST_F(GridFixture, ExchangeAndMoveRows)
     EXPECT_EQ(Grid->RowObjects(0).As<GridItem>()->Id, 4);
 }
 
+// A moved row takes its height along: on a long grid a move must not cost
+// a measurement of every row.
+TEST_F(GridFixture, MovedRowsKeepTheirHeightsWithoutBeingMeasuredAgain)
+{
+    Grid->RefreshRow(2);
+    HeightOf = [](int id) { return id == 2 ? 50 : 20; };
+    Grid->UpdateHeights();
+    std::vector<int> asked;
+    Grid->OnGetRowHeight = [&](int index) {
+        asked.push_back(index);
+        return 20;
+    };
+    Grid->MoveRow(2, 0);
+    Grid->UpdateHeights();
+    EXPECT_EQ(Grid->RowTop(1), 50);
+    Grid->ExchangeRows(0, 5);
+    Grid->UpdateHeights();
+    EXPECT_EQ(Grid->RowTop(1), 20);
+    EXPECT_EQ(Grid->RowTop(6), 5 * 20 + 50);
+    EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(GridFixture, MovingTheEditedRowWritesTheEditorBackIntoThatRow)
 {
     Grid->SetRow(3);
