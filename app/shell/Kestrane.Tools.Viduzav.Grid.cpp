@@ -25,7 +25,7 @@ namespace {
 // How long one pass of measuring may keep the event loop waiting: a long
 // document's rows beyond it are measured in slices of that length between
 // events.
-constexpr qint64 MeasureBudgetNs = 25'000'000;
+constexpr qint64 MeasureBudgetNs = 10'000'000;
 // The height a row takes before any row was measured.
 constexpr int FirstRowHeightGuess = 20;
 
