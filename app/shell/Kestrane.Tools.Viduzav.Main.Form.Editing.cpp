@@ -656,7 +656,10 @@ void TFormMain::InsertCurrentTime()
 {
     const TDateTime local = UTC::TzUTCToSpecificLocalDateTime(UTC::Now());
     const TTime time = local - std::floor(local);
-    if (InsertText(UTC::FormatSmartTime(DefaultLocContext(), time) + u' ' + Translate(QStringLiteral("Uhr"))))
+    // " Uhr" follows the time where the language says so; English says
+    // nothing after it.
+    const QString text = UTC::FormatSmartTime(DefaultLocContext(), time) + Translate(QStringLiteral(" Uhr"));
+    if (InsertText(text.trimmed()))
         RecordUndoStep(QStringLiteral("Aktuelle Uhrzeit eingefügt"));
 }
 
