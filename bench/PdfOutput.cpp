@@ -1,12 +1,14 @@
 // Writing the PDF of generated documents of 100 and 1,000 entries through the
-// Standard design, against what a Qt developer would reach for: the same
-// entries as an HTML table in a QTextDocument printed to a QPdfWriter. Both
-// run in the same process on the same documents; the times, their ratio and
-// how each grows with the entries are printed at the end. Set
-// KV_BENCH_KEEP_PDF to a folder to keep one PDF of each kind for a look.
+// Standard design, and of 1,000 entries through each of the other designs,
+// against what a Qt developer would reach for: the same entries as an HTML
+// table in a QTextDocument printed to a QPdfWriter. All run in the same
+// process on the same documents; the times, their ratios to the QTextDocument
+// route and to Standard, and how Standard and the QTextDocument route grow
+// with the entries are printed at the end. Set KV_BENCH_KEEP_PDF to a folder
+// to keep one PDF of each kind for a look.
 #include "MinutesBenchDocuments.h"
 
-#include "KV.Viduzav.Renderer.Design.Standard.h"
+#include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 #include "Kestrane.Tools.Viduzav.Renderer.PDF.h"
 #include "ui/ApplicationFonts.h"
 
@@ -32,16 +34,20 @@ QTemporaryDir &WorkDir()
     return dir;
 }
 
-QString DesignFile()
+// The built-in designs in the registry's order.
+const int kDesignIDs[] = {10, 20, 40, 70, 41, 21, 80};
+const int kStandard = 10;
+
+// The default design file of a design, written once.
+QString DesignFile(int AID)
 {
-    static const QString file = [] {
-        const QString f = WorkDir().filePath(QStringLiteral("Standard.minutes-design"));
-        TMinutesDataRenderDesignStandard design;
-        design.InitDesign();
-        design.Design()->SaveToFile(f);
-        return f;
-    }();
-    return file;
+    static std::map<int, QString> files;
+    auto known = files.find(AID);
+    if (known != files.end())
+        return known->second;
+    const QString f = WorkDir().filePath(QStringLiteral("%1.minutes-design").arg(AID));
+    DesignClassList()->GetByID(AID)->Create()->Design()->SaveToFile(f);
+    return files[AID] = f;
 }
 
 void Keep(const QString &file, const QString &name)
@@ -55,19 +61,20 @@ void Keep(const QString &file, const QString &name)
 
 void BM_MinutesPDF(benchmark::State &state)
 {
-    const int entries = int(state.range(0));
+    const int design = int(state.range(0));
+    const int entries = int(state.range(1));
     TMinutesData doc;
     FillBenchDocument(doc, entries);
     const QString file = WorkDir().filePath(QStringLiteral("minutes.pdf"));
     int pages = 0;
     for (auto _ : state) {
         TMinutesPDFPrinter printer(&doc);
-        printer.SetPDFExportStyles(TPDFExportStyle{DesignFile(), false, 7});
+        printer.SetPDFExportStyles(TPDFExportStyle{DesignFile(design), false, 7});
         printer.Print(file);
         pages = printer.Pictures().Count();
     }
     state.counters["pages"] = pages;
-    Keep(file, QStringLiteral("minutes-%1.pdf").arg(entries));
+    Keep(file, QStringLiteral("minutes-%1-%2.pdf").arg(design).arg(entries));
 }
 
 QString Escaped(const QString &text)
@@ -103,7 +110,14 @@ void BM_QTextDocumentPDF(benchmark::State &state)
     Keep(file, QStringLiteral("textdocument-%1.pdf").arg(entries));
 }
 
-BENCHMARK(BM_MinutesPDF)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+void DesignArgs(benchmark::internal::Benchmark *b)
+{
+    b->Args({kStandard, 100});
+    for (int id : kDesignIDs)
+        b->Args({id, 1000});
+}
+
+BENCHMARK(BM_MinutesPDF)->Apply(DesignArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextDocumentPDF)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -116,16 +130,20 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     TTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char *name, int n) { return reporter.Times[std::string(name) + "/" + std::to_string(n)]; };
-    for (int n : {100, 1000}) {
-        const double ours = t("BM_MinutesPDF", n), peer = t("BM_QTextDocumentPDF", n);
-        if (ours > 0 && peer > 0)
-            std::printf("%5d entries: design PDF %.1f ms, QTextDocument PDF %.1f ms, ratio %.2f (below 1: ours faster)\n", n, ours * 1e3,
-                        peer * 1e3, ours / peer);
+    auto peer = [&](int n) { return reporter.Times["BM_QTextDocumentPDF/" + std::to_string(n)]; };
+    auto ours = [&](int id, int n) { return reporter.Times["BM_MinutesPDF/" + std::to_string(id) + "/" + std::to_string(n)]; };
+    const double standard = ours(kStandard, 1000);
+    for (int id : kDesignIDs) {
+        const double t = ours(id, 1000);
+        if (t > 0 && peer(1000) > 0 && standard > 0)
+            std::printf("1,000 entries, design %2d (%s): %.1f ms, QTextDocument PDF %.1f ms, ratio %.2f (below 1: ours faster), %.2f times "
+                        "Standard\n",
+                        id, qPrintable(DesignClassList()->GetByID(id)->Caption()), t * 1e3, peer(1000) * 1e3, t / peer(1000),
+                        t / standard);
     }
-    if (t("BM_MinutesPDF", 100) > 0 && t("BM_MinutesPDF", 1000) > 0)
-        std::printf("1,000 entries cost %.2f times 100 with the design, %.2f times with QTextDocument (linear: 10)\n",
-                    t("BM_MinutesPDF", 1000) / t("BM_MinutesPDF", 100), t("BM_QTextDocumentPDF", 1000) / t("BM_QTextDocumentPDF", 100));
+    if (ours(kStandard, 100) > 0 && standard > 0 && peer(100) > 0)
+        std::printf("1,000 entries cost %.2f times 100 with the Standard design, %.2f times with QTextDocument (linear: 10)\n",
+                    standard / ours(kStandard, 100), peer(1000) / peer(100));
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
 
+#include <QStringBuilder>
+
 #include <initializer_list>
 
 QString TMinutesDataRendererHTMLMobileOriginal::Tr(const QString &AText) const
@@ -35,6 +37,8 @@ void TMinutesDataRendererHTMLMobileOriginal::AddStyle()
 
 void TMinutesDataRendererHTMLMobileOriginal::DoHeader()
 {
+    // Eight lines per entry and about a hundred around them.
+    ReserveLines(8 * qsizetype(FMinutesData->Items()->Count()) + 100);
     AddLine(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"));
     AddLine(QStringLiteral("<html>"));
     if (Filename().isEmpty()) {
@@ -67,17 +71,35 @@ void TMinutesDataRendererHTMLMobileOriginal::DoHeader()
     AddLine(QStringLiteral("<tbody>"));
 }
 
+const TMinutesDataRendererHTMLMobileOriginal::TKindCells &TMinutesDataRendererHTMLMobileOriginal::KindCells(const QString &AKind)
+{
+    auto known = FKindCells.constFind(AKind);
+    if (known != FKindCells.constEnd())
+        return *known;
+    QString id = AKind;
+    id.replace(QLatin1Char('?'), QLatin1Char('_'));
+    // The kind comes from the document: as an attribute value it is escaped.
+    TKindCells cells;
+    cells.Open = QLatin1String("<td id=\"F") % HtmlAttributeEscape(id) % QLatin1Char('"');
+    cells.Symbol = cells.Open % QLatin1String(" align=center>[") % HtmlEscape(AKind) % QLatin1String("]</td>");
+    cells.Empty = cells.Open % QLatin1String("></td>");
+    return *FKindCells.insert(AKind, cells);
+}
+
 void TMinutesDataRendererHTMLMobileOriginal::DoItem(const TMinutesItem *AItem)
 {
-    QString kind = AItem->Kind();
-    kind.replace(QLatin1Char('?'), QLatin1Char('_'));
-    // The kind comes from the document: as an attribute value it is escaped.
-    const QString open = QStringLiteral("<td id=\"F") + HtmlAttributeEscape(kind) + QStringLiteral("\"");
-    AddLine(QStringLiteral("<tr>"));
-    AddLine(open + QStringLiteral(" align=center>[") + HtmlEscape(AItem->Kind()) + QStringLiteral("]</td>"));
-    for (const QString *text : {&AItem->Number(), &AItem->Text(), &AItem->Owner(), &AItem->DueDate(), &AItem->Status()})
-        AddLine(open + QLatin1Char('>') + HtmlEscape(*text) + QStringLiteral("</td>"));
-    AddLine(QStringLiteral("</tr>"));
+    static const QString rowStart = QStringLiteral("<tr>"), rowEnd = QStringLiteral("</tr>");
+    static const QString tagEnd = QStringLiteral(">"), cellEnd = QStringLiteral("</td>");
+    const TKindCells &cells = KindCells(AItem->Kind());
+    AddLine(rowStart);
+    AddLine(cells.Symbol);
+    for (const QString *text : {&AItem->Number(), &AItem->Text(), &AItem->Owner(), &AItem->DueDate(), &AItem->Status()}) {
+        if (text->isEmpty())
+            AddLine(cells.Empty);
+        else
+            AddLine(QString(cells.Open % tagEnd % HtmlEscape(*text) % cellEnd));
+    }
+    AddLine(rowEnd);
 }
 
 void TMinutesDataRendererHTMLMobileOriginal::DoFooter()

@@ -5,6 +5,8 @@
 
 #include "Kestrane.Tools.Viduzav.Renderer.HTML.h"
 
+#include <QHash>
+
 class TLocContext;
 
 class TMinutesDataRendererHTMLMobileOriginal : public TMinutesDataRendererHTML
@@ -22,8 +24,18 @@ protected:
     void DoFooter() override;
 
 private:
+    // What every row of a kind shares: the start of its cells, its first
+    // cell and an empty cell. A long page then makes these once per kind.
+    struct TKindCells
+    {
+        QString Open;
+        QString Symbol;
+        QString Empty;
+    };
+    const TKindCells &KindCells(const QString &AKind);
     QString Tr(const QString &AText) const;
     void AddStyle();
 
+    QHash<QString, TKindCells> FKindCells;
     TLocContext *FLocContext = nullptr;
 };

@@ -4,39 +4,49 @@
 
 namespace {
 
-// One pass over the text, so that no escape is escaped again.
+// One pass over the text, so that no escape is escaped again. A text
+// without anything to escape is handed back as it is, without a copy.
 QString Escaped(const QString &AText, bool AQuotes)
 {
+    const QChar *begin = AText.constData();
+    const QChar *end = begin + AText.size();
+    // Letters and most else lie above '>': one comparison passes them.
+    auto special = [AQuotes](char16_t c) {
+        return c <= u'>' && (c == u'<' || c == u'>' || c == u'&' || c == u'\r' || (AQuotes && c == u'"'));
+    };
+    const QChar *p = begin;
+    while (p != end && !special(p->unicode()))
+        ++p;
+    if (p == end)
+        return AText;
     QString out;
-    out.reserve(AText.size() + AText.size() / 8);
-    const qsizetype n = AText.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = AText.at(i);
-        switch (c.unicode()) {
-        case '\r':
-            if (i + 1 < n && AText.at(i + 1) == QLatin1Char('\n')) {
-                out += QLatin1String("<br>");
-                ++i;
-            } else {
-                out += c;
-            }
-            break;
-        case '<':
-            out += QLatin1String("&lt;");
-            break;
-        case '>':
-            out += QLatin1String("&gt;");
-            break;
-        case '&':
-            out += QLatin1String("&amp;");
-            break;
-        case '"':
-            out += AQuotes ? QLatin1String("&quot;") : QLatin1String("\"");
-            break;
-        default:
-            out += c;
+    out.reserve(AText.size() + 16);
+    const QChar *run = begin;
+    for (; p != end; ++p) {
+        const char16_t c = p->unicode();
+        if (!special(c))
+            continue;
+        QLatin1String replacement;
+        if (c == u'\r') {
+            if (p + 1 == end || p[1] != u'\n')
+                continue; // a lone CR stays as it is
+            replacement = QLatin1String("<br>");
+        } else if (c == u'<') {
+            replacement = QLatin1String("&lt;");
+        } else if (c == u'>') {
+            replacement = QLatin1String("&gt;");
+        } else if (c == u'&') {
+            replacement = QLatin1String("&amp;");
+        } else {
+            replacement = QLatin1String("&quot;");
         }
+        out.append(run, p - run);
+        out.append(replacement);
+        if (c == u'\r')
+            ++p; // the LF of the pair
+        run = p + 1;
     }
+    out.append(run, end - run);
     return out;
 }
 

@@ -23,6 +23,9 @@ public:
     // Renders for the file and writes it in UTF-8 with CR LF line ends.
     void SaveToFile(const QString &AFileName) override;
     void AddLine(const QString &S) { FXML.append(S); }
+    void AddLine(QString &&S) { FXML.append(std::move(S)); }
+    // Room for that many more lines, so that a long page grows once.
+    void ReserveLines(qsizetype ACount) { FXML.reserve(FXML.size() + ACount); }
 
     // The file the page is written to; empty for a mail body.
     const QString &Filename() const { return FFilename; }
