@@ -196,14 +196,18 @@ void TMinutesDataRenderDesignMetroProtocol::AddAppointment()
     TRenderTableEx *table = FRenderer->AddTable();
     AddTileRow(table, {Tr(QStringLiteral("Thema")).toUpper(), Tr(QStringLiteral("Ort")).toUpper(), Tr(QStringLiteral("Termin")).toUpper()},
                false, FRenderer->DefaultFontE1());
-    QString when;
+    // A date or times the document does not have are left out rather than
+    // printed as the calendar's day zero or as midnight.
+    QStringList when;
     if (appointment) {
         const TFormatSettings fs = LocContext()->FormatSettings();
-        when = FormatDateTime(QStringLiteral("dddddd"), FMinutesData->AppointmentDate(), fs) + QStringLiteral("\r\n") +
-               FormatDateTime(QStringLiteral("t"), FMinutesData->AppointmentStartTime(), fs) + QStringLiteral(" bis ") +
-               FormatDateTime(QStringLiteral("t"), FMinutesData->AppointmentEndTime(), fs) + QStringLiteral(" Uhr");
+        if (MinutesPartHasContent(FMinutesData, 8))
+            when << FormatDateTime(QStringLiteral("dddddd"), FMinutesData->AppointmentDate(), fs);
+        if (MinutesPartHasContent(FMinutesData, 9))
+            when << FormatDateTime(QStringLiteral("t"), FMinutesData->AppointmentStartTime(), fs) + QStringLiteral(" bis ") +
+                        FormatDateTime(QStringLiteral("t"), FMinutesData->AppointmentEndTime(), fs) + QStringLiteral(" Uhr");
     }
-    AddTileRow(table, {FMinutesData->Topic(), FMinutesData->Ort(), when}, true, FRenderer->DefaultFont());
+    AddTileRow(table, {FMinutesData->Topic(), FMinutesData->Ort(), when.join(QStringLiteral("\r\n"))}, true, FRenderer->DefaultFont());
 }
 
 QString TMinutesDataRenderDesignMetroProtocol::InfoLines(const TMinutesItem *AItem) const

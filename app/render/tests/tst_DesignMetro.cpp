@@ -134,6 +134,24 @@ TEST_F(DesignTest, MetroShowsTheAppointmentInTilesAndTextsOnTheTileColour)
             EXPECT_EQ(t->Brush().Color, RGB(1, 2, 3));
 }
 
+TEST_F(DesignTest, MetroLeavesOutTheDateAndTimesADocumentDoesNotHave)
+{
+    TMinutesData doc;
+    doc.SetOrt(QStringLiteral("Raum 3"));
+    TDesignRun run(20, doc);
+    run.Texts();
+    TRenderRow *values = RowOf(run.Renderer, QStringLiteral("Raum 3"));
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->Cells(2)->Text(), QString());
+    doc.SetAppointmentStartTime(9.0 / 24);
+    run.Texts();
+    values = RowOf(run.Renderer, QStringLiteral("Raum 3"));
+    ASSERT_NE(values, nullptr);
+    EXPECT_FALSE(values->Cells(2)->Text().contains(QStringLiteral("1899")));
+    EXPECT_TRUE(values->Cells(2)->Text().endsWith(QStringLiteral(" Uhr")));
+    EXPECT_FALSE(values->Cells(2)->Text().contains(QStringLiteral("\r\n")));
+}
+
 TEST_F(DesignTest, MetroIsEmptyWithoutEntriesAndTexts)
 {
     TMinutesData doc;
