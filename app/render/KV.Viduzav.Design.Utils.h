@@ -1,0 +1,70 @@
+#pragma once
+
+// The three program-wide lists of design files (the user's own, the default
+// designs beside the program and the company's), how they are scanned, and
+// how a list of them is offered for choosing.
+
+#include "KV.Utils.Lists.h"
+
+#include <QList>
+#include <QString>
+
+// One design file.
+class TDesignTemplateLink
+{
+public:
+    explicit TDesignTemplateLink(const QString &AFilename) : FFilename(AFilename) {}
+
+    QString Filename() const { return FFilename; }
+    // The file name without folder and extension.
+    QString Caption() const;
+
+private:
+    QString FFilename;
+};
+
+using TDesignTemplateLinkList = TSmartList<TDesignTemplateLink>;
+
+// One line of a design choice: its caption with the link attached (not owned).
+struct TDesignString
+{
+    QString Text;
+    TDesignTemplateLink *Link = nullptr;
+};
+using TDesignStrings = QList<TDesignString>;
+
+// The program-wide lists, created on first use.
+TDesignTemplateLinkList &UserDesignFiles();
+TDesignTemplateLinkList &DefaultDesignFiles();
+TDesignTemplateLinkList &CompanyDesignFiles();
+
+// Adds a link for every normal file that matches the mask ("folder/pattern");
+// returns the number added. A folder that does not exist adds none.
+int ScanDesignFiles(TDesignTemplateLinkList &AList, const QString &AMask);
+void ClearDesignFiles(TDesignTemplateLinkList &AList);
+// Appends one line per link in list order.
+void FillDesignStrings(const TDesignTemplateLinkList &AList, TDesignStrings &AStrings);
+// -1 for empty strings; else the first line whose file is the name without
+// regard to case, 0 when none is.
+int IndexOfDesignFile(const TDesignStrings &AStrings, const QString &AFileName);
+
+// The folders the lists are scanned from: the user's "designs" folder, the
+// "designs" folder beside the program, and the company's designs folder
+// (empty when no company path is set).
+QString UserDesignFolder();
+QString DefaultDesignFolder();
+QString CompanyDesignFolder();
+// Each list emptied and scanned again from its folder; the company list
+// stays empty without a company path.
+void ScanUserDesignFiles();
+void ScanDefaultDesignFiles();
+void ScanCompanyDesignFiles();
+
+// Whether the user may offer the default designs ("Print.DefaultTemplates.Use").
+bool UseDefaultDesigns();
+// The lines a chooser offers: the user designs, the default designs when
+// they are offered, the company designs, sorted by caption.
+TDesignStrings OfferedDesignStrings();
+// True when any offered list holds a design; otherwise tells the user there
+// is none and gives false.
+bool DesignTemplatesAvailable();
