@@ -1,0 +1,76 @@
+#include "FrmListSelect.h"
+
+#include "GnuGetTextEx.h"
+#include "ImagePnls.h"
+#include "SmartComps.h"
+#include "SmartLabel.h"
+#include "ui/AlignLayout.h"
+
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+TFormListSelect::TFormListSelect(QWidget *AOwner) : TFormDialogTemplate(AOwner)
+{
+    pnlTitle->SetCaption(QStringLiteral("Bezeichnung"));
+
+    slTitle = new TSmartLabel(this);
+    slTitle->setObjectName(QStringLiteral("slTitle"));
+    slTitle->SetCaption(QStringLiteral("Wählen Sie einen Eintrag aus"));
+    TAlignLayout::Of(this)->AddControl(slTitle, alClient);
+
+    lbItems = new QListWidget(slTitle);
+    lbItems->setObjectName(QStringLiteral("lbItems"));
+    lbItems->setMouseTracking(true);
+    lbItems->viewport()->installEventFilter(this);
+    auto *inner = new QVBoxLayout(slTitle);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->addWidget(lbItems);
+}
+
+TFormListSelect::~TFormListSelect() = default;
+
+bool TFormListSelect::CanStore()
+{
+    if (lbItems->selectedItems().isEmpty()) {
+        ComponentErrorDlg(lbItems, Translate(QStringLiteral("Wählen Sie einen Eintrag aus.")), true);
+        return false;
+    }
+    return true;
+}
+
+void TFormListSelect::lbItemsDblClick()
+{
+    // Below the last entry a double click chooses nothing.
+    if (lbItems->itemAt(FMousePos))
+        btnOKClick();
+}
+
+bool TFormListSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lbItems->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            FMousePos = static_cast<QMouseEvent *>(event)->position().toPoint();
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            FMousePos = static_cast<QMouseEvent *>(event)->position().toPoint();
+            lbItemsDblClick();
+            return true;
+        }
+    }
+    return TFormDialogTemplate::eventFilter(watched, event);
+}
+
+bool ListSelect(QWidget *AOwner, const QStringList &AList, int &Index, const QString &AListCaption,
+                const QString &ATitle)
+{
+    auto dialog = TCustomDialogTemplate::Create<TFormListSelect>(AOwner);
+    dialog->slTitle->SetCaption(AListCaption);
+    dialog->pnlTitle->SetCaption(ATitle);
+    dialog->lbItems->addItems(AList);
+    if (Index >= 0 && Index < AList.size())
+        dialog->lbItems->setCurrentRow(Index);
+    if (dialog->ShowModal() != QDialog::Accepted)
+        return false;
+    Index = dialog->lbItems->currentRow();
+    return true;
+}
