@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include "AtomicFileWriter.h"
+
 #include "Classes.h"
 #include "log/LogSessions.h"
 
@@ -78,19 +80,12 @@ QString WriteProblem(const QString &fileName)
         ::close(fd);
         ::unlink(probe.constData());
     }
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return QStringLiteral("Nicht genügend Speicherplatz");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Keine Berechtigung");
-    case EROFS:
-        return QStringLiteral("Das Laufwerk ist schreibgeschützt");
-    default:
-        return QStringLiteral("Die Datei kann nicht geschrieben werden");
-    }
+    // The same words as every other failed write. The probe writes more than
+    // the file holds, so a size limit it meets is a lack of room for the
+    // settings; a probe that went through leaves no reason of its own.
+    if (error == EFBIG)
+        error = ENOSPC;
+    return error ? FileErrorReason(error) : QStringLiteral("Die Datei kann nicht geschrieben werden");
 }
 
 QString InvalidType(const QString &name)
