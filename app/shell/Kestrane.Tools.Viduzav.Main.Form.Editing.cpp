@@ -21,8 +21,10 @@
 #include "ui/ActionList.h"
 #include "ui/BackstageView.h"
 #include "ui/PopupMenu.h"
+#include "ui/StatusBarPanels.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenu>
 #include <QTextCursor>
 #include <QWidgetAction>
@@ -181,6 +183,8 @@ void TFormMain::FillGridMenus()
     editMenu->addAction(a("actEditInsertLineBefore"));
     editMenu->addAction(a("actEditInsertLine"));
     editMenu->OnPopup = [this] { ResetInsertDateCalendar(); };
+    // The status bar's kind field offers the kinds where the mouse is.
+    bbsDetails->OnClick = [gridMenu] { gridMenu->PopupAt(QCursor::pos()); };
 }
 
 void TFormMain::ResetInsertDateCalendar()

@@ -15,6 +15,7 @@
 #include "os/Clipboard.h"
 #include "ui/ActionList.h"
 #include "ui/PopupMenu.h"
+#include "ui/StatusBarPanels.h"
 #include "ui/VirtualDrawList.h"
 
 #include <QLineEdit>
@@ -450,6 +451,23 @@ TEST_F(EditingTest, ThePopupMenusOfferTheKindsAndTheEditorsCommands)
             edit.append(action->menu() ? action->text() : action->objectName());
     EXPECT_EQ(edit, (QStringList{"actUndo", "Art des Eintrages", "actFileSave", "actEditInsertLineBefore",
                                  "actEditInsertLine"}));
+
+    auto *kindField = Window->StatusBarEx()->findChild<TStatusBarPanel *>(QStringLiteral("bbsDetails"));
+    ASSERT_NE(kindField, nullptr);
+    kindField->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(Window->GridBinding()->GridMenu()->isVisible());
+    Window->GridBinding()->GridMenu()->close();
+
+    // Ctrl+K opens it at the caret of the cell being edited.
+    Edit(1);
+    ASSERT_TRUE(Run("actStyleEdit"));
+    QApplication::processEvents();
+    TPopupMenu *kinds = Window->GridBinding()->GridMenu();
+    EXPECT_TRUE(kinds->isVisible());
+    const QPoint caret = Editor()->viewport()->mapToGlobal(Editor()->cursorRect().bottomLeft());
+    EXPECT_LE((kinds->pos() - caret).manhattanLength(), 2);
+    kinds->close();
 }
 
 TEST(CleanEntryText, TakesTheMarksOffTheEndsAndCollapsesBlanks)
