@@ -1,6 +1,13 @@
 #include "KV.Viduzav.Design.Utils.h"
 
+#include "KVMath.h"
+#include "Kestrane.Graphics.Metafile.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
+#include "Kestrane.Tools.Viduzav.Renderer.PDF.h"
+#include "Kestrane.Tools.Viduzav.Renderer.Print.h"
+#include "pagehost/PageHost.h"
+#include "FormatSettings.h"
+#include "SysUtils.h"
 #include "SmartComps.h"
 #include "GnuGetTextEx.h"
 #include "os/KnownFolders.h"
@@ -149,4 +156,57 @@ bool DesignTemplatesAvailable()
                "Es sind keine Druckvorlagen vorhanden, legen Sie diese zuerst im Bereich \"Drucken\" an.")),
            mtInformation);
     return false;
+}
+
+std::unique_ptr<TMinutesDataRenderDesign> CreateDesignFromFile(const QString &AFileName)
+{
+    TGenericDesignTemplate loaded(-1);
+    loaded.LoadFromFile(AFileName);
+    const TMinutesDataRenderDesignClass *cls = DesignClassList()->GetByID(loaded.ID());
+    if (!cls)
+        throw Exception(Format(Translate(QStringLiteral("Das Druckdesign %d ist nicht bekannt.")), loaded.ID()));
+    std::unique_ptr<TMinutesDataRenderDesign> design = cls->Create();
+    design->Design()->Assign(&loaded);
+    return design;
+}
+
+TRect DesignPageRect(const TPageHost *AHost)
+{
+    const int w = AHost->PageWidthTW() - AHost->MarginLeftTW() - AHost->MarginRightTW();
+    const int h = AHost->PageHeightTW() - AHost->MarginTopTW() - AHost->MarginBottomTW();
+    return TRect(0, 0, int(Round(TPageHost::TwipsToCm(w) * 100)), int(Round(TPageHost::TwipsToCm(h) * 100)));
+}
+
+void RenderPagePictures(TMinutesDataRenderDesign *ADesign, const TRect &APage, TPictureList &APictures)
+{
+    Q_ASSERT(ADesign && ADesign->Renderer()); // the caller binds the design to its renderer
+    APictures.Clear();
+    TRenderer *renderer = ADesign->Renderer();
+    renderer->Clear();
+    renderer->PreInitPageSize(APage);
+    ADesign->DoInitRenderer();
+    TKVMetaFile recorder;
+    renderer->ReportRender(&recorder, APage, recorder.PixelsPerInch(), recorder.PixelsPerInch());
+    for (int i = 0; i < renderer->PageCount(); ++i) {
+        recorder.Clear();
+        renderer->DrawReport(&recorder, i);
+        APictures.Add(recorder.TakePicture(APage.Width(), APage.Height()));
+    }
+}
+
+void RenderDesignPictures(TPageHost *AHost, TMinutesDataRenderDesign *ADesign, TPictureList &APictures)
+{
+    Q_ASSERT(ADesign && ADesign->Renderer()); // the caller binds the design to its renderer
+    AHost->ClearBody();
+    APictures.Clear();
+    AHost->SetMargins(0, 0, 0, 0);
+    const int widthTW = AHost->PageWidthTW();
+    const int heightTW = AHost->PageHeightTW();
+    const TRect page = DesignPageRect(AHost);
+    RenderPagePictures(ADesign, page, APictures);
+    for (int i = 0; i < APictures.Count(); ++i) {
+        const TKVPagePicture *picture = APictures.Items(i);
+        AHost->AppendImage([picture](QPainter *APainter, const QRectF &ATarget) { picture->Draw(APainter, ATarget); },
+                           widthTW, heightTW);
+    }
 }

@@ -6,8 +6,17 @@
 
 #include "KV.Utils.Lists.h"
 
+#include "Types.h"
+
 #include <QList>
 #include <QString>
+
+#include <memory>
+
+class TMinutesDataRenderDesign;
+class TPageHost;
+class TPictureList;
+class TRenderer;
 
 // One design file.
 class TDesignTemplateLink
@@ -68,3 +77,19 @@ TDesignStrings OfferedDesignStrings();
 // True when any offered list holds a design; otherwise tells the user there
 // is none and gives false.
 bool DesignTemplatesAvailable();
+
+// A design instance for a design file: the file's template applied to a new
+// instance of the design registered for its ID. A file that cannot be read
+// raises its file or stream error, an ID without a design raises too.
+std::unique_ptr<TMinutesDataRenderDesign> CreateDesignFromFile(const QString &AFileName);
+
+// Lays the document out through the design on its renderer onto pages of
+// the rectangle (1/100 cm) and records one picture per page into APictures.
+void RenderPagePictures(TMinutesDataRenderDesign *ADesign, const TRect &APage, TPictureList &APictures);
+// The host's page less its margins, in 1/100 cm.
+TRect DesignPageRect(const TPageHost *AHost);
+// Lays the document out through the design on its renderer and puts one
+// picture per page into the host, which it empties first and whose margins
+// it sets to 0; the pictures go into APictures, which keeps them while the
+// host shows them. The caller reformats the host.
+void RenderDesignPictures(TPageHost *AHost, TMinutesDataRenderDesign *ADesign, TPictureList &APictures);

@@ -1,6 +1,7 @@
 #include "Kestrane.Tools.Viduzav.Renderer.PDF.h"
 
 #include "Classes.h"
+#include "KV.Viduzav.Design.Utils.h"
 #include "FormatSettings.h"
 #include "KVMath.h"
 #include "Kestrane.Graphics.Metafile.Classes.h"
@@ -8,6 +9,7 @@
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 #include "LocUtils.h"
 #include "SysUtils.h"
+#include "pagehost/PageHost.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -59,13 +61,7 @@ void TMinutesPDFPrinter::SetPDFExportStyles(const TPDFExportStyle &AStyle)
         return;
     FDesign.reset();
 
-    TGenericDesignTemplate loaded(-1);
-    loaded.LoadFromFile(AStyle.DesignTemplate);
-    const TMinutesDataRenderDesignClass *cls = DesignClassList()->GetByID(loaded.ID());
-    if (!cls)
-        throw Exception(Format(Translate(QStringLiteral("Das Druckdesign %d ist nicht bekannt.")), loaded.ID()));
-    std::unique_ptr<TMinutesDataRenderDesign> design = cls->Create();
-    design->Design()->Assign(&loaded);
+    std::unique_ptr<TMinutesDataRenderDesign> design = CreateDesignFromFile(AStyle.DesignTemplate);
     design->SetMinutesData(FMinutesData);
     design->SetRenderer(Renderer.get());
     design->SetLocContext(FLocContext);
@@ -90,26 +86,7 @@ void TMinutesPDFPrinter::SetMinutesFilename(const QString &AFileName)
 
 QPageSize TMinutesPDFPrinter::PaperPageSize(int APaperSize)
 {
-    switch (APaperSize) {
-    case 1:
-        return QPageSize(QPageSize::Letter);
-    case 2:
-        return QPageSize(QPageSize::Legal);
-    case 3:
-        return QPageSize(QPageSize::Executive);
-    case 4:
-        return QPageSize(QPageSize::A1);
-    case 5:
-        return QPageSize(QPageSize::A2);
-    case 6:
-        return QPageSize(QPageSize::A3);
-    case 8:
-        return QPageSize(QPageSize::A5);
-    case 9:
-        return QPageSize(QPageSize::A6);
-    default:
-        return QPageSize(QPageSize::A4);
-    }
+    return TPageHost::PageSizeOfCode(APaperSize);
 }
 
 TRect TMinutesPDFPrinter::PaperPageRect(int APaperSize, bool ALandscape)
@@ -124,17 +101,7 @@ TRect TMinutesPDFPrinter::PaperPageRect(int APaperSize, bool ALandscape)
 
 void TMinutesPDFPrinter::RenderPages(const TRect &APage)
 {
-    FPictures.Clear();
-    Renderer->Clear();
-    TKVMetaFile recorder;
-    Renderer->PreInitPageSize(APage);
-    FDesign->DoInitRenderer();
-    Renderer->ReportRender(&recorder, APage, recorder.PixelsPerInch(), recorder.PixelsPerInch());
-    for (int page = 0; page < Renderer->PageCount(); ++page) {
-        recorder.Clear();
-        Renderer->DrawReport(&recorder, page);
-        FPictures.Add(recorder.TakePicture(APage.Width(), APage.Height()));
-    }
+    RenderPagePictures(FDesign.get(), APage, FPictures);
 }
 
 QByteArray TMinutesPDFPrinter::WritePDF(const TRect &APage) const
