@@ -1,0 +1,32 @@
+#pragma once
+
+#include "KVPlatformGlobal.h"
+#include "OutlookObjectModel.h"
+
+#include <memory>
+
+// What stands behind the object model: the task folder on the desktop, or
+// a memory store in tests.
+class KVPLATFORM_EXPORT IOutlookBackend
+{
+public:
+    virtual ~IOutlookBackend();
+    // Reaches the running application or starts one; raises EOleException
+    // when neither works.
+    virtual std::unique_ptr<IOutlookApplication> Open() = 0;
+};
+
+namespace OutlookAutomation {
+
+// The user property that carries a minutes entry's GUID on its task.
+KVPLATFORM_EXPORT QString ItemGuidPropertyName();
+
+// Opens the application through the installed backend.
+KVPLATFORM_EXPORT std::unique_ptr<IOutlookApplication> Open();
+
+KVPLATFORM_EXPORT IOutlookBackend &Backend();
+// Replaces the backend and returns the previous one; nullptr brings back the
+// task folder. Called only while no thread uses the backend.
+KVPLATFORM_EXPORT std::unique_ptr<IOutlookBackend> SetBackend(std::unique_ptr<IOutlookBackend> backend);
+
+} // namespace OutlookAutomation

@@ -1,0 +1,9 @@
+#include "OutlookItemStore.h"
+
+IOutlookItemStore::~IOutlookItemStore() = default;
+
+bool IOutlookItemStore::Enter(TOutlookCall call)
+{
+    Q_UNUSED(call);
+    return false;
+}
