@@ -279,27 +279,6 @@ void TPageHost::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-bool TPageHost::Print(QPrinter *APrinter) const
-{
-    APrinter->setPageSize(PageSizeOfCode(FPageSize));
-    APrinter->setPageOrientation(FLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    APrinter->setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(APrinter))
-        return false;
-    const QRectF paper = APrinter->paperRect(QPrinter::DevicePixel);
-    for (int i = 0; i < PageCount(); ++i) {
-        if (i > 0)
-            APrinter->newPage();
-        const TPage &page = FPages.at(size_t(i));
-        const double sx = paper.width() / PageWidthTW();
-        const double sy = paper.height() / PageHeightTW();
-        if (page.Drawer)
-            page.Drawer(&painter, QRectF(0, 0, page.WidthTW * sx, page.HeightTW * sy));
-    }
-    return painter.end();
-}
-
 bool TPageHost::PrinterSetupDialog()
 {
     QPrinter printer;

@@ -11,7 +11,6 @@
 #include <vector>
 
 class QPainter;
-class QPrinter;
 
 // Draws one page picture scaled into a target rectangle of the painter.
 using TPageHostDrawer = std::function<void(QPainter *APainter, const QRectF &ATarget)>;
@@ -63,9 +62,6 @@ public:
     int CurrentPage() const;
     void SetCurrentPage(int APage);
 
-    // Draws every page onto the printer, one page each; false when the
-    // printer could not be started.
-    bool Print(QPrinter *APrinter) const;
     // Asks for the paper and orientation; on confirmation takes them and
     // gives true.
     bool PrinterSetupDialog();
