@@ -959,6 +959,12 @@ bool TSmartController::IsEmpty()
     return false;
 }
 
+void TSmartController::FillHost(QWidget *AView) const
+{
+    if (AView && FControl)
+        AView->setGeometry(0, 0, FControl->width(), FControl->height());
+}
+
 int TSmartController::GetParentCurrentDpi() const
 {
     return FControl ? FControl->GetParentCurrentDpi() : 96;

@@ -334,6 +334,9 @@ public:
     int GetAsInt() { return GetAsID(); }
     void SetAsInt(int value) { SetAsID(value); }
     int GetParentCurrentDpi() const;
+    // Places a view of the controller over the host's whole client area, as
+    // if anchored to all four sides; NotifyOnResize calls it again.
+    void FillHost(QWidget *AView) const;
     TSmartControl *Control() const { return FControl; }
     int LockCount() const { return FLockCount; }
 

@@ -105,7 +105,7 @@ void TSmartControllerExList::CreateControl()
     FTree = new TVirtualDrawList(host);
     FHideFocus = host->PropertyAsBoolean(kNoFocus, false);
     FTree->setObjectName(host->objectName() + QStringLiteral("_LIST"));
-    FTree->setGeometry(0, 0, host->width(), host->height());
+    FillHost(FTree);
     FTree->SetAlwaysFocused(true);
     if (FHideFocus) {
         FTree->SetHideFocusRect(true);
@@ -160,9 +160,7 @@ TKVListExItem *TSmartControllerExList::ItemOfNode(int Node) const
 
 void TSmartControllerExList::NotifyOnResize()
 {
-    // The view fills its host, as if anchored to all four sides.
-    if (FTree)
-        FTree->setGeometry(0, 0, Control()->width(), Control()->height());
+    FillHost(FTree);
 }
 
 void TSmartControllerExList::Clear()

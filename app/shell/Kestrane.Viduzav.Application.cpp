@@ -6,6 +6,7 @@
 #include "Kestrane.Tools.Viduzav.Resources.h"
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
 #include "Kestrane.UI.SmartController.Lists.h"
+#include "SmartControllerTrees.h"
 #include "LocUtils.h"
 #include "SmartComps.h"
 #include "SmartUtils.h"
@@ -70,6 +71,7 @@ void PrepareApplication()
     ApplicationFonts::RegisterProgramFonts();
     // Before any window with a smart control is made.
     RegisterSmartControllerExList();
+    RegisterSmartControllerTree();
     ApplyInterfaceLanguage();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/PopupMenu.h"
 
+#include <QContextMenuEvent>
+
 TPopupMenu::TPopupMenu(QWidget *parent) : QMenu(parent)
 {
     connect(this, &QMenu::aboutToShow, this, [this] {
@@ -16,4 +18,13 @@ TPopupMenu::~TPopupMenu()
 void TPopupMenu::PopupAt(const QPoint &screenPoint)
 {
     popup(screenPoint);
+}
+
+bool PopupMenuAt(TPopupMenu *menu, QContextMenuEvent *event)
+{
+    if (!menu)
+        return false;
+    menu->PopupAt(event->globalPos());
+    event->accept();
+    return true;
 }

@@ -19,3 +19,9 @@ public:
 
     std::function<void()> OnPopup;
 };
+
+class QContextMenuEvent;
+
+// Opens the menu where the context-menu event asks for it and takes the
+// event; false, leaving the event alone, without a menu.
+KVPLATFORM_EXPORT bool PopupMenuAt(TPopupMenu *menu, QContextMenuEvent *event);

@@ -319,10 +319,6 @@ void TVirtualDrawList::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TVirtualDrawList::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (FPopupMenu) {
-        FPopupMenu->PopupAt(event->globalPos());
-        event->accept();
-        return;
-    }
-    QTreeView::contextMenuEvent(event);
+    if (!PopupMenuAt(FPopupMenu, event))
+        QTreeView::contextMenuEvent(event);
 }
