@@ -17,7 +17,10 @@ TFormListSelect::TFormListSelect(QWidget *AOwner) : TFormDialogTemplate(AOwner)
     slTitle = new TSmartLabel(this);
     slTitle->setObjectName(QStringLiteral("slTitle"));
     slTitle->SetCaption(QStringLiteral("Wählen Sie einen Eintrag aus"));
-    TAlignLayout::Of(this)->AddControl(slTitle, alClient);
+    TAlignLayout *layout = TAlignLayout::Of(this);
+    layout->AddControl(slTitle, alClient);
+    // The section keeps clear of the window's edges and the title.
+    layout->SetControlMargins(slTitle, {8, 8, 8, 0});
 
     lbItems = new QListWidget(slTitle);
     lbItems->setObjectName(QStringLiteral("lbItems"));
