@@ -101,6 +101,7 @@ void TPageHost::ClearBody()
 {
     FPages.clear();
     FCache.clear();
+    FCurrentPage = 0;
     UpdateLayout();
 }
 
@@ -182,8 +183,13 @@ void TPageHost::UpdateLayout()
 
 int TPageHost::CurrentPage() const
 {
+    return FPages.empty() ? -1 : std::clamp(FCurrentPage, 0, PageCount() - 1);
+}
+
+int TPageHost::PageAtTop() const
+{
     if (FPages.empty())
-        return -1;
+        return 0;
     // The last page whose top edge is at or above the middle of the gap
     // above the view's top.
     const int y = verticalScrollBar()->value() + DeskGap;
@@ -197,6 +203,7 @@ void TPageHost::SetCurrentPage(int APage)
         return;
     APage = std::clamp(APage, 0, PageCount() - 1);
     verticalScrollBar()->setValue(FPageTops.at(size_t(APage)) - DeskGap);
+    FCurrentPage = APage;
 }
 
 const QPixmap &TPageHost::PagePixmap(int AIndex) const
@@ -254,6 +261,7 @@ void TPageHost::resizeEvent(QResizeEvent *event)
 
 void TPageHost::scrollContentsBy(int, int)
 {
+    FCurrentPage = PageAtTop();
     viewport()->update();
 }
 

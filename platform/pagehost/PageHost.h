@@ -58,7 +58,10 @@ public:
     bool AutoZoom() const { return FAutoZoom; }
     void SetAutoZoom(bool AAuto);
 
-    // The page at the top of the view (from 0), and a jump to a page.
+    // The page turned to last, or when the user scrolled, the page at the top
+    // of the view (from 0; -1 without pages); and a jump to a page. The last
+    // pages may all be in view at once, so the page turned to is kept rather
+    // than read back from where the view could scroll to.
     int CurrentPage() const;
     void SetCurrentPage(int APage);
 
@@ -85,6 +88,7 @@ private:
     // Pixels of one twip at the current zoom.
     double Scale() const { return FZooming / 100.0 * 96.0 / 1440.0; }
     QRect PageRect(int AIndex) const;
+    int PageAtTop() const;
     void UpdateLayout();
     void ApplyAutoZoom();
     const QPixmap &PagePixmap(int AIndex) const;
@@ -97,6 +101,7 @@ private:
     int FContentWidth = 0;
     int FContentHeight = 0;
     int FZooming = 100;
+    int FCurrentPage = 0;
     bool FAutoZoom = true;
     // The last pages drawn at the current zoom, so that turning back and
     // forth only copies pixels; a few only, since a page at a high zoom
