@@ -1,23 +1,14 @@
 #include "OutlookAutomation.h"
 
+#include "OutlookTaskFolder.h"
+
 #include <QString>
 
 namespace {
 
-// A backend that no task program stands behind: every opening fails, as on
-// a desktop without one.
-class TUnreachableBackend : public IOutlookBackend
-{
-public:
-    std::unique_ptr<IOutlookApplication> Open() override
-    {
-        throw EOleException(QStringLiteral("Ungültige Klassenzeichenfolge"));
-    }
-};
-
 std::unique_ptr<IOutlookBackend> DefaultBackend()
 {
-    return std::make_unique<TUnreachableBackend>();
+    return std::make_unique<TOutlookTaskFolderBackend>();
 }
 
 std::unique_ptr<IOutlookBackend> &Installed()

@@ -1,0 +1,212 @@
+#include "OutlookTaskFolder.h"
+
+#include "AtomicFileWriter.h"
+#include "OutlookFilter.h"
+#include "OutlookStoreObjects.h"
+#include "OutlookTaskCalendar.h"
+#include "os/DebuggerOutput.h"
+#include "os/KnownFolders.h"
+#include "os/Registry.h"
+#include "os/ShellExecute.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QUuid>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A task file is a few kilobytes; anything far larger is no task of ours
+// and is not read into memory.
+constexpr qint64 MaxTaskFileSize = 1024 * 1024;
+
+const QString OptionsKey = QStringLiteral("\\Software\\Kestrane\\Viduzav\\Options");
+
+void LogSkipped(const QString &fileName, const QString &reason)
+{
+    DebuggerOutput::Write(QStringLiteral("Task folder: %1 skipped, %2").arg(fileName, reason));
+}
+
+QString NewTaskId(const QString &folder)
+{
+    QString id;
+    do {
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ics");
+    } while (QFileInfo::exists(folder + id));
+    return id;
+}
+
+QByteArray ReadExisting(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxTaskFileSize)
+        return QByteArray();
+    return file.readAll();
+}
+
+void WriteFile(const QString &fileName, const QByteArray &bytes)
+{
+    try {
+        TAtomicFileWriter writer(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writer.Write(bytes.constData(), bytes.size());
+        writer.Commit();
+    } catch (const Exception &e) {
+        throw EOleException(e.Message());
+    }
+}
+
+} // namespace
+
+TOutlookTaskFolderStore::TOutlookTaskFolderStore(QString folder) : FFolder(std::move(folder))
+{
+    if (!FFolder.endsWith(QLatin1Char('/')))
+        FFolder += QLatin1Char('/');
+}
+
+QString TOutlookTaskFolderStore::FileOf(const QString &id) const
+{
+    // Ids are the names the folder listing gave; one that would lead out of
+    // the folder never came from there.
+    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.'))
+        || !id.endsWith(QLatin1String(".ics")))
+        throw EOleException(QStringLiteral("Das Element \"%1\" gehört nicht zum Aufgabenordner.").arg(id));
+    return FFolder + id;
+}
+
+bool TOutlookTaskFolderStore::FindFolderProperty(const QString &name)
+{
+    // Every user property is an X- property of the task's file, which needs
+    // no definition in the folder.
+    Q_UNUSED(name);
+    return true;
+}
+
+void TOutlookTaskFolderStore::AddFolderProperty(const QString &name)
+{
+    Q_UNUSED(name);
+}
+
+bool TOutlookTaskFolderStore::FindTask(const TOutlookPropertyFilter &filter, TOutlookTaskRecord &task)
+{
+    QDir dir(FFolder);
+    if (!dir.exists() || !dir.isReadable())
+        throw EOleException(QStringLiteral("Der Aufgabenordner \"%1\" kann nicht gelesen werden.").arg(FFolder));
+    const QString guidName = OutlookAutomation::ItemGuidPropertyName();
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
+    for (const QFileInfo &info : files) {
+        if (info.size() > MaxTaskFileSize) {
+            LogSkipped(info.fileName(), QStringLiteral("too large"));
+            continue;
+        }
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            LogSkipped(info.fileName(), QStringLiteral("cannot be read"));
+            continue;
+        }
+        TOutlookTaskRecord found;
+        QString reason;
+        if (!OutlookTaskCalendar::Read(file.readAll(), found, reason)) {
+            LogSkipped(info.fileName(), reason);
+            continue;
+        }
+        const auto guid = found.UserProperties.constFind(guidName);
+        if (guid == found.UserProperties.cend()) {
+            LogSkipped(info.fileName(), QStringLiteral("no entry GUID"));
+            continue;
+        }
+        if (!OutlookFilter::IsGuidForm(*guid)) {
+            LogSkipped(info.fileName(), QStringLiteral("entry GUID \"%1\" is no GUID").arg(*guid));
+            continue;
+        }
+        for (auto property = found.UserProperties.cbegin(); property != found.UserProperties.cend(); ++property) {
+            if (filter.Matches(property.key(), property.value())) {
+                found.Id = info.fileName();
+                task = found;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void TOutlookTaskFolderStore::SaveTask(TOutlookTaskRecord &task)
+{
+    const QString id = task.Id.isEmpty() ? NewTaskId(FFolder) : task.Id;
+    const QString fileName = FileOf(id);
+    const QString uid = QFileInfo(id).completeBaseName();
+    WriteFile(fileName, OutlookTaskCalendar::Write(task, uid, ReadExisting(fileName)));
+    task.Id = id;
+}
+
+void TOutlookTaskFolderStore::SendTask(TOutlookTaskRecord &task)
+{
+    SaveTask(task);
+    task.Sent = true;
+}
+
+void TOutlookTaskFolderStore::DeleteTask(const QString &id)
+{
+    if (!QFile::remove(FileOf(id)))
+        throw EOleException(QStringLiteral("Das Element wurde verschoben oder gelöscht."));
+}
+
+void TOutlookTaskFolderStore::DisplayTask(const QString &id)
+{
+    const QFileInfo info(FileOf(id));
+    if (!info.isFile())
+        throw EOleException(QStringLiteral("Das Element wurde verschoben oder gelöscht."));
+    const TShellResult result = ShellExecute::Backend().OpenUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+    if (!result.Succeeded())
+        throw EOleException(result.ErrorText);
+}
+
+void TOutlookTaskFolderStore::DisplayMail(const TOutlookMailRecord &mail)
+{
+    Q_UNUSED(mail);
+    throw EOleException(QStringLiteral("Für E-Mails ist auf diesem Rechner kein Postausgang eingerichtet."));
+}
+
+std::unique_ptr<IOutlookApplication> TOutlookTaskFolderBackend::Open()
+{
+    const QString folder = OutlookTaskFolder::FolderPath();
+    if (!OutlookTaskFolder::MakeReadableFolder(folder))
+        throw EOleException(
+            QStringLiteral("Der Aufgabenordner \"%1\" kann nicht angelegt oder gelesen werden.").arg(folder));
+    return OutlookStoreObjects::CreateApplication(std::make_shared<TOutlookTaskFolderStore>(folder));
+}
+
+QString OutlookTaskFolder::FolderPath()
+{
+    QString folder;
+    try {
+        TRegistry registry(KEY_READ);
+        if (registry.OpenKeyReadOnly(OptionsKey))
+            folder = registry.ReadString(QStringLiteral("OutlookTaskFolder")).trimmed();
+    } catch (const ERegistryException &) {
+        folder.clear();
+    }
+    if (folder.isEmpty())
+        folder = KnownFolders::UserDataFolder() + QStringLiteral("Kestrane/Viduzav/Tasks");
+    folder = QDir::cleanPath(folder);
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool OutlookTaskFolder::MakeReadableFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!QFileInfo(path).isDir()) {
+        QStringList missing;
+        for (QString level = path; !QFileInfo::exists(level) && level != QLatin1String("/");
+             level = QFileInfo(level).path())
+            missing.prepend(level);
+        for (const QString &level : std::as_const(missing)) {
+            if (::mkdir(QFile::encodeName(level).constData(), 0700) != 0 && !QFileInfo(level).isDir())
+                return false;
+        }
+    }
+    const QFileInfo info(path);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}

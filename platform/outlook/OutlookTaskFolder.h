@@ -1,0 +1,55 @@
+#pragma once
+
+#include "KVPlatformGlobal.h"
+#include "OutlookAutomation.h"
+#include "OutlookItemStore.h"
+
+#include <QString>
+
+// The task program of the desktop: a folder of iCalendar files, one task a
+// file, as other task programs keep and read them. A file that is no
+// task of the program (damaged, another program's, without its GUID or with
+// one that is not a GUID) is passed over with a line in the debug output,
+// and nothing in the folder is written by a read.
+class KVPLATFORM_EXPORT TOutlookTaskFolderStore : public IOutlookItemStore
+{
+public:
+    explicit TOutlookTaskFolderStore(QString folder);
+
+    const QString &Folder() const { return FFolder; }
+    // The full name of a task's file; raises for an id that names no file
+    // of the folder.
+    QString FileOf(const QString &id) const;
+
+    bool FindFolderProperty(const QString &name) override;
+    void AddFolderProperty(const QString &name) override;
+    bool FindTask(const TOutlookPropertyFilter &filter, TOutlookTaskRecord &task) override;
+    void SaveTask(TOutlookTaskRecord &task) override;
+    void SendTask(TOutlookTaskRecord &task) override;
+    void DeleteTask(const QString &id) override;
+    void DisplayTask(const QString &id) override;
+    void DisplayMail(const TOutlookMailRecord &mail) override;
+
+private:
+    QString FFolder;
+};
+
+class KVPLATFORM_EXPORT TOutlookTaskFolderBackend : public IOutlookBackend
+{
+public:
+    // Creates the folder when it is missing; raises EOleException when it
+    // cannot be created or read, as when no task program is there.
+    std::unique_ptr<IOutlookApplication> Open() override;
+};
+
+namespace OutlookTaskFolder {
+
+// The task folder: the setting "OutlookTaskFolder" of the program's options,
+// else "Kestrane/Viduzav/Tasks" in the user's data folder; with a trailing
+// "/".
+KVPLATFORM_EXPORT QString FolderPath();
+// Creates every missing level of the folder for the user alone (mode 0700)
+// and checks that it can be read; false when either fails.
+KVPLATFORM_EXPORT bool MakeReadableFolder(const QString &folder);
+
+} // namespace OutlookTaskFolder
