@@ -177,6 +177,7 @@ const TActionDef kActions[] = {
 const char *const kWorkingActions[] = {
     "actUndo", "actRedo", "actFileOpen", "actFileSave", "actFileSaveAs", "actPrint", "actMeetingInformation",
     "actMeetingVerteilen", "actFind", "actHelpInfo", "actStatusDateTime", "actClose", "actBackstageBack",
+    "actTasksSynchronize",
 };
 
 bool IsWorking(const QString &name)
@@ -364,6 +365,7 @@ void TFormMain::CreateActions()
     on("actBackstageBack", [this] { ShowBackstage(false); });
 
     CreateEditingCommands();
+    CreateTaskCommands();
     actMain->OnUpdate = [this] { ActionsUpdate(); };
 }
 
@@ -990,16 +992,6 @@ void TFormMain::TaskSynchronisationFollows(TDocumentRoadStep step)
         StartTaskSynchronisation(true);
 }
 
-void TFormMain::StartTaskSynchronisation(bool delayed)
-{
-    // The synchronisation worker is created here with the window and the
-    // document's entries, gets its two sub-tasks (the management product,
-    // then Outlook) and, when delayed, its start delay, and is started and
-    // kept in FTaskTrackingThread. Until it exists the request is logged.
-    Log()->LogMessage(delayed ? QStringLiteral("Task synchronisation requested (delayed)")
-                              : QStringLiteral("Task synchronisation requested"));
-}
-
 void TFormMain::AddToRecentDocuments(const QString &fileName)
 {
     FRecentDocumentsController->AddCurrentFileName(fileName);
@@ -1518,6 +1510,8 @@ void TFormMain::ActionsUpdate()
             action->setEnabled(FDataModule && FDataModule->AppMode() == amDefault);
         else if (name == QLatin1String("actBackstageBack"))
             action->setEnabled(FBackstage && FBackstage->IsViewVisible());
+        else if (name == QLatin1String("actTasksSynchronize"))
+            action->setEnabled(Action(QStringLiteral("actTasksShowState"))->isChecked());
         else
             action->setEnabled(true);
     }

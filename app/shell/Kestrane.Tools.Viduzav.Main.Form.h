@@ -2,6 +2,7 @@
 
 #include "Kestrane.Tools.Viduzav.Grid.Painter.h"
 #include "Kestrane.Tools.Viduzav.Main.FormIntf.h"
+#include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -48,7 +49,10 @@ extern TFormMain *FormMain;
 
 // The main window: ribbon, backstage view, client area, status bar; owns
 // the open document, its undo list, the task links and the workers.
-class TFormMain : public QMainWindow, public IFormMainInterface, public IFormMainTaskLinks
+class TFormMain : public QMainWindow,
+                  public IFormMainInterface,
+                  public IFormMainTaskLinks,
+                  public ITrackSynchronizerForm
 {
     Q_OBJECT
 public:
@@ -69,7 +73,11 @@ public:
                             bool SkipCursorPosition = false) override;
     void StoreMinutesData(TMinutesData *document) override;
 
-    void ShowNotification(const QString &text);
+    // ITrackSynchronizerForm
+    void ShowNotification(const QString &text) override;
+    void TakeOverTaskLinks(TTaskItemLinkList &links) override;
+    TFont OwnerFont() const override;
+
     void UpdateViews();
     void StopWorkerThreads();
     // The workers are handed over running or ready to start; the window owns
@@ -240,6 +248,12 @@ private:
     // opened with tasks starts it again after a delay.
     void TaskSynchronisationFollows(TDocumentRoadStep step);
     void StartTaskSynchronisation(bool delayed);
+    // The task commands: synchronise, and remove the document's tasks from
+    // Outlook.
+    void CreateTaskCommands();
+    void SynchronizeTasks();
+    void RemoveTasksFromOutlook();
+    bool TaskSynchronisationRuns() const;
     // Hands a document that was opened or saved to the recent documents and
     // makes it their current file.
     void AddToRecentDocuments(const QString &fileName);

@@ -266,7 +266,7 @@ TEST_F(DocumentRoadTest, ATemplateOpensUnnamedAndModifiedAndItsSaveAsksForAName)
     TFileLock other;
     EXPECT_TRUE(other.Acquire(templateName));
     EXPECT_EQ(Window->OpenSaveSheets()->RecentDocuments()->ItemCount(0), 0);
-    EXPECT_TRUE(LogLines(QStringLiteral("Task synchronisation requested")).isEmpty());
+    EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
 
     EXPECT_FALSE(Window->SaveDocument(false, QString()));
     ASSERT_EQ(Offered.size(), 1);
@@ -438,23 +438,28 @@ TEST_F(DocumentRoadTest, TheRoadStopsAndStartsTheTaskSynchronisationAsItsStepsSa
         worker->Start();
         Window->SetTaskTrackingThread(std::move(worker));
     };
-    const QString requested = QStringLiteral("Task synchronisation requested (delayed)");
+    // The synchronisation the window started: delayed, over the document's entries.
+    auto started = [this]() -> TTrackSynchronizerTaskItemsThread * {
+        return dynamic_cast<TTrackSynchronizerTaskItemsThread *>(Window->TaskTrackingThread());
+    };
 
     running();
     ASSERT_TRUE(Window->OpenDocument(without, false));
     EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
-    EXPECT_TRUE(LogLines(requested).isEmpty());
 
     running();
     ASSERT_TRUE(Window->OpenDocument(withTasks, false));
-    EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
-    EXPECT_EQ(LogLines(requested).size(), 1);
+    TTrackSynchronizerTaskItemsThread *worker = started();
+    ASSERT_NE(worker, nullptr);
+    EXPECT_TRUE(worker->Delayed());
+    EXPECT_TRUE(worker->Started());
+    ASSERT_EQ(worker->MinutesItems()->Count(), 1);
+    EXPECT_EQ(worker->MinutesItems()->Items(0)->Text(), QStringLiteral("Angebot schreiben"));
 
-    running();
+    // A save leaves the worker running.
     Type(QStringLiteral("x"));
     ASSERT_TRUE(Window->SaveDocument(false, QString()));
-    EXPECT_NE(Window->TaskTrackingThread(), nullptr);
-    EXPECT_EQ(LogLines(requested).size(), 1);
+    EXPECT_EQ(started(), worker);
 
     EXPECT_FALSE(Window->OpenDocument(Path(QStringLiteral("fehlt.mnkt")), false));
     EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
@@ -462,7 +467,6 @@ TEST_F(DocumentRoadTest, TheRoadStopsAndStartsTheTaskSynchronisationAsItsStepsSa
     running();
     ASSERT_TRUE(Window->NewDocument(QString(), 0));
     EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
-    EXPECT_EQ(LogLines(requested).size(), 1);
 }
 
 // The open dialog starts in the folder of the path it is given, of the open

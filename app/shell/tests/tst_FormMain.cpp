@@ -454,7 +454,7 @@ TEST_F(FormMainTest, RibbonAndBackstageCarryTheirCaptionsAndLaterCommandsAreDisa
     EXPECT_TRUE(changed.isEmpty()) << changed.join(u',').toStdString();
     EXPECT_TRUE(window.Action(QStringLiteral("actEditInsertLine"))->isEnabled());
     EXPECT_FALSE(window.Action(QStringLiteral("actExtraNummerierung"))->isEnabled());
-    EXPECT_FALSE(window.Action(QStringLiteral("actTasksSynchronize"))->isEnabled());
+    EXPECT_FALSE(window.Action(QStringLiteral("actTaskCreateOutlookTasks"))->isEnabled());
     EXPECT_FALSE(window.Action(QStringLiteral("actUndo"))->isEnabled());
     EXPECT_TRUE(window.Action(QStringLiteral("actFileSave"))->isEnabled());
     EXPECT_EQ(window.Action(QStringLiteral("actFileSave"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));

@@ -1,0 +1,135 @@
+#include "ShellFixture.h"
+
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.Grid.Painter.h"
+#include "Kestrane.Tools.Viduzav.Grid.h"
+#include "Kestrane.Tools.Viduzav.Main.Form.h"
+#include "Kestrane.Tools.Viduzav.Main.Grid.h"
+#include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
+#include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.h"
+#include "ui/ActionList.h"
+#include "ui/StatusBarPanels.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <memory>
+
+namespace {
+
+// The window on a document of a headline and a task.
+class FormMainTasksTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        Window = std::make_unique<TFormMain>();
+        TMinutesData document;
+        TMinutesItem *headline = document.Items()->Add();
+        headline->SetKind(QStringLiteral("1"));
+        headline->SetText(QStringLiteral("Planung"));
+        TMinutesItem *task = document.Items()->Add();
+        task->SetKind(QString(ikTask));
+        task->SetText(QStringLiteral("Angebot schreiben"));
+        TaskGUID = task->GUID();
+        Window->RestoreMinutesData(&document);
+        Window->show();
+    }
+    void TearDown() override
+    {
+        Window->SetIsDirty(false);
+        Window.reset();
+        ShellFixture::TearDown();
+    }
+    // The task badge of the task's row is drawn.
+    bool BadgeShown() const
+    {
+        Window->Grid()->RowHeights(1); // measuring places the badges
+        auto *badge = Window->Grid()->RowBadges(1)->FindByClass<TTaskBadge>();
+        return badge && badge->Visible();
+    }
+    void WaitForTheWorker()
+    {
+        while (Window->TaskTrackingThread() && !Window->TaskTrackingThread()->Finished())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<TFormMain> Window;
+    QString TaskGUID;
+};
+
+} // namespace
+
+TEST_F(FormMainTasksTest, HandedOverLinksBecomeTheBadgesOfTheirEntries)
+{
+    const int before = Window->Grid()->RowHeights(1);
+    EXPECT_FALSE(BadgeShown());
+    TTaskItemLinkList links;
+    links.Add(std::make_unique<TTaskItemLink>(TaskGUID));
+    TTaskItemLink *link = links.Items(0);
+    Window->Grid()->SetGridMode(gmEdit);
+    Window->TakeOverTaskLinks(links);
+
+    EXPECT_EQ(links.Count(), 0); // owned by the window alone
+    ASSERT_EQ(Window->TaskTrackingList()->Count(), 1);
+    EXPECT_EQ(Window->TaskTrackingList()->Items(0), link);
+    EXPECT_TRUE(Window->TaskTrackingList()->CanUsed());
+    EXPECT_TRUE(BadgeShown());
+    EXPECT_GT(Window->Grid()->RowHeights(1), before); // room for the badge
+    EXPECT_TRUE(Window->Grid()->InplaceEditor()->isVisible());
+
+    // The next hand-over replaces the links as a whole.
+    TTaskItemLinkList none;
+    Window->TakeOverTaskLinks(none);
+    EXPECT_FALSE(Window->TaskTrackingList()->CanUsed());
+    EXPECT_FALSE(BadgeShown());
+}
+
+TEST_F(FormMainTasksTest, TheSynchronizeCommandRunsOneWorkerAtATimeAndShowsItsStatus)
+{
+    QStringList shown;
+    TStatusBarPanel *notification = Window->StatusBarEx()->Panel(QStringLiteral("dxStatusNotification"));
+    ASSERT_NE(notification, nullptr);
+
+    QAction *synchronize = Window->Action(QStringLiteral("actTasksSynchronize"));
+    Window->Actions()->UpdateActions();
+    ASSERT_TRUE(synchronize->isEnabled());
+    synchronize->trigger();
+    TThread *first = Window->TaskTrackingThread();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(dynamic_cast<TTrackSynchronizerTaskItemsThread *>(first)->Delayed());
+    synchronize->trigger(); // a worker runs: nothing
+    EXPECT_EQ(Window->TaskTrackingThread(), first);
+    while (!first->Finished()) {
+        QCoreApplication::processEvents();
+        if (shown.isEmpty() || shown.last() != notification->text())
+            shown << notification->text();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown.contains(QStringLiteral("AUFGABEN WERDEN SYNCHRONISIERT..."))) << shown.join(u'|').toStdString();
+    EXPECT_EQ(notification->text(), QString());
+
+    synchronize->trigger(); // a finished one makes room for the next
+    EXPECT_NE(Window->TaskTrackingThread(), nullptr);
+    WaitForTheWorker();
+}
+
+TEST_F(FormMainTasksTest, ClosingDoesNotWaitForTheStartDelay)
+{
+    // A document opened with tasks starts a delayed worker; the window closes
+    // at once all the same.
+    TMinutesData document;
+    Window->StoreMinutesData(&document);
+    const QString fileName = Path(QStringLiteral("Aufgaben.mnkt"));
+    document.SaveToFile(fileName);
+    ASSERT_TRUE(Window->OpenDocument(fileName, false));
+    ASSERT_NE(Window->TaskTrackingThread(), nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(Window->close());
+    EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
+    EXPECT_LT(clock.elapsed(), 1000);
+}

@@ -1,0 +1,119 @@
+#include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.h"
+
+#include "Canvas.h"
+#include "GnuGetTextEx.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
+#include "SmartUtils.h"
+#include "SysUtils.h"
+
+#include <QThread>
+
+ITrackSynchronizerForm::~ITrackSynchronizerForm() = default;
+
+// ---- TTrackSynchronizerSubTask ---------------------------------------------------
+
+TTrackSynchronizerSubTask::TTrackSynchronizerSubTask() = default;
+TTrackSynchronizerSubTask::~TTrackSynchronizerSubTask() = default;
+
+QString TTrackSynchronizerSubTask::StatusText()
+{
+    return QString();
+}
+
+void TTrackSynchronizerSubTask::Execute() {}
+
+TCanvas *TTrackSynchronizerSubTask::OwnerCanvas() const
+{
+    return FOwnerThread ? FOwnerThread->OwnerCanvas() : nullptr;
+}
+
+// ---- TTrackSynchronizerTaskItemsThread ----------------------------------------------
+
+TTrackSynchronizerTaskItemsThread::TTrackSynchronizerTaskItemsThread(ITrackSynchronizerForm *AForm,
+                                                                     const TMinutesItemsList &AMinutesItems)
+    : FSubTasks(true), FMinutesItems(std::make_unique<TMinutesItemsList>()),
+      FItemConnectorList(std::make_unique<TTaskItemLinkList>()), FForm(AForm)
+{
+    Q_ASSERT(AForm); // the worker reports to a window and hands its links to it
+    FMinutesItems->Assign(AMinutesItems);
+    FOwnerFont = AForm->OwnerFont();
+}
+
+TTrackSynchronizerTaskItemsThread::~TTrackSynchronizerTaskItemsThread()
+{
+    // The body uses the members below; it ends before they go.
+    if (Started()) {
+        Terminate();
+        WaitFor();
+    }
+}
+
+void TTrackSynchronizerTaskItemsThread::Add(std::unique_ptr<TTrackSynchronizerSubTask> ASubTask)
+{
+    Q_ASSERT(!Started()); // the list is read by the running worker without a lock
+    ASubTask->SetOwnerThread(this);
+    FSubTasks.Add(std::move(ASubTask));
+}
+
+TCanvas *TTrackSynchronizerTaskItemsThread::OwnerCanvas()
+{
+    if (!FOwnerCanvas) {
+        FOwnerCanvas = std::make_unique<TCanvas>();
+        FOwnerCanvas->Font = FOwnerFont;
+    }
+    return FOwnerCanvas.get();
+}
+
+void TTrackSynchronizerTaskItemsThread::ShowStatus(const QString &text)
+{
+    Synchronize([this, text] { FForm->ShowNotification(text); });
+}
+
+void TTrackSynchronizerTaskItemsThread::HandOver()
+{
+    Synchronize([this] { FForm->TakeOverTaskLinks(*FItemConnectorList); });
+}
+
+void TTrackSynchronizerTaskItemsThread::Execute()
+{
+    QThread::currentThread()->setObjectName(QStringLiteral("TTrackSynchronizerTaskItemsThread"));
+    if (FDelayed)
+        FriendlySleep(StartDelayMs);
+    ShowStatus(Translate(QStringLiteral("Aufgaben werden synchronisiert...")));
+    // The status goes with the run, however it ends.
+    struct TClearStatus
+    {
+        TTrackSynchronizerTaskItemsThread *Thread;
+        ~TClearStatus()
+        {
+            try {
+                Thread->ShowStatus(QString());
+            } catch (...) {
+                // A window that cannot clear its status keeps it; the run ends all the same.
+            }
+        }
+    } clearStatus{this};
+    FriendlySleep(StartPauseMs);
+    try {
+        for (TTrackSynchronizerSubTask *subTask : FSubTasks) {
+            ShowStatus(subTask->StatusText());
+            if (Terminated())
+                return;
+            FriendlySleep(SubTaskPauseMs);
+            subTask->Execute();
+        }
+    } catch (const std::exception &e) {
+        // A sub-task handles the failures of its own system; one that still
+        // raises ends the run, and the window keeps the links it has.
+        const auto *own = dynamic_cast<const Exception *>(&e);
+        SmartUtils::DebugOut(QStringLiteral("Task synchronisation ended: ")
+                             + (own ? own->Message() : QString::fromLocal8Bit(e.what())));
+        return;
+    }
+    ShowStatus(Translate(QStringLiteral("Aufgaben sind synchronisiert...")));
+    if (!Terminated()) {
+        HandOver();
+        FriendlySleep(HandOverPauseMs);
+    }
+}
