@@ -296,8 +296,8 @@ void TFormDesignSelect::done(int r)
 bool TFormDesignSelect::eventFilter(QObject *watched, QEvent *event)
 {
     // The title drags the window.
-    if (watched == FTitle) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
+    if (watched == FTitle && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
             FDragOffset = mouse->globalPosition().toPoint() - frameGeometry().topLeft();
             return true;

@@ -11,13 +11,16 @@
 #include "testing/SettingsSandbox.h"
 #include "ui/ZoomTrackBar.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -196,6 +199,21 @@ TEST_F(DesignSelectTest, TheZoomComesBackAsItWasLeft)
     EXPECT_FALSE(form.RichText()->AutoZoom());
     EXPECT_EQ(form.RichText()->Zooming(), 80);
     EXPECT_EQ(form.ZoomBar()->Position(), 80);
+}
+
+TEST_F(DesignSelectTest, TheTitleDragsTheWindow)
+{
+    TFormDesignSelect form(nullptr, QStringLiteral("PDF-Dokument erstellen"), &FDoc);
+    form.show();
+    auto *title = form.findChild<QLabel *>(QStringLiteral("lblTitle"));
+    ASSERT_NE(title, nullptr);
+    const QPoint before = form.pos();
+    QTest::mousePress(title, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), title->mapToGlobal(QPointF(40, 30)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(title, &move);
+    QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(40, 30));
+    EXPECT_EQ(form.pos() - before, QPoint(30, 20));
 }
 
 TEST_F(DesignSelectTest, ExecuteDesignSelectWithoutDesignsTellsAndGivesFalse)
