@@ -74,16 +74,40 @@ TFrameSelectChapter::~TFrameSelectChapter()
 
 void TFrameSelectChapter::SetMinutesData(const TMinutesData *AData)
 {
-    FHeadlines->Clear();
+    auto headlines = std::make_unique<TMinutesItemsList>();
     if (AData) {
         const TMinutesItemsList *items = AData->Items();
         for (int i = 0; i < items->Count(); ++i) {
             const TMinutesItem *entry = items->Items(i);
             if (entry->Kind() == ikHeadline1 || entry->Kind() == ikHeadline2)
-                FHeadlines->Add()->Assign(*entry);
+                headlines->Add()->Assign(*entry);
         }
     }
+    // Until the tree is filled again it goes on with the headlines it shows,
+    // so that a chosen row still names its own headline.
+    FPendingHeadlines = std::move(headlines);
+    if (isWindow() || isVisibleTo(window()))
+        FillPendingTree();
+}
+
+void TFrameSelectChapter::FillPendingTree()
+{
+    if (!FPendingHeadlines)
+        return;
+    FHeadlines = std::move(FPendingHeadlines);
     FillTree(QString());
+}
+
+QTreeView *TFrameSelectChapter::Tree()
+{
+    FillPendingTree();
+    return vstItems;
+}
+
+void TFrameSelectChapter::showEvent(QShowEvent *AEvent)
+{
+    FillPendingTree();
+    QWidget::showEvent(AEvent);
 }
 
 QString TFrameSelectChapter::SelectedGUID() const

@@ -35,7 +35,10 @@ public:
     ~TFrameSelectChapter() override;
 
     // Takes copies of the document's headlines and fills the tree without
-    // filter; none empties it.
+    // filter; none empties it. A frame that its window hides (the panel is
+    // closed, another page is in front) fills the tree when it is shown:
+    // a long document has thousands of headlines, and the window hands every
+    // opened, saved and undone document over.
     void SetMinutesData(const TMinutesData *AData);
     // The frame's copy of the focused row's headline, or none.
     const TMinutesItem *SelectedItem() const;
@@ -45,21 +48,29 @@ public:
     std::function<void()> OnItemSelected;
 
     QLineEdit *SearchEdit() const { return edSearchText; }
-    QTreeView *Tree() const { return vstItems; }
+    // The tree, filled with the newest headlines first when it waits for
+    // them.
+    QTreeView *Tree();
     QPushButton *GoButton() const { return btnGoto; }
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    void showEvent(QShowEvent *AEvent) override;
 
 private:
     void FillTree(const QString &AFilter);
+    // Takes the headlines handed over while hidden, and shows them.
+    void FillPendingTree();
     // Deletes the rows below the parent whose headline does not contain the
     // filter, keeping a row with a kept row below it; true when any stays.
     bool Prune(QStandardItem *AParent, const QString &AFilter);
     void ItemSelected();
 
-    // Copies of the headlines in document order.
+    // Copies of the headlines in document order, as the tree shows them.
     std::unique_ptr<TMinutesItemsList> FHeadlines;
+    // Those of the newest document while the tree still shows the ones
+    // before; none when the tree is up to date.
+    std::unique_ptr<TMinutesItemsList> FPendingHeadlines;
     QLineEdit *edSearchText = nullptr;
     QTreeView *vstItems = nullptr;
     QStandardItemModel *FModel = nullptr;

@@ -151,6 +151,44 @@ TEST_F(ChapterFrame, TellsItsOwnerOfTheChosenHeadlineWhichOutlivesTheDocument)
     EXPECT_EQ(tree->model()->rowCount(), 0);
 }
 
+TEST_F(ChapterFrame, AHiddenFrameFillsItsTreeWhenItIsShownAndKeepsItsChoiceUntilThen)
+{
+    QWidget panel;
+    auto *frame = new TFrameSelectChapter(&panel);
+    panel.resize(300, 400);
+    panel.show();
+    // The tree as it is, without the filling that asking the frame for it does.
+    auto *tree = frame->findChild<QTreeView *>(QStringLiteral("vstItems"));
+    ASSERT_NE(tree, nullptr);
+    auto *model = qobject_cast<QStandardItemModel *>(tree->model());
+    auto first = Chapters();
+    frame->SetMinutesData(first.get());
+    ASSERT_EQ(Shape(model), QStringLiteral("Vorwort, Finanzen[Budget 2031, Planung], Personal[Ärger im Team]"));
+    tree->setCurrentIndex(RowOf(tree, QStringLiteral("Planung")));
+
+    frame->hide();
+    auto second = std::make_unique<TMinutesData>();
+    AddEntry(*second, QString(ikHeadline1), QStringLiteral("Neu"));
+    AddEntry(*second, QString(ikHeadline2), QStringLiteral("Unterpunkt"));
+    frame->SetMinutesData(second.get());
+    second.reset();
+    // Hidden, the frame shows the headlines it had, and its choice names the
+    // headline of the row chosen, not the entry at its place in the new list.
+    EXPECT_EQ(Shape(model), QStringLiteral("Vorwort, Finanzen[Budget 2031, Planung], Personal[Ärger im Team]"));
+    ASSERT_NE(frame->SelectedItem(), nullptr);
+    EXPECT_EQ(frame->SelectedItem()->Text(), QStringLiteral("Planung"));
+
+    frame->show();
+    EXPECT_EQ(Shape(model), QStringLiteral("Neu[Unterpunkt]"));
+    EXPECT_EQ(frame->SelectedItem(), nullptr);
+
+    // Asked for its tree while hidden, the frame fills it first.
+    frame->hide();
+    frame->SetMinutesData(first.get());
+    EXPECT_EQ(Shape(qobject_cast<QStandardItemModel *>(frame->Tree()->model())),
+              QStringLiteral("Vorwort, Finanzen[Budget 2031, Planung], Personal[Ärger im Team]"));
+}
+
 namespace {
 
 // The main window on a document with chapters, its search panel open.
