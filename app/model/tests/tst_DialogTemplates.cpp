@@ -204,3 +204,49 @@ TEST_F(DialogTemplateTest, ListSelectWantsAnEntryAndTakesDoubleClicksOnEntriesOn
     EXPECT_TRUE(openAfterBlankDoubleClick) << "a double click below the last entry chooses nothing";
     EXPECT_EQ(dialog->lbItems->currentRow(), 1);
 }
+
+namespace {
+
+class TSizeableDialog : public TKVFormDialogTemplate
+{
+public:
+    explicit TSizeableDialog(bool sizeable)
+    {
+        setObjectName(QStringLiteral("TSizeableDialog"));
+        if (sizeable)
+            SetBorderStyle(bsSizeable);
+    }
+};
+
+// The size a new dialog opens with after one was closed at 600 x 480.
+QSize SizeAfterReopening(bool sizeable)
+{
+    {
+        auto first = TCustomDialogTemplate::Create<TSizeableDialog>(sizeable);
+        WhileModal(first.get(), [&] { first->resize(600, 480); });
+        first->ShowModal();
+    }
+    auto second = TCustomDialogTemplate::Create<TSizeableDialog>(sizeable);
+    QSize size;
+    WhileModal(second.get(), [&] { size = second->size(); });
+    second->ShowModal();
+    return size;
+}
+
+} // namespace
+
+TEST_F(DialogTemplateTest, OnlyASizeableDialogKeepsItsPlacement)
+{
+    EXPECT_EQ(SizeAfterReopening(true), QSize(600, 480));
+    EXPECT_EQ(SizeAfterReopening(false), QSize(507, 415)) << "a fixed dialog opens as it was made";
+}
+
+TEST_F(DialogTemplateTest, ListDialogIsInitialisingUntilItShows)
+{
+    auto dialog = TCustomDialogTemplate::Create<TFormListSelect>(nullptr);
+    EXPECT_TRUE(dialog->IsInitializing());
+    bool whileShown = true;
+    WhileModal(dialog.get(), [&] { whileShown = dialog->IsInitializing(); });
+    dialog->ShowModal();
+    EXPECT_FALSE(whileShown);
+}
