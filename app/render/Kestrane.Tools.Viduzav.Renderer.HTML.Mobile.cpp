@@ -82,14 +82,15 @@ const TMinutesDataRendererHTMLMobileOriginal::TKindCells &TMinutesDataRendererHT
     TKindCells cells;
     cells.Open = QLatin1String("<td id=\"F") % HtmlAttributeEscape(id) % QLatin1Char('"');
     cells.Symbol = cells.Open % QLatin1String(" align=center>[") % HtmlEscape(AKind) % QLatin1String("]</td>");
-    cells.Empty = cells.Open % QLatin1String("></td>");
+    cells.Start = cells.Open % QLatin1Char('>');
+    cells.Empty = cells.Start % QLatin1String("</td>");
     return *FKindCells.insert(AKind, cells);
 }
 
 void TMinutesDataRendererHTMLMobileOriginal::DoItem(const TMinutesItem *AItem)
 {
     static const QString rowStart = QStringLiteral("<tr>"), rowEnd = QStringLiteral("</tr>");
-    static const QString tagEnd = QStringLiteral(">"), cellEnd = QStringLiteral("</td>");
+    static const QString cellEnd = QStringLiteral("</td>");
     const TKindCells &cells = KindCells(AItem->Kind());
     AddLine(rowStart);
     AddLine(cells.Symbol);
@@ -97,7 +98,7 @@ void TMinutesDataRendererHTMLMobileOriginal::DoItem(const TMinutesItem *AItem)
         if (text->isEmpty())
             AddLine(cells.Empty);
         else
-            AddLine(QString(cells.Open % tagEnd % HtmlEscape(*text) % cellEnd));
+            AddLine(HtmlEscapedBetween(cells.Start, *text, cellEnd));
     }
     AddLine(rowEnd);
 }

@@ -24,11 +24,13 @@ protected:
     void DoFooter() override;
 
 private:
-    // What every row of a kind shares: the start of its cells, its first
-    // cell and an empty cell. A long page then makes these once per kind.
+    // What every row of a kind shares: the start tag of its cells, open
+    // and closed, its first cell and an empty cell. A long page then makes
+    // these once per kind.
     struct TKindCells
     {
         QString Open;
+        QString Start;
         QString Symbol;
         QString Empty;
     };

@@ -12,6 +12,9 @@
 QString HtmlEscape(const QString &AText);
 // As HtmlEscape, for a value between double quotation marks.
 QString HtmlAttributeEscape(const QString &AText);
+// APrefix, HtmlEscape(AText) and ASuffix as one string, made at its final
+// size: a table cell's line costs one allocation, escaped or not.
+QString HtmlEscapedBetween(QStringView APrefix, QStringView AText, QStringView ASuffix);
 
 class TMinutesDataRendererHTML : public TMinutesDataRenderer
 {

@@ -154,3 +154,36 @@ TEST(HtmlEscape, EscapesMarkupOnceAndKeepsOtherCharacters)
         EXPECT_EQ(HtmlAttributeEscape(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Attribute)) << c.Text;
     }
 }
+
+// Long texts are searched several characters at a time: a markup character
+// is found wherever it stands, at the edges of such a stretch too, a CR LF
+// pair is one line break also where the stretches part it, and characters
+// close to the markup ones stay as they are.
+TEST(HtmlEscape, FindsMarkupWhereverItStandsInALongText)
+{
+    const QString plain = QString::fromUtf8("Größe=?;'x'\t 9:ab%$#!(cd)-,.é€");
+    const struct { const char *Mark; const char *Html; const char *Attribute; } marks[] = {
+        {"<", "&lt;", "&lt;"},     {">", "&gt;", "&gt;"}, {"&", "&amp;", "&amp;"},
+        {"\"", "\"", "&quot;"},    {"\r\n", "<br>", "<br>"}, {"\r", "\r", "\r"},
+    };
+    for (const auto &m : marks) {
+        for (qsizetype i = 0; i <= plain.size(); ++i) {
+            const QString text = plain.left(i) + QString::fromUtf8(m.Mark) + plain.mid(i);
+            EXPECT_EQ(HtmlEscape(text), plain.left(i) + QString::fromUtf8(m.Html) + plain.mid(i)) << m.Mark << " at " << i;
+            EXPECT_EQ(HtmlAttributeEscape(text), plain.left(i) + QString::fromUtf8(m.Attribute) + plain.mid(i)) << m.Mark << " at " << i;
+        }
+    }
+    EXPECT_EQ(HtmlEscape(plain), plain);
+    EXPECT_EQ(HtmlAttributeEscape(plain), plain);
+}
+
+// A table cell's line: its start and end as they are, the text between
+// them escaped as everywhere else.
+TEST(HtmlEscape, ACellLineIsItsStartTheEscapedTextAndItsEnd)
+{
+    const QString start = QStringLiteral("<td id=\"F&quot;\">"), end = QStringLiteral("</td>");
+    for (const char *text : {"", "Offen", "nur\rCR", "\"AB\" & <CD>\r\nzweite Zeile, die etwas länger ist\r\n"}) {
+        const QString t = QString::fromUtf8(text);
+        EXPECT_EQ(HtmlEscapedBetween(start, t, end), start + HtmlEscape(t) + end) << text;
+    }
+}
