@@ -2,6 +2,7 @@
 
 #include "AtomicFileWriter.h"
 #include "OutlookFilter.h"
+#include "OutlookOutbox.h"
 #include "OutlookStoreObjects.h"
 #include "OutlookTaskCalendar.h"
 #include "os/DebuggerOutput.h"
@@ -45,17 +46,6 @@ QByteArray ReadExisting(const QString &fileName)
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxTaskFileSize)
         return QByteArray();
     return file.readAll();
-}
-
-void WriteFile(const QString &fileName, const QByteArray &bytes)
-{
-    try {
-        TAtomicFileWriter writer(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        writer.Write(bytes.constData(), bytes.size());
-        writer.Commit();
-    } catch (const Exception &e) {
-        throw EOleException(e.Message());
-    }
 }
 
 } // namespace
@@ -137,13 +127,23 @@ void TOutlookTaskFolderStore::SaveTask(TOutlookTaskRecord &task)
     const QString id = task.Id.isEmpty() ? NewTaskId(FFolder) : task.Id;
     const QString fileName = FileOf(id);
     const QString uid = QFileInfo(id).completeBaseName();
-    WriteFile(fileName, OutlookTaskCalendar::Write(task, uid, ReadExisting(fileName)));
+    OutlookTaskFolder::WriteUserFile(fileName, OutlookTaskCalendar::Write(task, uid, ReadExisting(fileName)));
     task.Id = id;
 }
 
 void TOutlookTaskFolderStore::SendTask(TOutlookTaskRecord &task)
 {
     SaveTask(task);
+    // The request goes out as the recipients' calendar programs read it:
+    // the task with its UID, attached to a mail to them.
+    TOutlookMailRecord mail;
+    mail.Recipients = task.Recipients;
+    mail.Subject = task.Subject;
+    mail.Body = task.Body;
+    const QString uid = QFileInfo(task.Id).completeBaseName();
+    mail.Attachments.append({FileOf(task.Id), QStringLiteral("Aufgabe.ics"),
+                             OutlookTaskCalendar::WriteRequest(task, uid, QString())});
+    DisplayMail(mail);
     task.Sent = true;
 }
 
@@ -165,8 +165,8 @@ void TOutlookTaskFolderStore::DisplayTask(const QString &id)
 
 void TOutlookTaskFolderStore::DisplayMail(const TOutlookMailRecord &mail)
 {
-    Q_UNUSED(mail);
-    throw EOleException(QStringLiteral("Für E-Mails ist auf diesem Rechner kein Postausgang eingerichtet."));
+    const TOutlookOutbox outbox(TOutlookOutbox::FolderPath());
+    outbox.Hand(outbox.Store(mail), mail);
 }
 
 std::unique_ptr<IOutlookApplication> TOutlookTaskFolderBackend::Open()
@@ -180,18 +180,34 @@ std::unique_ptr<IOutlookApplication> TOutlookTaskFolderBackend::Open()
 
 QString OutlookTaskFolder::FolderPath()
 {
+    return OptionFolder(QStringLiteral("OutlookTaskFolder"), QStringLiteral("Kestrane/Viduzav/Tasks"));
+}
+
+QString OutlookTaskFolder::OptionFolder(const QString &valueName, const QString &dataSubFolder)
+{
     QString folder;
     try {
         TRegistry registry(KEY_READ);
         if (registry.OpenKeyReadOnly(OptionsKey))
-            folder = registry.ReadString(QStringLiteral("OutlookTaskFolder")).trimmed();
+            folder = registry.ReadString(valueName).trimmed();
     } catch (const ERegistryException &) {
         folder.clear();
     }
     if (folder.isEmpty())
-        folder = KnownFolders::UserDataFolder() + QStringLiteral("Kestrane/Viduzav/Tasks");
+        folder = KnownFolders::UserDataFolder() + dataSubFolder;
     folder = QDir::cleanPath(folder);
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+void OutlookTaskFolder::WriteUserFile(const QString &fileName, const QByteArray &bytes)
+{
+    try {
+        TAtomicFileWriter writer(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        writer.Write(bytes.constData(), bytes.size());
+        writer.Commit();
+    } catch (const Exception &e) {
+        throw EOleException(e.Message());
+    }
 }
 
 bool OutlookTaskFolder::MakeReadableFolder(const QString &folder)

@@ -48,6 +48,12 @@ namespace OutlookTaskFolder {
 // else "Kestrane/Viduzav/Tasks" in the user's data folder; with a trailing
 // "/".
 KVPLATFORM_EXPORT QString FolderPath();
+// A folder named by a value of the program's options, else the given
+// folder below the user's data folder; with a trailing "/".
+KVPLATFORM_EXPORT QString OptionFolder(const QString &valueName, const QString &dataSubFolder);
+// Writes a file that only the user can read, whole or not at all; raises
+// EOleException when that fails.
+KVPLATFORM_EXPORT void WriteUserFile(const QString &fileName, const QByteArray &bytes);
 // Creates every missing level of the folder for the user alone (mode 0700)
 // and checks that it can be read; false when either fails.
 KVPLATFORM_EXPORT bool MakeReadableFolder(const QString &folder);

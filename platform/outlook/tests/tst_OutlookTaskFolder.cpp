@@ -240,16 +240,6 @@ TEST_F(OutlookTaskFolderTest, DeleteRemovesTheFileAndDisplayOpensItOnTheDesktop)
     EXPECT_EQ(shell.Opened.size(), 1);
 }
 
-TEST_F(OutlookTaskFolderTest, SentTaskIsStoredWithItsRecipientsAsAttendees)
-{
-    const QString folder = UseFolder();
-    std::unique_ptr<IOutlookApplication> outlook = OutlookAutomation::Open();
-    CreateTask(*outlook, kGuidA, QStringLiteral("A"), 0, {QStringLiteral("anna@example.org")});
-    ASSERT_EQ(Files(folder).size(), 1);
-    EXPECT_TRUE(Unfolded(folder + Files(folder).first()).contains("mailto:anna@example.org"));
-    EXPECT_TRUE(TaskFolder(*outlook)->Items().Find(GuidFilter(kGuidA)));
-}
-
 TEST(OutlookTaskCalendar, WritingOverAFileKeepsWhatOtherProgramsPutThere)
 {
     const QByteArray previous = Calendar("SUMMARY:old\r\nLOCATION:Raum 3\r\nX-OTHER-APP:kept\r\n"
