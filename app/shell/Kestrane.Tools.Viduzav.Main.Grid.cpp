@@ -124,6 +124,9 @@ void TMainGridBinding::SetDocumentMode(int AKind)
 
 void TMainGridBinding::AdjustColumnWidths()
 {
+    int before[ColumnCount];
+    for (int c = 0; c < ColumnCount; ++c)
+        before[c] = FGrid->ColWidths(c);
     const int width = FGrid->width();
     if (FDocumentMode == 0) {
         for (int c = 0; c < ColumnCount; ++c) {
@@ -143,7 +146,14 @@ void TMainGridBinding::AdjustColumnWidths()
         FGrid->SetColWidths(2, w - 2 * (w / 3));
     }
     FGrid->AssignHeader(gridHeader);
-    FGrid->RefreshGrid();
+    // The rows' heights follow the column widths alone: the same widths (a
+    // new caption, the same kind of document opened again) keep every row
+    // measured.
+    for (int c = 0; c < ColumnCount; ++c)
+        if (FGrid->ColWidths(c) != before[c]) {
+            FGrid->RefreshGrid();
+            break;
+        }
     FGrid->Invalidate();
 }
 

@@ -157,6 +157,32 @@ TEST_F(MainGridFixture, ColumnsFollowTheDocumentMode)
     EXPECT_EQ(Grid()->ColWidths(2), before);
 }
 
+TEST_F(MainGridFixture, ColumnsOfTheSameWidthsKeepTheRowsMeasured)
+{
+    Load({{"F", "eine Feststellung"}, {"A", "eine Aufgabe, die über mehrere Zeilen geht, wenn die Spalte schmal ist"}});
+    Grid()->MakeRowVisible(Grid()->Row()); // every row measured
+    int measured = 0;
+    const auto measure = Grid()->OnGetRowHeight;
+    Grid()->OnGetRowHeight = [&](int row) {
+        ++measured;
+        return measure(row);
+    };
+    struct Case
+    {
+        int Kind;
+        bool Measures;
+    };
+    // Minutes again, then the audit report's widths, then Scrum minutes,
+    // which keep the columns they had.
+    for (const Case &c : {Case{0, false}, Case{1, true}, Case{1, false}, Case{2, false}}) {
+        SCOPED_TRACE(c.Kind);
+        measured = 0;
+        Binding->SetDocumentMode(c.Kind);
+        Grid()->MakeRowVisible(Grid()->Row());
+        EXPECT_EQ(measured > 0, c.Measures);
+    }
+}
+
 TEST_F(MainGridFixture, CellTextsAndSkinsByKindAndColumn)
 {
     Load({{"1", "Bereich"}, {"K", "Beobachtung"}, {"A", "Aufgabe", "offen"}});
