@@ -6,6 +6,8 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Grid.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
+#include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.Outlook.h"
+#include "SmartComps.h"
 #include "LocUtils.h"
 
 #include <QAction>
@@ -14,6 +16,8 @@
 void TFormMain::CreateTaskCommands()
 {
     connect(Action(QStringLiteral("actTasksSynchronize")), &QAction::triggered, this, &TFormMain::SynchronizeTasks);
+    connect(Action(QStringLiteral("actTaskRemoveOutlookTasks")), &QAction::triggered, this,
+            &TFormMain::RemoveTasksFromOutlook);
 }
 
 bool TFormMain::TaskSynchronisationRuns() const
@@ -30,6 +34,7 @@ void TFormMain::StartTaskSynchronisation(bool delayed)
     auto worker = std::make_unique<TTrackSynchronizerTaskItemsThread>(this, *FMinutesData->Items());
     // The management product's sub-task runs first once it is there; then
     // Outlook's.
+    worker->Add(std::make_unique<TTrackOutlookTaskItemsThread>());
     worker->SetDelayed(delayed);
     worker->Start();
     FTaskTrackingThread = std::move(worker);
@@ -44,7 +49,17 @@ void TFormMain::SynchronizeTasks()
     StartTaskSynchronisation(false);
 }
 
-void TFormMain::RemoveTasksFromOutlook() {}
+void TFormMain::RemoveTasksFromOutlook()
+{
+    if (MsgDlg(Translate(QStringLiteral("Sollen alle Aufgaben aus Outlook entfernt werden?")), mtConfirmation,
+               mbYes | mbNo)
+        != mrYes)
+        return;
+    StopWorkerThreads();
+    StoreMinutesData(FMinutesData.get());
+    RemoveOutlookTasks(this, *FMinutesData->Items());
+    StartTaskSynchronisation(false);
+}
 
 void TFormMain::TakeOverTaskLinks(TTaskItemLinkList &links)
 {

@@ -177,7 +177,7 @@ const TActionDef kActions[] = {
 const char *const kWorkingActions[] = {
     "actUndo", "actRedo", "actFileOpen", "actFileSave", "actFileSaveAs", "actPrint", "actMeetingInformation",
     "actMeetingVerteilen", "actFind", "actHelpInfo", "actStatusDateTime", "actClose", "actBackstageBack",
-    "actTasksSynchronize",
+    "actTasksSynchronize", "actTaskRemoveOutlookTasks",
 };
 
 bool IsWorking(const QString &name)

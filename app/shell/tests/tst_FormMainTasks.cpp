@@ -8,6 +8,8 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.h"
 #include "ui/ActionList.h"
+#include "outlook/OutlookAutomation.h"
+#include "outlook/OutlookMemoryBackend.h"
 #include "ui/StatusBarPanels.h"
 
 #include <QAction>
@@ -25,6 +27,9 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        auto backend = std::make_unique<TOutlookMemoryBackend>();
+        Store = backend->Store();
+        FPreviousBackend = OutlookAutomation::SetBackend(std::move(backend));
         Window = std::make_unique<TFormMain>();
         TMinutesData document;
         TMinutesItem *headline = document.Items()->Add();
@@ -41,6 +46,7 @@ protected:
     {
         Window->SetIsDirty(false);
         Window.reset();
+        OutlookAutomation::SetBackend(std::move(FPreviousBackend));
         ShellFixture::TearDown();
     }
     // The task badge of the task's row is drawn.
@@ -57,8 +63,23 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    void PutTask(int percent, bool complete)
+    {
+        TOutlookTaskRecord task;
+        task.Subject = QStringLiteral("Angebot schreiben");
+        task.UserProperties.insert(OutlookAutomation::ItemGuidPropertyName(), TaskGUID);
+        task.PercentComplete = percent;
+        task.Complete = complete;
+        Store->PutTask(task);
+    }
+    TTaskBadge *Badge() const { return Window->Grid()->RowBadges(1)->FindByClass<TTaskBadge>(); }
+
     std::unique_ptr<TFormMain> Window;
     QString TaskGUID;
+    std::shared_ptr<TOutlookMemoryStore> Store;
+
+private:
+    std::unique_ptr<IOutlookBackend> FPreviousBackend;
 };
 
 } // namespace
@@ -132,4 +153,43 @@ TEST_F(FormMainTasksTest, ClosingDoesNotWaitForTheStartDelay)
     EXPECT_TRUE(Window->close());
     EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
     EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST_F(FormMainTasksTest, ASynchronisationShowsOutlooksStateAndAClickOpensTheTask)
+{
+    PutTask(100, true);
+    Window->Action(QStringLiteral("actTasksSynchronize"))->trigger();
+    WaitForTheWorker();
+    ASSERT_TRUE(BadgeShown());
+    EXPECT_EQ(Badge()->Text(), QStringLiteral("ERLEDIGT"));
+    EXPECT_EQ(Badge()->Color(), RGB(158, 193, 28));
+
+    // The click finds the link the window holds now, by the entry's GUID.
+    const TRect bounds = Badge()->Bounds();
+    bool handled = false;
+    Badge()->MouseDown(Qt::LeftButton, 0, bounds.Left + 2, bounds.Top + 2, handled);
+    EXPECT_TRUE(handled);
+    ASSERT_EQ(Store->Tasks().size(), 1);
+    EXPECT_EQ(Store->Tasks()[0].DisplayCount, 1);
+}
+
+TEST_F(FormMainTasksTest, RemovingTheTasksAsksFirstAndSynchronisesAfter)
+{
+    PutTask(0, false);
+    QAction *remove = Window->Action(QStringLiteral("actTaskRemoveOutlookTasks"));
+    Window->Actions()->UpdateActions();
+    ASSERT_TRUE(remove->isEnabled());
+    Answers = {mrNo};
+    remove->trigger();
+    EXPECT_EQ(Messages, QStringList{QStringLiteral("Sollen alle Aufgaben aus Outlook entfernt werden?")});
+    EXPECT_EQ(Store->Tasks().size(), 1);
+    EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
+
+    Answers = {mrYes};
+    remove->trigger();
+    EXPECT_TRUE(Store->Tasks().isEmpty());
+    ASSERT_NE(Window->TaskTrackingThread(), nullptr); // the badges follow
+    WaitForTheWorker();
+    EXPECT_FALSE(BadgeShown());
+    EXPECT_TRUE(Window->isEnabled());
 }

@@ -1,5 +1,7 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.h"
 
+#include "FakeSynchronizerForm.h"
+
 #include "Canvas.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
@@ -17,37 +19,6 @@ namespace {
 
 const QString Synchronising = QStringLiteral("Aufgaben werden synchronisiert...");
 const QString Synchronised = QStringLiteral("Aufgaben sind synchronisiert...");
-
-// The main window as the worker sees it: what it was shown, on which thread,
-// and the links it took over.
-class TFakeForm : public ITrackSynchronizerForm
-{
-public:
-    void ShowNotification(const QString &text) override
-    {
-        Notifications << text;
-        OnMainThread = OnMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-    }
-    void TakeOverTaskLinks(TTaskItemLinkList &links) override
-    {
-        ++HandOvers;
-        OnMainThread = OnMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
-        Links.Clear();
-        while (links.Count() > 0)
-            Links.Add(std::unique_ptr<TTaskItemLink>(links.Extract(links.Items(0))));
-    }
-    TFont OwnerFont() const override
-    {
-        TFont font;
-        font.SetHeight(-12);
-        return font;
-    }
-
-    QStringList Notifications;
-    int HandOvers = 0;
-    bool OnMainThread = true;
-    TTaskItemLinkList Links;
-};
 
 std::atomic<int> LinksFreed = 0;
 
