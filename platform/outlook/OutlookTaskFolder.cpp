@@ -13,10 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 #include <QUuid>
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -48,9 +50,85 @@ QByteArray ReadExisting(const QString &fileName)
     return file.readAll();
 }
 
+// File times move in ticks of a few milliseconds: a change within a tick
+// of a scan may carry the time the scan saw, so such a time proves nothing.
+constexpr qint64 RacyMargin = 50'000'000; // ns
+
+// The time of the last change of a file or folder in nanoseconds, or -1
+// when it cannot be read.
+qint64 ChangeStamp(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
+qint64 NowStamp()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Reads one file of the folder; false, with a line in the debug output,
+// when it is no task of the program.
+bool ReadTaskFile(const QFileInfo &info, TOutlookTaskRecord &task)
+{
+    if (info.size() > MaxTaskFileSize) {
+        LogSkipped(info.fileName(), QStringLiteral("too large"));
+        return false;
+    }
+    QFile file(info.filePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        LogSkipped(info.fileName(), QStringLiteral("cannot be read"));
+        return false;
+    }
+    QString reason;
+    if (!OutlookTaskCalendar::Read(file.readAll(), task, reason)) {
+        LogSkipped(info.fileName(), reason);
+        return false;
+    }
+    const auto guid = task.UserProperties.constFind(OutlookAutomation::ItemGuidPropertyName());
+    if (guid == task.UserProperties.cend()) {
+        LogSkipped(info.fileName(), QStringLiteral("no entry GUID"));
+        return false;
+    }
+    if (!OutlookFilter::IsGuidForm(*guid)) {
+        LogSkipped(info.fileName(), QStringLiteral("entry GUID \"%1\" is no GUID").arg(*guid));
+        return false;
+    }
+    return true;
+}
+
+struct TFileEntry
+{
+    qint64 Stamp = -1;
+    qint64 Size = -1;
+    bool Usable = false;
+    TOutlookTaskRecord Task;
+};
+
 } // namespace
 
-TOutlookTaskFolderStore::TOutlookTaskFolderStore(QString folder) : FFolder(std::move(folder))
+struct TOutlookTaskFolderStore::TScan
+{
+    qint64 FolderStamp = -1;
+    qint64 ScanTime = 0;
+    QHash<QString, TFileEntry> Files; // every .ics file by name, usable or not
+    QStringList Order;                // the usable ones, in name order
+    QHash<QString, QString> ByGuid;   // entry GUID -> first file that carries it
+
+    bool IsTrusted(qint64 folderStamp) const
+    {
+        return FolderStamp >= 0 && folderStamp == FolderStamp && FolderStamp < ScanTime - RacyMargin;
+    }
+};
+
+TOutlookTaskFolderStore::~TOutlookTaskFolderStore() = default;
+
+TOutlookTaskFolderStore::TOutlookTaskFolderStore(QString folder)
+    : FFolder(std::move(folder)), FScan(std::make_unique<TScan>())
 {
     if (!FFolder.endsWith(QLatin1Char('/')))
         FFolder += QLatin1Char('/');
@@ -81,45 +159,69 @@ void TOutlookTaskFolderStore::AddFolderProperty(const QString &name)
 
 bool TOutlookTaskFolderStore::FindTask(const TOutlookPropertyFilter &filter, TOutlookTaskRecord &task)
 {
-    QDir dir(FFolder);
-    if (!dir.exists() || !dir.isReadable())
-        throw EOleException(QStringLiteral("Der Aufgabenordner \"%1\" kann nicht gelesen werden.").arg(FFolder));
+    const TScan &scan = Scanned();
     const QString guidName = OutlookAutomation::ItemGuidPropertyName();
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
-    for (const QFileInfo &info : files) {
-        if (info.size() > MaxTaskFileSize) {
-            LogSkipped(info.fileName(), QStringLiteral("too large"));
-            continue;
-        }
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly)) {
-            LogSkipped(info.fileName(), QStringLiteral("cannot be read"));
-            continue;
-        }
-        TOutlookTaskRecord found;
-        QString reason;
-        if (!OutlookTaskCalendar::Read(file.readAll(), found, reason)) {
-            LogSkipped(info.fileName(), reason);
-            continue;
-        }
-        const auto guid = found.UserProperties.constFind(guidName);
-        if (guid == found.UserProperties.cend()) {
-            LogSkipped(info.fileName(), QStringLiteral("no entry GUID"));
-            continue;
-        }
-        if (!OutlookFilter::IsGuidForm(*guid)) {
-            LogSkipped(info.fileName(), QStringLiteral("entry GUID \"%1\" is no GUID").arg(*guid));
-            continue;
-        }
-        for (auto property = found.UserProperties.cbegin(); property != found.UserProperties.cend(); ++property) {
+    if (filter.PropertyName.compare(guidName, Qt::CaseInsensitive) == 0) {
+        const auto found = scan.ByGuid.constFind(filter.Value);
+        if (found == scan.ByGuid.cend() || !filter.Matches(guidName, found.key()))
+            return false;
+        task = scan.Files.value(*found).Task;
+        return true;
+    }
+    for (const QString &name : scan.Order) {
+        const TOutlookTaskRecord &candidate = scan.Files.value(name).Task;
+        for (auto property = candidate.UserProperties.cbegin(); property != candidate.UserProperties.cend(); ++property) {
             if (filter.Matches(property.key(), property.value())) {
-                found.Id = info.fileName();
-                task = found;
+                task = candidate;
                 return true;
             }
         }
     }
     return false;
+}
+
+const TOutlookTaskFolderStore::TScan &TOutlookTaskFolderStore::Scanned()
+{
+    const qint64 folderStamp = ChangeStamp(FFolder);
+    if (folderStamp < 0)
+        throw EOleException(QStringLiteral("Der Aufgabenordner \"%1\" kann nicht gelesen werden.").arg(FFolder));
+    if (FScan->IsTrusted(folderStamp))
+        return *FScan;
+
+    const qint64 scanTime = NowStamp();
+    QDir dir(FFolder);
+    if (!dir.isReadable())
+        throw EOleException(QStringLiteral("Der Aufgabenordner \"%1\" kann nicht gelesen werden.").arg(FFolder));
+    const QString guidName = OutlookAutomation::ItemGuidPropertyName();
+    const QStringList names = dir.entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
+    TScan scan;
+    scan.FolderStamp = folderStamp;
+    scan.ScanTime = scanTime;
+    for (const QString &name : names) {
+        const QString fileName = FFolder + name;
+        const QFileInfo info(fileName);
+        const qint64 stamp = ChangeStamp(fileName);
+        TFileEntry entry;
+        const auto known = FScan->Files.constFind(name);
+        if (known != FScan->Files.cend() && known->Stamp == stamp && known->Size == info.size()
+            && stamp < FScan->ScanTime - RacyMargin) {
+            entry = *known;
+        } else {
+            entry.Stamp = stamp;
+            entry.Size = info.size();
+            entry.Usable = ReadTaskFile(info, entry.Task);
+            entry.Task.Id = name;
+        }
+        scan.Files.insert(name, entry);
+        if (!entry.Usable)
+            continue;
+        scan.Order.append(name);
+        const QString guid = entry.Task.UserProperties.value(guidName);
+        if (!scan.ByGuid.contains(guid))
+            scan.ByGuid.insert(guid, name);
+    }
+    *FScan = std::move(scan);
+    return *FScan;
 }
 
 void TOutlookTaskFolderStore::SaveTask(TOutlookTaskRecord &task)

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // The task program of the desktop: a folder of iCalendar files, one task a
 // file, as other task programs keep and read them. A file that is no
 // task of the program (damaged, another program's, without its GUID or with
@@ -15,6 +17,7 @@ class KVPLATFORM_EXPORT TOutlookTaskFolderStore : public IOutlookItemStore
 {
 public:
     explicit TOutlookTaskFolderStore(QString folder);
+    ~TOutlookTaskFolderStore() override;
 
     const QString &Folder() const { return FFolder; }
     // The full name of a task's file; raises for an id that names no file
@@ -31,7 +34,16 @@ public:
     void DisplayMail(const TOutlookMailRecord &mail) override;
 
 private:
+    struct TScan;
+    // The tasks of the folder as last read, so that looking up every entry
+    // of a document reads each file once: the folder is listed again when
+    // a file was added, removed or replaced since, and then only changed
+    // files are read. A file rewritten in place is seen by the next store
+    // (each opening makes one).
+    const TScan &Scanned();
+
     QString FFolder;
+    std::unique_ptr<TScan> FScan;
 };
 
 class KVPLATFORM_EXPORT TOutlookTaskFolderBackend : public IOutlookBackend
