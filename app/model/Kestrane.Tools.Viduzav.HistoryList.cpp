@@ -90,7 +90,18 @@ private:
         quint64 h = 0;
         for (; end < minEnd; ++end)
             h = (h << 1) + FGear[p[end]];
-        for (; end < limit; ++end) {
+        // Two bytes a turn: the hash after the second byte is taken from the
+        // one before the pair, so that the turn waits for one shift and one
+        // addition instead of two of each; the cuts are the same.
+        for (; end + 1 < limit; end += 2) {
+            const quint64 first = (h << 1) + FGear[p[end]];
+            h = (h << 2) + ((FGear[p[end]] << 1) + FGear[p[end + 1]]);
+            if ((first >> CutShift) == 0)
+                return end + 1;
+            if ((h >> CutShift) == 0)
+                return end + 2;
+        }
+        if (end < limit) {
             h = (h << 1) + FGear[p[end]];
             if ((h >> CutShift) == 0)
                 return end + 1;
@@ -98,9 +109,31 @@ private:
         return limit;
     }
 
+    // A hash of a piece's bytes for the index: four lanes of eight bytes,
+    // each multiplied on its own, so that a first snapshot of a long
+    // document, whose every piece is new, is hashed at the speed of reading
+    // it. Equal pieces are told apart from unequal ones by their bytes.
+    static size_t PieceHash(const char *data, qsizetype size)
+    {
+        constexpr quint64 k = 0x9e3779b97f4a7c15ULL;
+        quint64 lane[4] = {quint64(size), k, ~k, k ^ quint64(size)};
+        qsizetype i = 0;
+        for (; i + 32 <= size; i += 32)
+            for (int l = 0; l < 4; ++l) {
+                quint64 w;
+                std::memcpy(&w, data + i + 8 * l, 8);
+                lane[l] = (lane[l] ^ w) * k;
+                lane[l] ^= lane[l] >> 29;
+            }
+        quint64 h = lane[0] ^ (lane[1] * 3) ^ (lane[2] * 5) ^ (lane[3] * 7);
+        for (; i < size; ++i)
+            h = (h ^ uchar(data[i])) * k;
+        return size_t(h ^ (h >> 32));
+    }
+
     std::shared_ptr<const QByteArray> Intern(const char *data, qsizetype size)
     {
-        const size_t hash = qHashBits(data, size_t(size));
+        const size_t hash = PieceHash(data, size);
         auto range = FIndex.equal_range(hash);
         for (auto it = range.first; it != range.second; ++it) {
             const QByteArray *held = it.value();
