@@ -3,6 +3,7 @@
 // saving through SaveDocument, beside the bare document read and write of
 // the same files in the same run. All offscreen.
 #include "BenchTimeReporter.h"
+#include "EventLoopGap.h"
 #include "MinutesBenchDocuments.h"
 #include "PaintWatch.h"
 
@@ -41,24 +42,12 @@ QString DocumentFile(int entries)
     return Files[entries] = fileName;
 }
 
-// The longest time between two turns of the event loop while it runs for a
-// while: what the window's work after a step keeps the user waiting for.
+// The longest block of the event loop while it runs for a while after a step.
 double LongestBlockMs(int runMs)
 {
-    QElapsedTimer clock, gap;
-    double longest = 0;
-    QTimer tick;
-    tick.setInterval(0);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = qMax(longest, double(gap.nsecsElapsed()) / 1e6);
-        gap.restart();
-    });
+    QElapsedTimer clock;
     clock.start();
-    gap.start();
-    tick.start();
-    while (clock.elapsed() < runMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return longest;
+    return LongestEventLoopGapMs([&] { return clock.elapsed() < runMs; });
 }
 
 double OpenToFirstPaintMs(const QString &fileName)
