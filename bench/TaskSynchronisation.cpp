@@ -94,7 +94,7 @@ void BM_BareParse(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_SynchronisationPass)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SynchronisationPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 
 // The longest turn of the main thread's event loop while a worker runs into
@@ -129,7 +129,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double pass = reporter.Times["BM_SynchronisationPass/iterations:1"];
+    const double pass = reporter.Times["BM_SynchronisationPass"];
     const double parse = reporter.Times["BM_BareParse"];
     auto window = std::make_unique<TFormMain>();
     window->resize(1200, 800);
