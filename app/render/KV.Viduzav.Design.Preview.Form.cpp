@@ -6,6 +6,7 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
+#include "SmartComps.h"
 #include "TSavedFormUnit.h"
 #include "os/Registry.h"
 #include "pagehost/PageHost.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QToolBar>
@@ -57,9 +59,14 @@ TFormGenericDesignPreview::TFormGenericDesignPreview(QWidget *AOwner, TMinutesDa
         if (FRichText->PrinterSetupDialog())
             RenderPages();
     });
-    // The program has no route to a printer yet; the command waits for it.
     QAction *print = newAction(QStringLiteral("actPrint"), QStringLiteral("Drucken..."));
-    print->setEnabled(false);
+    connect(print, &QAction::triggered, this, [this] {
+        try {
+            Print();
+        } catch (const std::exception &e) {
+            MsgDlg(e);
+        }
+    });
     toolbar->addSeparator();
     QAction *first = newAction(QStringLiteral("actFirstPage"), QStringLiteral("Erste Seite"));
     first->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
@@ -120,6 +127,16 @@ void TFormGenericDesignPreview::GoToPage(int APage)
 {
     FRichText->SetCurrentPage(APage);
     UpdatePageControls();
+}
+
+void TFormGenericDesignPreview::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!FRichText->PrintDialog(&printer))
+        return;
+    // The pages shown are the ones printed: the pictures are replayed, not
+    // laid out again for the printer.
+    PrintPagePictures(&printer, FPictures);
 }
 
 void TFormGenericDesignPreview::RenderPages()

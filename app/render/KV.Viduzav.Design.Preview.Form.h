@@ -34,6 +34,9 @@ public:
 
     // Turns to a page (from 0), kept within the pages.
     void GoToPage(int APage);
+    // Asks for a printer through the page host and prints the pages shown,
+    // in the range and copies chosen.
+    void Print();
 
 protected:
     void showEvent(QShowEvent *event) override;

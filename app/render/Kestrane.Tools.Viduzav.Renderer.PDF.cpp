@@ -14,7 +14,10 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -41,6 +44,61 @@ TKVPagePicture *TPictureList::Add(std::unique_ptr<TKVPagePicture> APicture)
 {
     FItems.push_back(std::move(APicture));
     return FItems.back().get();
+}
+
+void ReplayPagePictures(QPagedPaintDevice *ADevice, QPainter *APainter, const TPictureList &APictures,
+                        const std::vector<int> &AOrder)
+{
+    const QRectF target(0, 0, ADevice->width(), ADevice->height());
+    for (size_t i = 0; i < AOrder.size(); ++i) {
+        if (i > 0)
+            ADevice->newPage();
+        APictures.Items(AOrder[i])->Draw(APainter, target);
+    }
+}
+
+std::vector<int> PrintPageOrder(int APageCount, int AFromPage, int AToPage, int ACopies, bool ACollate)
+{
+    int first = 0;
+    int last = APageCount - 1;
+    if (AFromPage > 0 || AToPage > 0) {
+        first = std::max(first, AFromPage - 1);
+        if (AToPage > 0)
+            last = std::min(last, AToPage - 1);
+    }
+    const int copies = std::max(1, ACopies);
+    std::vector<int> order;
+    if (first > last)
+        return order;
+    order.reserve(size_t(last - first + 1) * size_t(copies));
+    if (ACollate) {
+        for (int copy = 0; copy < copies; ++copy)
+            for (int page = first; page <= last; ++page)
+                order.push_back(page);
+    } else {
+        for (int page = first; page <= last; ++page)
+            order.insert(order.end(), size_t(copies), page);
+    }
+    return order;
+}
+
+void PrintPagePictures(QPrinter *APrinter, const TPictureList &APictures)
+{
+    // A printer that makes the copies itself is handed the pages once.
+    const int copies = APrinter->supportsMultipleCopies() ? 1 : APrinter->copyCount();
+    // A range left on the printer counts only while the range is chosen.
+    const bool range = APrinter->printRange() == QPrinter::PageRange;
+    const std::vector<int> order = PrintPageOrder(APictures.Count(), range ? APrinter->fromPage() : 0,
+                                                  range ? APrinter->toPage() : 0, copies, APrinter->collateCopies());
+    if (order.empty())
+        return;
+    // The pictures hold the whole paper, margins and all, as the PDF pages do.
+    APrinter->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(APrinter))
+        throw Exception(Translate(QStringLiteral("Der Drucker kann nicht angesprochen werden.")));
+    ReplayPagePictures(APrinter, &painter, APictures, order);
+    painter.end();
 }
 
 // ---------------------------------------------------------------------------
@@ -121,12 +179,7 @@ QByteArray TMinutesPDFPrinter::WritePDF(const TRect &APage) const
         QPainter painter;
         if (!painter.begin(&writer))
             throw Exception(QStringLiteral("PDF CANNOT BE WRITTEN"));
-        const QRectF target(0, 0, writer.width(), writer.height());
-        for (int i = 0; i < FPictures.Count(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            FPictures.Items(i)->Draw(&painter, target);
-        }
+        ReplayPagePictures(&writer, &painter, FPictures, PrintPageOrder(FPictures.Count(), 0, 0, 1, true));
         painter.end();
     }
     return buffer.data();

@@ -3,7 +3,7 @@
 // Writes one minutes document as a PDF file through a chosen print design:
 // the design lays the document out, every page is recorded as a page picture
 // and each picture becomes one PDF page at the full paper size, with its text
-// as real text in embedded fonts.
+// as real text in embedded fonts. A printer is handed the same pictures.
 
 #include "Kestrane.Graphics.Metafile.Classes.h"
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
 class TLocContext;
 class TMinutesData;
 class TRenderer;
@@ -42,6 +45,21 @@ public:
 private:
     std::vector<std::unique_ptr<TKVPagePicture>> FItems;
 };
+
+// Replays the pictures of the given indexes in that order onto a paged device
+// the painter is active on, each as one page filling the device's page.
+void ReplayPagePictures(QPagedPaintDevice *ADevice, QPainter *APainter, const TPictureList &APictures,
+                        const std::vector<int> &AOrder);
+
+// The pages of a print job as picture indexes: the pages AFromPage to
+// AToPage (from 1; 0 and 0 for all) of APageCount, ACopies times, each copy
+// whole when collated, or else each page ACopies times in turn.
+std::vector<int> PrintPageOrder(int APageCount, int AFromPage, int AToPage, int ACopies, bool ACollate);
+
+// Prints the pictures on a printer at its full paper: the printer's page
+// range in its copies, made here when the printer cannot make them itself.
+// Raises when the printer cannot be opened; no pages print nothing.
+void PrintPagePictures(QPrinter *APrinter, const TPictureList &APictures);
 
 class TMinutesPDFPrinter
 {

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
@@ -287,11 +288,20 @@ void TPageHost::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+namespace {
+
+void SetUpPaper(QPrinter *APrinter, int ACode, bool ALandscape)
+{
+    APrinter->setPageSize(TPageHost::PageSizeOfCode(ACode));
+    APrinter->setPageOrientation(ALandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+} // namespace
+
 bool TPageHost::PrinterSetupDialog()
 {
     QPrinter printer;
-    printer.setPageSize(PageSizeOfCode(FPageSize));
-    printer.setPageOrientation(FLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    SetUpPaper(&printer, FPageSize, FLandscape);
     QPageSetupDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -299,4 +309,16 @@ bool TPageHost::PrinterSetupDialog()
     SetPageSize(code == 0 ? 7 : code);
     SetLandscape(printer.pageLayout().orientation() == QPageLayout::Landscape);
     return true;
+}
+
+bool TPageHost::PrintDialog(QPrinter *APrinter)
+{
+    SetUpPaper(APrinter, FPageSize, FLandscape);
+    if (OnPrintDialog)
+        return OnPrintDialog(APrinter);
+    QPrintDialog dialog(APrinter, this);
+    dialog.setMinMax(1, std::max(1, PageCount()));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QPainter;
+class QPrinter;
 
 // Draws one page picture scaled into a target rectangle of the painter.
 using TPageHostDrawer = std::function<void(QPainter *APainter, const QRectF &ATarget)>;
@@ -68,6 +69,13 @@ public:
     // Asks for the paper and orientation; on confirmation takes them and
     // gives true.
     bool PrinterSetupDialog();
+    // Asks for the printer, the pages (from 1 to the page count) and the
+    // copies, with the host's paper set up on APrinter; on confirmation gives
+    // true with the choice left in APrinter.
+    bool PrintDialog(QPrinter *APrinter);
+    // Answers the print dialog in its stead when set, so that a test chooses
+    // the printer, the pages and the copies without a window.
+    std::function<bool(QPrinter *APrinter)> OnPrintDialog;
 
     // Called after the zoom changed, by the user's resizing or a call.
     std::function<void()> OnZoomChanged;

@@ -106,6 +106,15 @@ inline QString Poppler(const QString &tool, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The text of one page of a PDF file (from 1), in compatibility form, so that
+// ligatures read as their letters.
+inline QString PdfPageText(const QString &file, int page)
+{
+    const QString n = QString::number(page);
+    return Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, file, QStringLiteral("-")})
+        .normalized(QString::NormalizationForm_KC);
+}
+
 // Lays the renderer's items out on a page of the recorder.
 inline void LayOut(TRenderer &r, const TRect &page = TRect(0, 0, 2100, 2970))
 {

@@ -9,7 +9,11 @@
 #include "ui/ZoomTrackBar.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -70,8 +74,7 @@ TEST_F(DesignPreviewTest, ShowsEveryPageAndTurnsThem)
     form.ZoomBar()->SetPosition(60);
     EXPECT_EQ(form.RichText()->Zooming(), 60);
     EXPECT_EQ(form.RichText()->CurrentPage(), 2);
-    // There is no route to a printer: the command is there, but off.
-    EXPECT_FALSE(form.Action(QStringLiteral("actPrint"))->isEnabled());
+    EXPECT_TRUE(form.Action(QStringLiteral("actPrint"))->isEnabled());
     EXPECT_EQ(form.Action(QStringLiteral("actClose"))->shortcut(), QKeySequence(Qt::Key_Escape));
 }
 
@@ -110,3 +113,85 @@ TEST_F(DesignPreviewTest, TheDesignGoesBackToWhatItWorkedOnBefore)
 }
 
 } // namespace
+
+namespace {
+
+QString PdfPages(const QString &file)
+{
+    const QRegularExpression re(QStringLiteral("^Pages:\\s*(\\d+)"), QRegularExpression::MultilineOption);
+    return re.match(Poppler(QStringLiteral("pdfinfo"), {file})).captured(1);
+}
+
+} // namespace
+
+TEST_F(DesignPreviewTest, PrintingAsksThroughThePageHostAndPrintsTheChosenPagesOnItsPaper)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TFormGenericDesignPreview form(nullptr, &FDoc, FDesign.get());
+    // A5 across, so that the paper the printer is handed is seen to be the
+    // preview's and not the printer's own.
+    form.RichText()->SetPageSize(8);
+    form.RichText()->SetLandscape(true);
+    form.show();
+    const int pages = form.PictureCount();
+    ASSERT_GT(pages, 3);
+
+    const QString all = dir.filePath(QStringLiteral("all.pdf"));
+    QPageLayout asked;
+    form.RichText()->OnPrintDialog = [&](QPrinter *APrinter) {
+        asked = APrinter->pageLayout();
+        APrinter->setOutputFormat(QPrinter::PdfFormat);
+        APrinter->setOutputFileName(all);
+        return true;
+    };
+    form.Action(QStringLiteral("actPrint"))->trigger();
+    EXPECT_EQ(TPageHost::CodeOfPageSize(asked.pageSize()), 8);
+    EXPECT_EQ(asked.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(PdfPages(all), QString::number(pages));
+    const QString info = Poppler(QStringLiteral("pdfinfo"), {all});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("^Page size:\\s*595 x 420 pts \\(A5\\)$"),
+                                                 QRegularExpression::MultilineOption)))
+        << info.toStdString();
+    // The entries run on in order from page to page.
+    auto pageOf = [&](int AEntry) {
+        const QString text = QStringLiteral("Eintrag %1 mit").arg(AEntry);
+        for (int page = 1; page <= pages; ++page)
+            if (PdfPageText(all, page).contains(text))
+                return page;
+        return 0;
+    };
+    const int firstPage = pageOf(1);
+    const int middlePage = pageOf(75);
+    const int lastPage = pageOf(150);
+    EXPECT_GE(firstPage, 1);
+    EXPECT_LT(firstPage, middlePage);
+    EXPECT_LT(middlePage, lastPage);
+    EXPECT_TRUE(PdfPageText(all, pages).contains(QStringLiteral("Seite %1 von %1").arg(pages)));
+
+    // The pages chosen in the dialog, in the copies chosen.
+    const QString some = dir.filePath(QStringLiteral("some.pdf"));
+    form.RichText()->OnPrintDialog = [&](QPrinter *APrinter) {
+        APrinter->setOutputFormat(QPrinter::PdfFormat);
+        APrinter->setOutputFileName(some);
+        APrinter->setPrintRange(QPrinter::PageRange);
+        APrinter->setFromTo(middlePage, middlePage);
+        APrinter->setCopyCount(2);
+        return true;
+    };
+    form.Action(QStringLiteral("actPrint"))->trigger();
+    EXPECT_EQ(PdfPages(some), QStringLiteral("2"));
+    EXPECT_EQ(PdfPageText(some, 1), PdfPageText(all, middlePage));
+    EXPECT_EQ(PdfPageText(some, 2), PdfPageText(all, middlePage));
+
+    // A dialog cancelled prints nothing.
+    const QString none = dir.filePath(QStringLiteral("none.pdf"));
+    form.RichText()->OnPrintDialog = [&](QPrinter *APrinter) {
+        APrinter->setOutputFormat(QPrinter::PdfFormat);
+        APrinter->setOutputFileName(none);
+        return false;
+    };
+    form.Action(QStringLiteral("actPrint"))->trigger();
+    EXPECT_FALSE(QFile::exists(none));
+    form.RichText()->OnPrintDialog = nullptr;
+}

@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -260,4 +261,124 @@ TEST_F(PdfTest, DatesAndPercentagesFitTheirColumnsAtTheDefaultFonts)
     EXPECT_TRUE(text.contains(QStringLiteral("09:00 - 10:30 Uhr"))) << text.toStdString();
     // A symbol the text font lacks comes from a font that has it.
     EXPECT_TRUE(Poppler(QStringLiteral("pdffonts"), {file}).contains(QStringLiteral("Symbola")));
+}
+
+namespace {
+
+// One page of a PDF as text, without the spaces and breaks that depend on
+// how the text was laid into the file.
+QString PageText(const QString &file, int page)
+{
+    return PdfPageText(file, page).simplified();
+}
+
+// The words of one PDF page with where they start, to the point, a line each.
+QString PageWords(const QString &file, int page)
+{
+    const QString n = QString::number(page);
+    const QString html = Poppler(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-bbox"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, file, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    QStringList words;
+    for (const QRegularExpressionMatch &m : word.globalMatch(html))
+        words << QStringLiteral("%1 %2 %3").arg(m.captured(3)).arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+    return words.join(QLatin1Char('\n'));
+}
+
+class PrintRouteTest : public PdfTest
+{
+protected:
+    void SetUp() override
+    {
+        PdfTest::SetUp();
+        FillSampleDocument(FDoc);
+        for (int i = 0; i < 120; ++i)
+            AddEntry(FDoc, QStringLiteral("F"), QString::number(i), QStringLiteral("Eintrag Nummer %1 mit etwas Text").arg(i));
+        FPdf.SetPDFExportStyles(Style());
+        FPdfFile = Out("export.pdf");
+        FPdf.Print(FPdfFile);
+    }
+
+    // A printer writing a PDF file, with the paper of the export.
+    std::unique_ptr<QPrinter> PdfPrinter(const QString &file) const
+    {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        return printer;
+    }
+
+    TMinutesData FDoc;
+    TMinutesPDFPrinter FPdf{&FDoc};
+    QString FPdfFile;
+};
+
+} // namespace
+
+TEST_F(PrintRouteTest, APrinterGetsEveryPagePictureAtItsFullPageAsThePdfHasIt)
+{
+    const int pages = FPdf.Pictures().Count();
+    ASSERT_GT(pages, 3);
+    const QString file = Out("printed.pdf");
+    std::unique_ptr<QPrinter> printer = PdfPrinter(file);
+    PrintPagePictures(printer.get(), FPdf.Pictures());
+    printer.reset();
+
+    const QString info = Poppler(QStringLiteral("pdfinfo"), {file});
+    EXPECT_EQ(InfoField(info, QStringLiteral("Pages")), QString::number(pages)) << info.toStdString();
+    EXPECT_EQ(InfoField(info, QStringLiteral("Page size")), InfoField(Poppler(QStringLiteral("pdfinfo"), {FPdfFile}), QStringLiteral("Page size")));
+    EXPECT_TRUE(InfoField(info, QStringLiteral("Page size")).startsWith(QStringLiteral("595"))) << info.toStdString();
+    // The same text on the same page as the export: nothing was laid out
+    // again, and the margins the printer would keep cut nothing off.
+    for (int page = 1; page <= pages; ++page) {
+        const QString words = PageWords(file, page);
+        EXPECT_FALSE(words.isEmpty()) << "page " << page;
+        EXPECT_EQ(words, PageWords(FPdfFile, page)) << "page " << page;
+    }
+    const QString all = Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
+    EXPECT_LT(all.indexOf(QStringLiteral("Eintrag Nummer 0 ")), all.indexOf(QStringLiteral("Eintrag Nummer 60 ")));
+    EXPECT_LT(all.indexOf(QStringLiteral("Eintrag Nummer 60 ")), all.indexOf(QStringLiteral("Eintrag Nummer 119 ")));
+    EXPECT_TRUE(PageText(file, pages).contains(QStringLiteral("Gedruckt am")));
+}
+
+TEST_F(PrintRouteTest, ThePrinterRangeAndCopiesChooseThePagesInTheirOrder)
+{
+    ASSERT_GT(FPdf.Pictures().Count(), 3);
+    const QString second = PageText(FPdfFile, 2);
+    const QString third = PageText(FPdfFile, 3);
+    ASSERT_NE(second, third);
+
+    for (const bool collate : {true, false}) {
+        const QString file = Out(collate ? "collated.pdf" : "uncollated.pdf");
+        std::unique_ptr<QPrinter> printer = PdfPrinter(file);
+        printer->setPrintRange(QPrinter::PageRange);
+        printer->setFromTo(2, 3);
+        printer->setCopyCount(2);
+        printer->setCollateCopies(collate);
+        PrintPagePictures(printer.get(), FPdf.Pictures());
+        printer.reset();
+        ASSERT_EQ(InfoField(Poppler(QStringLiteral("pdfinfo"), {file}), QStringLiteral("Pages")), QStringLiteral("4"));
+        const QStringList expected = collate ? QStringList{second, third, second, third} : QStringList{second, second, third, third};
+        for (int page = 1; page <= 4; ++page)
+            EXPECT_EQ(PageText(file, page), expected.at(page - 1)) << (collate ? "collated" : "uncollated") << " page " << page;
+    }
+
+    // A range the user turned away from prints everything again.
+    const QString file = Out("all.pdf");
+    std::unique_ptr<QPrinter> printer = PdfPrinter(file);
+    printer->setFromTo(2, 3);
+    printer->setPrintRange(QPrinter::AllPages);
+    PrintPagePictures(printer.get(), FPdf.Pictures());
+    printer.reset();
+    EXPECT_EQ(InfoField(Poppler(QStringLiteral("pdfinfo"), {file}), QStringLiteral("Pages")), QString::number(FPdf.Pictures().Count()));
+}
+
+TEST(PrintPageOrder, TheRangeIsKeptWithinThePages)
+{
+    EXPECT_EQ(PrintPageOrder(3, 0, 0, 1, true), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(PrintPageOrder(3, 2, 9, 1, true), (std::vector<int>{1, 2}));
+    EXPECT_EQ(PrintPageOrder(3, 0, 2, 2, false), (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_TRUE(PrintPageOrder(3, 5, 6, 1, true).empty());
+    EXPECT_TRUE(PrintPageOrder(0, 0, 0, 3, true).empty());
 }
