@@ -98,7 +98,12 @@ void PrintPagePictures(QPrinter *APrinter, const TPictureList &APictures)
     if (!painter.begin(APrinter))
         throw Exception(Translate(QStringLiteral("Der Drucker kann nicht angesprochen werden.")));
     ReplayPagePictures(APrinter, &painter, APictures, order);
-    painter.end();
+    // A printer that failed on the way gets its job taken back, so that no
+    // half job stays in its queue.
+    if (!painter.end() || APrinter->printerState() == QPrinter::Error) {
+        APrinter->abort();
+        throw Exception(Translate(QStringLiteral("Der Druckauftrag konnte nicht abgeschlossen werden.")));
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -58,7 +58,8 @@ std::vector<int> PrintPageOrder(int APageCount, int AFromPage, int AToPage, int 
 
 // Prints the pictures on a printer at its full paper: the printer's page
 // range in its copies, made here when the printer cannot make them itself.
-// Raises when the printer cannot be opened; no pages print nothing.
+// Raises when the printer cannot be opened or fails on the way, whose job
+// is then aborted; no pages print nothing.
 void PrintPagePictures(QPrinter *APrinter, const TPictureList &APictures);
 
 class TMinutesPDFPrinter

@@ -374,6 +374,15 @@ TEST_F(PrintRouteTest, ThePrinterRangeAndCopiesChooseThePagesInTheirOrder)
     EXPECT_EQ(InfoField(Poppler(QStringLiteral("pdfinfo"), {file}), QStringLiteral("Pages")), QString::number(FPdf.Pictures().Count()));
 }
 
+TEST_F(PrintRouteTest, APrinterThatCannotBeOpenedRaisesAndPrintsNothing)
+{
+    const QString file = Out("missing/printed.pdf");
+    std::unique_ptr<QPrinter> printer = PdfPrinter(file);
+    EXPECT_THROW(PrintPagePictures(printer.get(), FPdf.Pictures()), Exception);
+    printer.reset();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST(PrintPageOrder, TheRangeIsKeptWithinThePages)
 {
     EXPECT_EQ(PrintPageOrder(3, 0, 0, 1, true), (std::vector<int>{0, 1, 2}));
