@@ -2,7 +2,7 @@
 // nine-slice painting is what every skinned cell does; both should stay far
 // below a frame for a screenful of rows.
 
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 #include "SmartGraphics.h"
 
 #include <QGuiApplication>

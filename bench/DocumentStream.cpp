@@ -5,7 +5,7 @@
 #include "MinutesBenchDocuments.h"
 #include "SmartStreams.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <QFile>
 #include <QTemporaryDir>

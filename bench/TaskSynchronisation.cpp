@@ -6,7 +6,7 @@
 #include "BenchTimeReporter.h"
 #include "EventLoopGap.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"

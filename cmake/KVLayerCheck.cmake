@@ -20,7 +20,7 @@ set(KV_LAYER_USES_app/render platform library app/model app/render)
 set(KV_LAYER_USES_app/shell  platform library app/model app/tasks app/render app/shell)
 set(KV_LAYER_USES_app        platform library app/model app/tasks app/render app/shell app)
 # The folders the build puts on the include path.
-set(KV_INCLUDE_ROOTS platform platform/rtl library library/editors skin
+set(KV_INCLUDE_ROOTS platform library library/editors skin
                      app/model app/tasks app/render app/shell)
 
 # The layer of a path relative to the source folder; empty outside them all.

@@ -1,6 +1,6 @@
 #include "FSSystem.h"
 
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "os/ProcessConsole.h"
 
 #include <atomic>

@@ -3,8 +3,8 @@
 #include "PendralGlobal.h"
 
 #include "SmartFramework.h"
-#include "Types.h"
-#include "Imaging.h"
+#include "rtl/Types.h"
+#include "rtl/Imaging.h"
 #include "ui/CustomPanel.h"
 #include "ui/ImageList.h"
 

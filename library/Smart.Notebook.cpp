@@ -1,7 +1,7 @@
 #include "Smart.Notebook.h"
 
-#include "Graphics.h"
-#include "SysUtils.h"
+#include "rtl/Graphics.h"
+#include "rtl/SysUtils.h"
 
 #include <QBitmap>
 #include <QChildEvent>

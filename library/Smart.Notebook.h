@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PendralGlobal.h"
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <QFont>
 #include <QList>

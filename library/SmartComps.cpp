@@ -2,7 +2,7 @@
 
 #include "ui/AlignLayout.h"
 
-#include "FormatSettings.h"
+#include "rtl/FormatSettings.h"
 #include "Smart.Notebook.h"
 #include "SmartUtils.h"
 #include "i18n/GnuGetText.h"

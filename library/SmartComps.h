@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "PendralGlobal.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QList>
 #include <QString>

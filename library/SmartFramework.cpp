@@ -1,7 +1,7 @@
 #include "SmartFramework.h"
 
-#include "Canvas.h"
-#include "KVMath.h"
+#include "rtl/Canvas.h"
+#include "rtl/KVMath.h"
 #include "SmartGraphics.h"
 #include "ui/ControlScaling.h"
 #include "ui/PopupMenu.h"

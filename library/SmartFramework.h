@@ -2,12 +2,12 @@
 
 #include "PendralGlobal.h"
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "rtl/Classes.h"
+#include "rtl/Graphics.h"
 #include "Smart.Validators.h"
 #include "SmartClasses.h"
 #include "SmartTypes.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "os/WindowMessages.h"
 #include "ui/AlignLayout.h"
 #include "ui/PopupMenu.h"

@@ -1,7 +1,7 @@
 #include "SmartGraphics.h"
 
-#include "Canvas.h"
-#include "KVMath.h"
+#include "rtl/Canvas.h"
+#include "rtl/KVMath.h"
 #include "SmartStreams.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 
 #include "PendralGlobal.h"
 
-#include "Classes.h"
-#include "Graphics.h"
-#include "Imaging.h"
-#include "SysUtils.h"
-#include "Types.h"
+#include "rtl/Classes.h"
+#include "rtl/Graphics.h"
+#include "rtl/Imaging.h"
+#include "rtl/SysUtils.h"
+#include "rtl/Types.h"
 
 #include <QImage>
 #include <QString>

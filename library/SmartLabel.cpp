@@ -1,7 +1,7 @@
 #include "SmartLabel.h"
 
-#include "Canvas.h"
-#include "KVMath.h"
+#include "rtl/Canvas.h"
+#include "rtl/KVMath.h"
 #include "SmartGraphics.h"
 #include "ui/CustomPanel.h"
 #include "ui/ImageList.h"

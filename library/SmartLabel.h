@@ -4,7 +4,7 @@
 
 #include "SmartFramework.h"
 #include "SmartTypes.h"
-#include "Types.h"
+#include "rtl/Types.h"
 #include "ui/ImageList.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "PendralGlobal.h"
 
-#include "Graphics.h"
+#include "rtl/Graphics.h"
 
 class QScrollBar;
 

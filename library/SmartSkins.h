@@ -2,9 +2,9 @@
 
 #include "PendralGlobal.h"
 
-#include "Graphics.h"
-#include "Imaging.h"
-#include "Types.h"
+#include "rtl/Graphics.h"
+#include "rtl/Imaging.h"
+#include "rtl/Types.h"
 
 #include <QObject>
 #include <QString>

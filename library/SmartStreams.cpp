@@ -1,10 +1,10 @@
 #include "SmartStreams.h"
 
-#include "AnsiCodePage.h"
-#include "Extended.h"
-#include "Graphics.h"
-#include "Imaging.h"
-#include "IniFiles.h"
+#include "rtl/AnsiCodePage.h"
+#include "rtl/Extended.h"
+#include "rtl/Graphics.h"
+#include "rtl/Imaging.h"
+#include "rtl/IniFiles.h"
 
 #include <QtEndian>
 

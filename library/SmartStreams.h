@@ -2,8 +2,8 @@
 
 #include "PendralGlobal.h"
 
-#include "Classes.h"
-#include "Types.h"
+#include "rtl/Classes.h"
+#include "rtl/Types.h"
 
 #include <QByteArray>
 #include <QList>

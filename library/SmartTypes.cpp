@@ -1,6 +1,6 @@
 #include "SmartTypes.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "SmartUtils.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "PendralGlobal.h"
 
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "SmartUtils.h"
-#include "AtomicFileWriter.h"
-#include "Classes.h"
+#include "rtl/AtomicFileWriter.h"
+#include "rtl/Classes.h"
 #include "FSSystem.h"
 #include "SmartComps.h"
 #include "os/CommandLine.h"
@@ -21,7 +21,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "KVMath.h"
+#include "rtl/KVMath.h"
 
 #include <algorithm>
 

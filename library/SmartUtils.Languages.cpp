@@ -2,7 +2,7 @@
 
 #include <QMutex>
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "os/DebuggerOutput.h"
 
 #include <cmath>

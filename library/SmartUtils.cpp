@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QMutex>
 
-#include "DateUtils.h"
-#include "KVMath.h"
+#include "rtl/DateUtils.h"
+#include "rtl/KVMath.h"
 
 #include <cxxabi.h>
 

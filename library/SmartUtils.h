@@ -2,9 +2,9 @@
 
 #include "PendralGlobal.h"
 
-#include "FormatSettings.h"
-#include "SysUtils.h"
-#include "Types.h"
+#include "rtl/FormatSettings.h"
+#include "rtl/SysUtils.h"
+#include "rtl/Types.h"
 
 #include <QByteArray>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "SmartFramework.h"
 
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "SmartUtils.h"
 #include "os/Registry.h"
 #include "ui/ControlHelp.h"

@@ -1,6 +1,6 @@
 #include "Core.Utils.Logging.Memory.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "SmartUtils.h"
 #include "os/KnownFolders.h"
 

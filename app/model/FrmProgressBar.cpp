@@ -1,6 +1,6 @@
 #include "FrmProgressBar.h"
 
-#include "FormatSettings.h"
+#include "rtl/FormatSettings.h"
 #include "GnuGetTextEx.h"
 #include "SmartComps.h"
 #include "SmartUtils.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Classes.h"
-#include "Imaging.h"
+#include "rtl/Classes.h"
+#include "rtl/Imaging.h"
 
 #include <QString>
 

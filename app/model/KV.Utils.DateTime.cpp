@@ -1,7 +1,7 @@
 #include "KV.Utils.DateTime.h"
 
-#include "DateUtils.h"
-#include "FormatSettings.h"
+#include "rtl/DateUtils.h"
+#include "rtl/FormatSettings.h"
 #include "KV.Utils.Datetime.Timezones.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "LocUtils.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <QDateTime>
 #include <QString>

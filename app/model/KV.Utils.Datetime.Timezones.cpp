@@ -1,6 +1,6 @@
 #include "KV.Utils.Datetime.Timezones.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 
 
 TTimeZone::TTimeZone(const QString &key, const QString &displayName, const TDynamicTimeZoneInformation &tzi,

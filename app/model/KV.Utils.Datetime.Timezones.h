@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KV.Utils.Lists.h"
-#include "Types.h"
+#include "rtl/Types.h"
 #include "os/TimeZoneInfo.h"
 
 #include <QString>

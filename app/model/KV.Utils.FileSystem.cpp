@@ -1,6 +1,6 @@
 #include "KV.Utils.FileSystem.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "log/LogSessions.h"
 
 #include <QFile>

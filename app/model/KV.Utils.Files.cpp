@@ -1,7 +1,7 @@
 #include "KV.Utils.Files.h"
 
 #include "KV.Utils.FileSystem.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "log/LogSessions.h"
 #include "os/KnownFolders.h"
 

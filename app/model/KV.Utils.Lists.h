@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SmartClasses.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FormatSettings.h"
+#include "rtl/FormatSettings.h"
 
 #include <QLocale>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Classes.h"
-#include "Types.h"
+#include "rtl/Classes.h"
+#include "rtl/Types.h"
 
 #include <QLatin1String>
 #include <QString>

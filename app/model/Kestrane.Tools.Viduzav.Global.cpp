@@ -6,7 +6,7 @@
 #include "SmartComps.h"
 #include "SmartSkins.h"
 #include "SmartUtils.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "log/LogSessions.h"
 #include "os/KnownFolders.h"
 #include "os/Registry.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Graphics.h"
-#include "Imaging.h"
-#include "Types.h"
+#include "rtl/Graphics.h"
+#include "rtl/Imaging.h"
+#include "rtl/Types.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <QByteArray>
 #include <QList>

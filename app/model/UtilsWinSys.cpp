@@ -1,7 +1,7 @@
 #include "UtilsWinSys.h"
 
-#include "Graphics.h"
-#include "KVMath.h"
+#include "rtl/Graphics.h"
+#include "rtl/KVMath.h"
 #include "SmartFramework.h"
 
 #include <QAbstractItemModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZipMaster.h"
+#include "rtl/ZipMaster.h"
 
 // The ZIP component as the program uses it: for one in-memory operation,
 // helper libraries beside the program, never asking the user anything.

@@ -5,8 +5,8 @@
 // of those a part offers for editing and hands on to render items. A user's
 // variant of a design is such a template stored as a "*.minutes-design" file.
 
-#include "Graphics.h"
-#include "Imaging.h"
+#include "rtl/Graphics.h"
+#include "rtl/Imaging.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 
 #include <QString>

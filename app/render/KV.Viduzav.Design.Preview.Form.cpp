@@ -1,6 +1,6 @@
 #include "KV.Viduzav.Design.Preview.Form.h"
 
-#include "FormatSettings.h"
+#include "rtl/FormatSettings.h"
 #include "GnuGetTextEx.h"
 #include "KV.Viduzav.Design.Utils.h"
 #include "Kestrane.Tools.Viduzav.Global.h"

@@ -6,7 +6,7 @@
 
 #include "KV.Utils.Lists.h"
 
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <QList>
 #include <QString>

@@ -1,16 +1,16 @@
 #include "KV.Viduzav.Renderer.Design.CustomerLetter.h"
 
-#include "Canvas.h"
-#include "FormatSettings.h"
+#include "rtl/Canvas.h"
+#include "rtl/FormatSettings.h"
 #include "KV.Utils.DateTime.h"
 #include "KV.Utils.LocContext.Types.h"
-#include "KVMath.h"
+#include "rtl/KVMath.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Canvas_p.h"
 #include "LocUtils.h"
 #include "SmartUtils.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "os/Registry.h"
 
 namespace {

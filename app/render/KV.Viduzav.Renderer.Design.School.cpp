@@ -1,6 +1,6 @@
 #include "KV.Viduzav.Renderer.Design.School.h"
 
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
 

@@ -1,9 +1,9 @@
 #include "KV.Viduzav.Renderer.Design.Simple.h"
 
-#include "FormatSettings.h"
+#include "rtl/FormatSettings.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <functional>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "Kestrane.Graphics.Metafile.Classes.h"
 
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QPainter>
 

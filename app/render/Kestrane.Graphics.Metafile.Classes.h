@@ -5,7 +5,7 @@
 // and Play replays the list onto a real canvas. Lengths are 1/100 cm; font
 // sizes stay in points and are scaled by Metafile::FontFactor when applied.
 
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 #include "Kestrane.Graphics.Metafile.Operation.Classes.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 

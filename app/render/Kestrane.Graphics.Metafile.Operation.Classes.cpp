@@ -1,8 +1,8 @@
 #include "Kestrane.Graphics.Metafile.Operation.Classes.h"
 
-#include "Canvas.h"
-#include "KVMath.h"
-#include "SysUtils.h"
+#include "rtl/Canvas.h"
+#include "rtl/KVMath.h"
+#include "rtl/SysUtils.h"
 
 int Metafile::ScaledFontSize(int ASize)
 {

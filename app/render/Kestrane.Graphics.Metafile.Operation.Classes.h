@@ -3,8 +3,8 @@
 // One recorded drawing call of the recording canvas: what the call received,
 // with the pen, brush and font it was made with, replayed as the same call.
 
-#include "Graphics.h"
-#include "Types.h"
+#include "rtl/Graphics.h"
+#include "rtl/Types.h"
 
 #include <QImage>
 #include <QString>

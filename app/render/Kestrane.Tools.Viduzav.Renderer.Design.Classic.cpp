@@ -1,7 +1,7 @@
 #include "Kestrane.Tools.Viduzav.Renderer.Design.Classic.h"
 
-#include "Canvas.h"
-#include "KVMath.h"
+#include "rtl/Canvas.h"
+#include "rtl/KVMath.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
 

@@ -1,8 +1,8 @@
 #include "Kestrane.Tools.Viduzav.Renderer.Design.Metro.h"
 
-#include "FormatSettings.h"
+#include "rtl/FormatSettings.h"
 #include "KV.Utils.LocContext.Types.h"
-#include "KVMath.h"
+#include "rtl/KVMath.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
 

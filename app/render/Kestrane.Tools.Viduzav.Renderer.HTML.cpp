@@ -1,6 +1,6 @@
 #include "Kestrane.Tools.Viduzav.Renderer.HTML.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <bit>
 #include <cstring>

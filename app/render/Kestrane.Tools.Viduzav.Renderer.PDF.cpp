@@ -1,14 +1,14 @@
 #include "Kestrane.Tools.Viduzav.Renderer.PDF.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "KV.Viduzav.Design.Utils.h"
-#include "FormatSettings.h"
-#include "KVMath.h"
+#include "rtl/FormatSettings.h"
+#include "rtl/KVMath.h"
 #include "Kestrane.Graphics.Metafile.Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 #include "LocUtils.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "pagehost/PageHost.h"
 
 #include <QBuffer>

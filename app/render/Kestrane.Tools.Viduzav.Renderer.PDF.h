@@ -7,7 +7,7 @@
 
 #include "Kestrane.Graphics.Metafile.Classes.h"
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <QByteArray>
 #include <QPageSize>

@@ -1,6 +1,6 @@
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 
-#include "FormatSettings.h"
+#include "rtl/FormatSettings.h"
 #include "GnuGetTextEx.h"
 #include "KV.Utils.DateTime.h"
 #include "KV.Utils.LocContext.Types.h"
@@ -8,7 +8,7 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Website.h"
 #include "LocUtils.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
 

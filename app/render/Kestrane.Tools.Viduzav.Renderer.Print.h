@@ -6,7 +6,7 @@
 
 #include "KV.Viduzav.Design.Classes.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <QString>
 

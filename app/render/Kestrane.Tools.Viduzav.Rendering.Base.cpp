@@ -1,9 +1,9 @@
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 
-#include "KVMath.h"
+#include "rtl/KVMath.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Canvas_p.h"
 #include "SmartStreams.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -5,8 +5,8 @@
 // them into bands on pages, DrawReport draws one page onto a canvas. Lengths
 // are canvas units (1/100 cm for every caller); font sizes stay in points.
 
-#include "Graphics.h"
-#include "Types.h"
+#include "rtl/Graphics.h"
+#include "rtl/Types.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "Kestrane.Tools.Viduzav.Rendering.Canvas_p.h"
 
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 
 namespace RenderCanvas {
 

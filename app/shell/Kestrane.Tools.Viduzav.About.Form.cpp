@@ -1,6 +1,6 @@
 #include "Kestrane.Tools.Viduzav.About.Form.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "KV.Utils.DateTime.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
 #include "Kestrane.Tools.Viduzav.Website.h"

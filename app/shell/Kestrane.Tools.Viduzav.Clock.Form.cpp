@@ -1,7 +1,7 @@
 #include "Kestrane.Tools.Viduzav.Clock.Form.h"
 
-#include "DateUtils.h"
-#include "FormatSettings.h"
+#include "rtl/DateUtils.h"
+#include "rtl/FormatSettings.h"
 #include "KV.Utils.DateTime.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "os/Registry.h"

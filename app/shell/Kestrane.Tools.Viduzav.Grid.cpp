@@ -7,8 +7,8 @@
 #include "Kestrane.Tools.Viduzav.Grid_p.h"
 
 #include "ui/HeaderControl.h"
-#include "KVMath.h"
-#include "SysUtils.h"
+#include "rtl/KVMath.h"
+#include "rtl/SysUtils.h"
 
 #include <QElapsedTimer>
 #include <QResizeEvent>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Canvas.h"
-#include "Graphics.h"
+#include "rtl/Canvas.h"
+#include "rtl/Graphics.h"
 #include "ui/ShiftState.h"
 #include "SmartScrollBar.h"
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <QAbstractScrollArea>
 

@@ -4,7 +4,7 @@
 
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "KV.Utils.DateTime.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"

@@ -1,7 +1,7 @@
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 
-#include "Classes.h"
-#include "DateUtils.h"
+#include "rtl/Classes.h"
+#include "rtl/DateUtils.h"
 #include "KV.Utils.DateTime.h"
 #include "KV.Utils.Files.h"
 #include "KV.Utils.LocContext.Types.h"
@@ -24,7 +24,7 @@
 #include "SmartComps.h"
 #include "SmartStreams.h"
 #include "TSavedFormUnit.h"
-#include "Threads.h"
+#include "rtl/Threads.h"
 #include "crash/CrashBackup.h"
 #include "log/LogSessions.h"
 #include "os/CommandLine.h"

@@ -1,6 +1,6 @@
 #include "Kestrane.Tools.Viduzav.MonthCalendar.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "KV.Utils.DateTime.h"
 
 TMonthCalendar::TMonthCalendar(QWidget *parent) : QCalendarWidget(parent)

@@ -1,6 +1,6 @@
 #include "Kestrane.Tools.Viduzav.RibbonUtils.h"
 
-#include "IniFiles.h"
+#include "rtl/IniFiles.h"
 #include "os/Registry.h"
 #include "ui/BackstageGallery.h"
 

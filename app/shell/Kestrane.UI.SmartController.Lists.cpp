@@ -1,7 +1,7 @@
 #include "Kestrane.UI.SmartController.Lists.h"
 
-#include "Canvas.h"
-#include "KVMath.h"
+#include "rtl/Canvas.h"
+#include "rtl/KVMath.h"
 #include "SmartSkins.h"
 #include "ui/VirtualDrawList.h"
 

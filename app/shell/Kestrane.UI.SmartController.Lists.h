@@ -2,7 +2,7 @@
 
 #include "KV.Utils.Lists.h"
 #include "SmartFramework.h"
-#include "Types.h"
+#include "rtl/Types.h"
 #include "ui/VirtualDrawList.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "SmartTreeClasses.h"
 
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Graphics.h"
+#include "rtl/Graphics.h"
 #include "KV.Utils.Lists.h"
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.h"
 
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 #include "GnuGetTextEx.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "SmartUtils.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QThread>
 

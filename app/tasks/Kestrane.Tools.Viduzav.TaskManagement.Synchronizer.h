@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Graphics.h"
+#include "rtl/Graphics.h"
 #include "KV.Utils.Lists.h"
-#include "Threads.h"
+#include "rtl/Threads.h"
 
 #include <QString>
 

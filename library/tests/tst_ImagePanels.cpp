@@ -1,5 +1,5 @@
 #include "ImagePnls.h"
-#include "RecordingCanvas.h"
+#include "rtl/RecordingCanvas.h"
 #include "SmartGraphics.h"
 
 #include <QImage>

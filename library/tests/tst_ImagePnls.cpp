@@ -1,6 +1,6 @@
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 #include "ImagePnls.h"
-#include "RecordingCanvas.h"
+#include "rtl/RecordingCanvas.h"
 #include "SmartGraphics.h"
 #include "ui/ImageList.h"
 

@@ -1,6 +1,6 @@
 #include "Smart.Notebook.h"
 
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "SmartStreams.h"
 
-#include "Graphics.h"
-#include "Imaging.h"
-#include "IniFiles.h"
+#include "rtl/Graphics.h"
+#include "rtl/Imaging.h"
+#include "rtl/IniFiles.h"
 #include "testing/ExceptionText.h"
 
 #include <QBuffer>

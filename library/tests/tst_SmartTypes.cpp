@@ -4,7 +4,7 @@
 #include "SmartTypes.h"
 #include "SmartUtils.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 
 #include <QObject>
 

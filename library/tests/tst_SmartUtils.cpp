@@ -1,6 +1,6 @@
 #include "SmartUtils.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 
 #include <gtest/gtest.h>
 

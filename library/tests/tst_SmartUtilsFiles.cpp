@@ -1,6 +1,6 @@
 #include "SmartUtils.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "SmartComps.h"
 #include "os/CommandLine.h"
 #include "os/DefaultPrinter.h"

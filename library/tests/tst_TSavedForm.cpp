@@ -1,7 +1,7 @@
 #include "TSavedFormUnit.h"
 
 #include "SmartUtils.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "os/Registry.h"
 #include "testing/SettingsSandbox.h"
 #include "ui/ControlHelp.h"

@@ -1,6 +1,6 @@
 #include "crash/CrashReporter.h"
 
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "crash/CrashBackup.h"
 
 #include <QDebug>

@@ -1,8 +1,8 @@
 #include "Registry.h"
 
-#include "AtomicFileWriter.h"
+#include "rtl/AtomicFileWriter.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "log/LogSessions.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "KVPlatformGlobal.h"
-#include "SysUtils.h"
-#include "Types.h"
+#include "rtl/SysUtils.h"
+#include "rtl/Types.h"
 
 #include <QByteArray>
 #include <QString>

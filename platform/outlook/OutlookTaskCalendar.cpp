@@ -1,6 +1,6 @@
 #include "OutlookTaskCalendar.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "OutlookAutomation.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "OutlookTaskFolder.h"
 
-#include "AtomicFileWriter.h"
+#include "rtl/AtomicFileWriter.h"
 #include "OutlookFilter.h"
 #include "OutlookOutbox.h"
 #include "OutlookStoreObjects.h"

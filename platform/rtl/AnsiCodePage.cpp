@@ -1,4 +1,4 @@
-#include "AnsiCodePage.h"
+#include "rtl/AnsiCodePage.h"
 
 namespace {
 // Unicode code points of the bytes 0x80 to 0x9F; the rest of the code page is

@@ -1,6 +1,6 @@
-#include "AtomicFileWriter.h"
+#include "rtl/AtomicFileWriter.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 
 #include <QLinearGradient>
 #include <QPaintDevice>

@@ -1,6 +1,6 @@
-#include "Classes.h"
+#include "rtl/Classes.h"
 
-#include "AtomicFileWriter.h"
+#include "rtl/AtomicFileWriter.h"
 
 #include <QFileInfo>
 

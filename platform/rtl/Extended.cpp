@@ -1,4 +1,4 @@
-#include "Extended.h"
+#include "rtl/Extended.h"
 
 #include <bit>
 #include <cstring>

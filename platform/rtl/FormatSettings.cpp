@@ -1,7 +1,7 @@
-#include "FormatSettings.h"
+#include "rtl/FormatSettings.h"
 
-#include "DateUtils.h"
-#include "SysUtils.h"
+#include "rtl/DateUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QReadWriteLock>
 

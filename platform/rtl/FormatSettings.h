@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KVPlatformGlobal.h"
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <QList>
 #include <QLocale>

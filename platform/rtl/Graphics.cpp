@@ -1,4 +1,4 @@
-#include "Graphics.h"
+#include "rtl/Graphics.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "Imaging.h"
+#include "rtl/Imaging.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <QBuffer>
 #include <QFileInfo>

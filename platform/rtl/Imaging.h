@@ -1,7 +1,7 @@
 #pragma once
 
 #include "KVPlatformGlobal.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "IniFiles.h"
+#include "rtl/IniFiles.h"
 
 #include <QFile>
 

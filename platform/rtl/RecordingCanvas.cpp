@@ -1,4 +1,4 @@
-#include "RecordingCanvas.h"
+#include "rtl/RecordingCanvas.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 
 // What a recording canvas saw: one entry per drawing call with the pen,
 // brush and font it was made with, the clip and origin in force, and the

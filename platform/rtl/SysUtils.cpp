@@ -1,4 +1,4 @@
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 Exception::Exception(const QString &message)
     : FMessage(message)

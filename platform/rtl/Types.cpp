@@ -1,4 +1,4 @@
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <algorithm>
 

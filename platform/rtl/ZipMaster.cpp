@@ -1,6 +1,6 @@
-#include "ZipMaster.h"
+#include "rtl/ZipMaster.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QString>
 

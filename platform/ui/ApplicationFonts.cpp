@@ -1,6 +1,6 @@
 #include "ApplicationFonts.h"
 
-#include "Graphics.h"
+#include "rtl/Graphics.h"
 
 #include <QCoreApplication>
 #include <QDir>

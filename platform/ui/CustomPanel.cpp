@@ -1,6 +1,6 @@
 #include "CustomPanel.h"
 
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 
 #include <QPaintEvent>
 

@@ -1,6 +1,6 @@
 #include "ImageList.h"
 
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 
 TCustomImageList::TCustomImageList(int AWidth, int AHeight, QObject *AOwner)
     : QObject(AOwner), FWidth(qMax(1, AWidth)), FHeight(qMax(1, AHeight))

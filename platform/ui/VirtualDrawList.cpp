@@ -1,6 +1,6 @@
 #include "VirtualDrawList.h"
 
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 #include "PopupMenu.h"
 
 #include <QAbstractItemDelegate>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Graphics.h"
+#include "rtl/Graphics.h"
 #include "KVPlatformGlobal.h"
 #include "PopupMenu.h"
-#include "Types.h"
+#include "rtl/Types.h"
 
 #include <QPointer>
 #include <QTreeView>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Graphics.h"
+#include "rtl/Graphics.h"
 #include "KVPlatformGlobal.h"
-#include "Types.h"
+#include "rtl/Types.h"
 #include "ImageList.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "Kestrane.Tools.Viduzav.Clipboard.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "os/Clipboard.h"
 #include "testing/ExceptionText.h"

@@ -1,6 +1,6 @@
 #include "KV.Utils.DateTime.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "KV.Utils.Datetime.Timezones.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "LocUtils.h"

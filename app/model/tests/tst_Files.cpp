@@ -1,8 +1,8 @@
 #include "KV.Utils.FileSystem.h"
 #include "KV.Utils.Files.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "log/LogSessions.h"
 #include "os/KnownFolders.h"
 

@@ -1,6 +1,6 @@
 #include "UtilsWinSys.h"
 
-#include "Graphics.h"
+#include "rtl/Graphics.h"
 #include "SmartFramework.h"
 
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "KV.Viduzav.Design.Classes.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "SmartStreams.h"
 #include "testing/StreamBytes.h"
 

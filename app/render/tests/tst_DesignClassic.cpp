@@ -3,7 +3,7 @@
 
 #include "KV.Viduzav.Renderer.Design.School.h"
 #include "Kestrane.Tools.Viduzav.Renderer.Design.Classic.h"
-#include "RecordingCanvas.h"
+#include "rtl/RecordingCanvas.h"
 
 namespace {
 

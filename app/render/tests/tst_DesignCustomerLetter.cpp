@@ -3,7 +3,7 @@
 #include "FixedTextMetrics.h"
 #include "KV.Viduzav.Renderer.Design.CustomerLetter.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
-#include "RecordingCanvas.h"
+#include "rtl/RecordingCanvas.h"
 #include "testing/SettingsSandbox.h"
 
 TEST_F(DesignTest, CompanyLetterCountsParticipantsAndEntriesInTheirForms)

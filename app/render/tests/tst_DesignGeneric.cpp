@@ -1,9 +1,9 @@
 #include "DesignFixtures.h"
 
-#include "Imaging.h"
+#include "rtl/Imaging.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "KV.Viduzav.Renderer.Design.Standard.h"
-#include "RecordingCanvas.h"
+#include "rtl/RecordingCanvas.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "DesignFixtures.h"
 
-#include "FormatSettings.h"
+#include "rtl/FormatSettings.h"
 #include "KV.Viduzav.Renderer.Design.Simple.h"
 
 TEST_F(DesignTest, ModernDefinesItsPartsInOrder)

@@ -1,8 +1,8 @@
 #include "DesignFixtures.h"
 
 #include "KV.Viduzav.Renderer.Design.Standard.h"
-#include "RecordingCanvas.h"
-#include "SysUtils.h"
+#include "rtl/RecordingCanvas.h"
+#include "rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>

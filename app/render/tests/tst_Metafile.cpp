@@ -1,8 +1,8 @@
 #include "Kestrane.Graphics.Metafile.Classes.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 
-#include "RecordingCanvas.h"
-#include "SysUtils.h"
+#include "rtl/RecordingCanvas.h"
+#include "rtl/SysUtils.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "KV.Viduzav.Renderer.Design.Standard.h"
 #include "Kestrane.Tools.Viduzav.Renderer.PDF.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QFile>
 #include <QPrinter>

@@ -4,7 +4,7 @@
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "KV.Utils.LocContext.Types.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "testing/SettingsSandbox.h"
 
 namespace {

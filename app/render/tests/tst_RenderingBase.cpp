@@ -1,7 +1,7 @@
 #include "FixedTextMetrics.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
-#include "RecordingCanvas.h"
-#include "SysUtils.h"
+#include "rtl/RecordingCanvas.h"
+#include "rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "SmartSkins.h"
-#include "RecordingCanvas.h"
+#include "rtl/RecordingCanvas.h"
 #include "testing/SettingsSandbox.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "GridFixture.h"
 
 #include "Kestrane.Tools.Viduzav.Grid_p.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 #include "ui/HeaderControl.h"
 
 #include <QElapsedTimer>

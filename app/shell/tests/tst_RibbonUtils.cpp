@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "IniFiles.h"
+#include "rtl/IniFiles.h"
 #include "Kestrane.Tools.Viduzav.Backstage.OpenSave.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.RibbonUtils.h"

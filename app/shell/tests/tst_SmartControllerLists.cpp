@@ -1,7 +1,7 @@
 #include "Kestrane.Tools.Viduzav.Main.SearchResult.h"
 #include "Kestrane.UI.SmartController.Lists.h"
 
-#include "RecordingCanvas.h"
+#include "rtl/RecordingCanvas.h"
 #include "SmartSkins.h"
 #include "testing/ExceptionText.h"
 #include "ui/ControlScaling.h"

@@ -1,5 +1,5 @@
 #include "SmartTreeClasses.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 

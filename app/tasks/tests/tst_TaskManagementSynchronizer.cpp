@@ -2,10 +2,10 @@
 
 #include "FakeSynchronizerForm.h"
 
-#include "Canvas.h"
+#include "rtl/Canvas.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

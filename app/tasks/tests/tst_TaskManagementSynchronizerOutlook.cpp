@@ -2,7 +2,7 @@
 
 #include "FakeSynchronizerForm.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "FrmProgressBar.h"
 #include "KV.Utils.DateTime.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"

@@ -3,7 +3,7 @@
 // must leave the registry as it was.
 #include "SmartGraphics.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "testing/FuzzRoundTrip.h"
 
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // without bound. The first byte of each step picks the kind to read.
 #include "SmartStreams.h"
 
-#include "Graphics.h"
-#include "Imaging.h"
-#include "IniFiles.h"
+#include "rtl/Graphics.h"
+#include "rtl/Imaging.h"
+#include "rtl/IniFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

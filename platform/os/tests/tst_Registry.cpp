@@ -1,6 +1,6 @@
 #include "os/Registry.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "testing/ExceptionText.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/SettingsSandbox.h"

@@ -1,7 +1,7 @@
 #include "OutlookTestHelpers.h"
 #include "RecordingShell.h"
 
-#include "DateUtils.h"
+#include "rtl/DateUtils.h"
 #include "os/Registry.h"
 #include "outlook/OutlookTaskCalendar.h"
 #include "outlook/OutlookTaskFolder.h"

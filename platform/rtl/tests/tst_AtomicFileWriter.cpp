@@ -1,5 +1,5 @@
-#include "AtomicFileWriter.h"
-#include "Classes.h"
+#include "rtl/AtomicFileWriter.h"
+#include "rtl/Classes.h"
 
 #include "testing/ExceptionText.h"
 #include "testing/LimitedRoom.h"

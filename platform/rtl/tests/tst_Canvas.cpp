@@ -1,5 +1,5 @@
-#include "Canvas.h"
-#include "RecordingCanvas.h"
+#include "rtl/Canvas.h"
+#include "rtl/RecordingCanvas.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

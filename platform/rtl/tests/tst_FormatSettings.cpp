@@ -1,5 +1,5 @@
-#include "DateUtils.h"
-#include "FormatSettings.h"
+#include "rtl/DateUtils.h"
+#include "rtl/FormatSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Classes.h"
-#include "Imaging.h"
+#include "rtl/Classes.h"
+#include "rtl/Imaging.h"
 #include "testing/StreamBytes.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "KVMath.h"
+#include "rtl/KVMath.h"
 
 #include <gtest/gtest.h>
 

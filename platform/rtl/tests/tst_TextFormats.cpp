@@ -1,7 +1,7 @@
-#include "AnsiCodePage.h"
-#include "Classes.h"
-#include "Extended.h"
-#include "IniFiles.h"
+#include "rtl/AnsiCodePage.h"
+#include "rtl/Classes.h"
+#include "rtl/Extended.h"
+#include "rtl/IniFiles.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Threads.h"
+#include "rtl/Threads.h"
 
-#include "SysUtils.h"
+#include "rtl/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "DateUtils.h"
-#include "Graphics.h"
-#include "Types.h"
+#include "rtl/DateUtils.h"
+#include "rtl/Graphics.h"
+#include "rtl/Types.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Classes.h"
-#include "ZipMaster.h"
+#include "rtl/Classes.h"
+#include "rtl/ZipMaster.h"
 
 #include <QtEndian>
 

@@ -4,7 +4,7 @@
 // was when it fails, and what it accepted must write back alike.
 #include "Kestrane.Tools.Viduzav.Clipboard.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "os/Clipboard.h"
 #include "testing/FuzzRoundTrip.h"

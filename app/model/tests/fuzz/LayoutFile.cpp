@@ -3,7 +3,7 @@
 // capped), and a failed read must leave the list as it was.
 #include "ImageContainer.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 // read must leave the document as it was.
 #include "Kestrane.Tools.Viduzav.Classes.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "testing/FuzzRoundTrip.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // in the layout its readers walk.
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "SmartStreams.h"
 
 #include <QStringList>

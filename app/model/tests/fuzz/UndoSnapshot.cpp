@@ -4,7 +4,7 @@
 // accepted must write back alike.
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 
-#include "Classes.h"
+#include "rtl/Classes.h"
 #include "testing/FuzzRoundTrip.h"
 
 #include <cstdlib>

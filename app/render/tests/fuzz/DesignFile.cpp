@@ -2,8 +2,8 @@
 // never crash, hang or allocate without bound.
 #include "KV.Viduzav.Design.Classes.h"
 
-#include "Classes.h"
-#include "SysUtils.h"
+#include "rtl/Classes.h"
+#include "rtl/SysUtils.h"
 
 #include <cstddef>
 #include <cstdint>
