@@ -344,7 +344,7 @@ void TSmartLabel::PaintTo(TCanvas *Canvas)
     const int captionLeft = rtl ? w - 8 - textWidth : 0;
     const int textLeft = captionLeft + (showStatus ? 17 : 0);
 
-    // 1. background
+    // The background.
     switch (FStyle) {
     case tlsClassic: {
         FillSolid(Canvas, R, FColor);
@@ -386,7 +386,7 @@ void TSmartLabel::PaintTo(TCanvas *Canvas)
     }
     }
 
-    // 2. caption
+    // The caption.
     if (!FCaption.isEmpty() && FStyle != tpsWin10TileEx && !IsCRMTile(FStyle)) {
         Canvas->Font = CaptionFont();
         Canvas->Brush.Style = bsClear;
@@ -400,7 +400,7 @@ void TSmartLabel::PaintTo(TCanvas *Canvas)
         Canvas->DrawText(FCaption, cell, DT_SINGLELINE | DT_NOPREFIX);
     }
 
-    // 3. tile caption
+    // The caption of the tile look.
     if (!FCaption.isEmpty() && IsCRMTile(FStyle)) {
         FSectionHeight += 4;
         TFont font = CustomPanel::WidgetFont(this);
@@ -415,10 +415,10 @@ void TSmartLabel::PaintTo(TCanvas *Canvas)
         SolidLine(Canvas, RGB(96, 96, 96), 10, FSectionHeight + 8, w - 8, FSectionHeight + 8);
     }
 
-    // 4. toolbar
+    // The toolbar.
     DrawToolbar(Canvas);
 
-    // 5. content frame, 6. picture
+    // The content frame and the picture.
     R = TRect(0, 0, w, h);
     int pictureTh = th;
     switch (FStyle) {

@@ -213,7 +213,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     FSkinController = std::make_unique<TSkinController>();
     FSkinController->SetSkinName(QStringLiteral("KVSkinX"));
 
-    // 1. Starting, no workers.
+    // Starting: no worker may run before the document is there.
     FIsStarting = true;
     FDoResynchronizeTasks = false;
     InitShellResources();
@@ -227,7 +227,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     ControlHelp::SetHelpKeyword(this, QStringLiteral("index"));
     ControlHelp::SetMainForm(this);
 
-    // 2. The designed components.
+    // The window's own components.
     actMain = new TActionList(this);
     CreateActions();
     // The controls are built with the commands' states already settled: a
@@ -269,16 +269,16 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     FSavedForm->SetCenterForm(true);
     FSavedForm->SetSavedArgs(saState | saPosition | saSize);
 
-    // 3. The minutes sheet first.
+    // The minutes sheet first.
     FPages->setCurrentWidget(FMainPage);
 
-    // 4. Marked modified so that the first SetIsDirty(false) hides the marker.
+    // Marked modified so that the first SetIsDirty(false) hides the marker.
     FIsDirty = true;
     FParticipantCount = 0;
     FNextAdPictureTickCount = 0;
     FNextAdPictureIndex = -1;
 
-    // 5. The normal size fills most of the work area, so that the ribbon
+    // The normal size fills most of the work area, so that the ribbon
     // fits even where nothing maximises the window (a desktop without a
     // window manager) and when the user restores it.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -288,11 +288,11 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     }
     setWindowState(Qt::WindowMaximized);
 
-    // 6. The backstage pages come with the parts that build them; each is
+    // The backstage pages come with the parts that build them; each is
     // put on its sheet with ShowFrameInBackstageSheet and listed in
     // FBackstageViews.
 
-    // 7. The UI controls' own texts in the interface language.
+    // The UI controls' own texts in the interface language.
     TranslateRibbonTexts();
 
     // The creation handler.
@@ -532,59 +532,52 @@ void TFormMain::CreateStatusBar()
 
 void TFormMain::InitializeMainWindow()
 {
-    // 1.
+    // Times on screen and in print show their seconds.
     DateTimeDisplaySettings().ScreenSeconds = true;
     DateTimeDisplaySettings().PrintSeconds = true;
-    // 2.
     frameSelectChapter->OnItemSelected = [this] { JumpToEntry(); };
-    // 4.
+    // The data module before anything that asks it for settings or pictures.
     FDataModule = std::make_unique<TKestraneMinutesDataModule>(nullptr);
     FDataModule->PrepareModule();
-    // 5.
     LoadLayoutFile();
-    // 6.
     FAdPictureURL = Website::Page(QStringLiteral("/banner/"));
-    // 7.
+    // The viewer mode has a ribbon tab of its own instead of the editing tabs.
     const bool viewer = FDataModule->AppMode() == amViewer;
     FRibbon->SetTabVisible(dxTabMain, !viewer);
     FRibbon->SetTabVisible(dxTabTools, !viewer);
     FRibbon->SetTabVisible(dxTabAufgaben, !viewer);
     FRibbon->SetTabVisible(dxTabViewer, viewer);
     FRibbon->SetActiveTab(viewer ? dxTabViewer : dxTabMain);
-    // 8.
     FDecorationScrum = std::make_unique<TMinutesScrumDecoration>();
     FUpdateAvailableTeasered = false;
     FUpdateAvailableVersion.clear();
     FUpdateAvailableDate.clear();
-    // 9. The grid (its events come with its binding); the skins get the start zoom.
+    // The grid (its events come with its binding); the skins get the start zoom.
     CreateGrid();
     FDataModule->UpdateZoomlevel(2);
-    // 10.
     FTaskTrackingList = std::make_unique<TTaskItemLinkList>();
     FBackstageDirectTab = nullptr;
-    // 11.
+    // The window writes and applies every undo snapshot itself.
     FUndoList = std::make_unique<TUndoList>();
     FUndoList->OnAssignToStream = [this](TUndoList *, TStream *stream) { UndoAssignToStream(stream); };
     FUndoList->OnAssignFromStream = [this](TUndoList *, TStream *stream) { UndoAssignFromStream(stream); };
     FUndoList->OnCurrentChanged = [this](TUndoList *) { PrepareCrashBackup(); };
-    // 12.
     FRecentDocumentsController =
         std::make_unique<TdxRibbonRecentDocumentsController>(FOpenSaveSheets->RecentDocuments(), FOpenSaveSheets->RecentPaths(),
                                                              FOpenSaveSheets->CurrentFolder());
     FRecentDocumentsController->LoadFromIniFile(*SettingsStore());
-    // 16.
+    // No document yet: the first one comes with the start's last step.
     SetFilename(QString());
     FModifiedDateTime = -1.0;
     FFileReadOnly = false;
     FMinutesData = std::make_unique<TMinutesData>();
     FFileLock = std::make_unique<TFileLock>();
-    // 17.
     for (QWidget *page : FBackstageViews)
         if (auto *part = dynamic_cast<IFormPartInterface *>(page)) {
             part->InitPart(this);
             part->RegisterChangeHandler([this] { ChangeHandler(); });
         }
-    // 18. View settings.
+    // The view settings the user left.
     TRegistryIniFile *settings = SettingsStore();
     const int zoom = settings->ReadInteger(Options::Section, Options::ViewsZoomLevel, Options::ViewsZoomLevelDefault);
     tbZoom->SetPosition(zoom + tbZoom->Min());
@@ -600,7 +593,7 @@ void TFormMain::InitializeMainWindow()
         ->setChecked(settings->ReadBool(Options::Section, Options::ViewsTasksVisible, Options::ViewsTasksVisibleDefault));
     Action(QStringLiteral("actViewToggleNotes"))
         ->setChecked(settings->ReadBool(Options::Section, Options::ViewsNotesVisible, Options::ViewsNotesVisibleDefault));
-    // 19.
+    // -1 first, so that setting the first mode is a change.
     FHintMode = -1;
     SetHintMode(0);
 }
@@ -649,12 +642,10 @@ void TFormMain::AddFirstParticipant()
 
 void TFormMain::LoadInitialDocument()
 {
-    // 1.
     FPages->setCurrentWidget(FMainPage);
     ApplyBannerVisibility();
-    // 2.
     AddFirstParticipant();
-    // 3.
+    // The document named on the command line, a template for ".mnktt".
     const QString argument = DocumentArgument();
     bool opened = false;
     try {
@@ -667,17 +658,16 @@ void TFormMain::LoadInitialDocument()
     }
     if (!opened)
         SetDocumentMode(0);
-    // 4.
+    // The grid shows the document, ready for typing.
     RestoreMinutesData(FMinutesData.get());
     FGrid->SetGridMode(gmEdit);
     FGrid->InitEditor();
-    // 5. An initial step replaces the one an open recorded.
+    // An initial step replaces the one an open recorded.
     FUndoList->SetStorePoint(QString(), true);
-    // 6.
     SetIsDirty(false);
     UpdateDocumentCaption();
     ShowBanner(0);
-    // 8. The grid's resize handler lays the columns out and has the editor
+    // The grid's resize handler lays the columns out and has the editor
     // placed at the first paint; as the active control the grid hands the
     // keys to the editor, so that the user can type at once.
     FGridBinding->AdjustColumnWidths();
@@ -753,16 +743,15 @@ void TFormMain::FormDestroy()
 {
     timMain.stop();
     StopWorkerThreads();
-    // 1. and 4.: the zoom level and the placement reach the settings file
+    // The zoom level and the placement reach the settings file
     // in one write, so that the process ends without a disk flush per value.
     WriteSettingsSafely([this](TRegistryIniFile *settings) {
         settings->WriteInteger(Options::Section, Options::ViewsZoomLevel, tbZoom->Position() - tbZoom->Min());
         FSavedForm->IniSave(settings);
     });
-    // 2.
     WriteSettingsSafely([this](TRegistryIniFile *settings) { FRecentDocumentsController->SaveToIniFile(*settings); });
     FRecentDocumentsController.reset();
-    // 3.
+    // The crash backup lets go of the undo step before the undo list goes.
     FTaskTrackingList.reset();
     FDecorationScrum.reset();
     CrashBackup::Clear();
