@@ -2,8 +2,8 @@
 // nine-slice painting is what every skinned cell does; both should stay far
 // below a frame for a screenful of rows.
 
-#include "rtl/Canvas.h"
 #include "SmartGraphics.h"
+#include "rtl/Canvas.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -56,7 +56,8 @@ void WriteDesignFiles(const TSettingsSandbox &ASandbox)
     for (int i = 0; i < own; ++i) {
         const auto *cls = DesignClassList()->GetClasses(i % DesignClassList()->Count());
         const QString folder = i % 2 == 0 ? UserDesignFolder() : company;
-        const QString file = QDir(folder).filePath(QStringLiteral("Entwurf %1.minutes-design").arg(i, 3, 10, QLatin1Char('0')));
+        const QString file =
+            QDir(folder).filePath(QStringLiteral("Entwurf %1.minutes-design").arg(i, 3, 10, QLatin1Char('0')));
         cls->Create()->Design()->SaveToFile(file);
         AllDesignFiles() << file;
     }
@@ -139,7 +140,8 @@ int main(int argc, char **argv)
     const double chooser = reporter.Times["BM_ListAndFirstPreview"];
     const double turn = reporter.Times["BM_PreviewTurnPage/1000/manual_time"];
     if (bare > 0 && chooser > 0)
-        std::printf("%d design files: chooser with its first preview %.1f ms, bare reading %.1f ms, ratio %.2f (aim: at most 2)\n",
+        std::printf("%d design files: chooser with its first preview %.1f ms, bare reading %.1f ms, ratio %.2f (aim: "
+                    "at most 2)\n",
                     kDesignFiles, chooser * 1e3, bare * 1e3, chooser / bare);
     if (turn > 0)
         std::printf("1,000 entries: one page turn of the preview %.2f ms (a frame: 16 ms)\n", turn * 1e3);

@@ -128,7 +128,8 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     auto time = [&](const char *name, int entries) {
-        return reporter.Times[std::string(name) + "/" + std::to_string(entries) + (std::string(name) == "BM_OpenDocument" ? "/manual_time" : "")];
+        return reporter.Times[std::string(name) + "/" + std::to_string(entries) +
+                              (std::string(name) == "BM_OpenDocument" ? "/manual_time" : "")];
     };
     for (int entries : kSizes) {
         const double read = time("BM_BareRead", entries), open = time("BM_OpenDocument", entries);
@@ -141,7 +142,8 @@ int main(int argc, char **argv)
                     write > 0 ? save / write : 0.0, block);
     }
     const double open1k = time("BM_OpenDocument", 1000), open100k = time("BM_OpenDocument", 100000);
-    std::printf("opening grows %.0f times from 1,000 to 100,000 entries (linear: 100)\n", open1k > 0 ? open100k / open1k : 0.0);
+    std::printf("opening grows %.0f times from 1,000 to 100,000 entries (linear: 100)\n",
+                open1k > 0 ? open100k / open1k : 0.0);
     window->SetIsDirty(false);
     return 0;
 }

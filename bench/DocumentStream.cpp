@@ -177,8 +177,8 @@ int main(int argc, char **argv)
         const double walk = reporter.Times["BM_ValueWalk" + suffix];
         const double bufferedWalk = reporter.Times["BM_BufferedValueWalk" + suffix];
         if (read > 0 && plain > 0)
-            std::printf("%6d entries: document read %.3f ms, plain read %.3f ms, ratio %.2f\n", n,
-                        read * 1e3, plain * 1e3, read / plain);
+            std::printf("%6d entries: document read %.3f ms, plain read %.3f ms, ratio %.2f\n", n, read * 1e3,
+                        plain * 1e3, read / plain);
         if (walk > 0 && plain > 0)
             std::printf("%6d entries: bare walk over the values in memory %.3f ms, %.2f times the plain read\n", n,
                         walk * 1e3, walk / plain);

@@ -71,10 +71,7 @@ struct TEditingBench
 // Made in main, inside the application's lifetime.
 TEditingBench *GBench = nullptr;
 
-TEditingBench &Bench()
-{
-    return *GBench;
-}
+TEditingBench &Bench() { return *GBench; }
 
 // Times the command after the set-up, each run on a fresh copy of the rows.
 void TimeCommand(benchmark::State &state, const std::function<void(TEditingBench &)> &setUp,
@@ -97,33 +94,37 @@ void TimeCommand(benchmark::State &state, const std::function<void(TEditingBench
 
 void BM_BareUndoStep(benchmark::State &state)
 {
-    TimeCommand(state, [](TEditingBench &) {},
-                [](TEditingBench &b) { b.Window.UndoList()->SetStorePoint(QStringLiteral("Text verändert")); });
+    TimeCommand(
+        state, [](TEditingBench &) {},
+        [](TEditingBench &b) { b.Window.UndoList()->SetStorePoint(QStringLiteral("Text verändert")); });
 }
 
 void BM_Delete1000SelectedRows(benchmark::State &state)
 {
-    TimeCommand(state, [](TEditingBench &b) { b.Select(5, kEntries - 1, kEntries / 1000); },
-                [](TEditingBench &b) { b.Run("actEditDeleteSELECTMODE"); });
+    TimeCommand(
+        state, [](TEditingBench &b) { b.Select(5, kEntries - 1, kEntries / 1000); },
+        [](TEditingBench &b) { b.Run("actEditDeleteSELECTMODE"); });
 }
 
 // Every row but the last selected and moved down: the last row goes to the top.
 void BM_MoveLastRowToTop(benchmark::State &state)
 {
-    TimeCommand(state, [](TEditingBench &b) { b.Select(0, kEntries - 2); },
-                [](TEditingBench &b) { b.Run("actEditDown"); });
+    TimeCommand(
+        state, [](TEditingBench &b) { b.Select(0, kEntries - 2); }, [](TEditingBench &b) { b.Run("actEditDown"); });
 }
 
 void BM_MoveRowUpWhileEditing(benchmark::State &state)
 {
-    TimeCommand(state, [](TEditingBench &b) { b.Window.Grid()->SelectCell(kEntries - 1, TMainGridBinding::TextColumn); },
-                [](TEditingBench &b) { b.Run("actEditUp"); });
+    TimeCommand(
+        state, [](TEditingBench &b) { b.Window.Grid()->SelectCell(kEntries - 1, TMainGridBinding::TextColumn); },
+        [](TEditingBench &b) { b.Run("actEditUp"); });
 }
 
 void BM_CombineFiveRows(benchmark::State &state)
 {
-    TimeCommand(state, [](TEditingBench &b) { b.Select(kEntries / 2, kEntries / 2 + 4); },
-                [](TEditingBench &b) { b.Run("actEditCombine"); });
+    TimeCommand(
+        state, [](TEditingBench &b) { b.Select(kEntries / 2, kEntries / 2 + 4); },
+        [](TEditingBench &b) { b.Run("actEditCombine"); });
 }
 
 void BM_Search1000Hits(benchmark::State &state)

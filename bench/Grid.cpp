@@ -43,7 +43,7 @@ std::unique_ptr<TSmartGrid> MakeGrid(int rows)
     QApplication::processEvents();
     grid->BeginUpdate();
     for (int i = 0; i < rows; ++i)
-        grid->AddRow(std::make_unique<Entry>(Entry{QStringLiteral("Entry %1 of the minutes").arg(i)}));
+        grid->AddRow(std::make_unique<Entry>(Entry {QStringLiteral("Entry %1 of the minutes").arg(i)}));
     grid->EndUpdate();
     grid->UpdateHeights();
     QApplication::processEvents();

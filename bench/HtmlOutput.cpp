@@ -72,8 +72,8 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double page = reporter.Times["BM_HtmlPage"], write = reporter.Times["BM_DocumentWrite"];
     if (page > 0 && write > 0)
-        std::printf("%d entries: HTML page %.1f ms, document write %.1f ms, ratio %.2f (aim: at most 2)\n", kEntries, page * 1e3,
-                    write * 1e3, page / write);
+        std::printf("%d entries: HTML page %.1f ms, document write %.1f ms, ratio %.2f (aim: at most 2)\n", kEntries,
+                    page * 1e3, write * 1e3, page / write);
     benchmark::Shutdown();
     return 0;
 }

@@ -8,8 +8,8 @@
 // to keep one PDF of each kind for a look.
 #include "MinutesBenchDocuments.h"
 
-#include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 #include "Kestrane.Tools.Viduzav.Renderer.PDF.h"
+#include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 #include "ui/ApplicationFonts.h"
 
 #include <QDir>
@@ -69,7 +69,7 @@ void BM_MinutesPDF(benchmark::State &state)
     int pages = 0;
     for (auto _ : state) {
         TMinutesPDFPrinter printer(&doc);
-        printer.SetPDFExportStyles(TPDFExportStyle{DesignFile(design), false, 7});
+        printer.SetPDFExportStyles(TPDFExportStyle {DesignFile(design), false, 7});
         printer.Print(file);
         pages = printer.Pictures().Count();
     }
@@ -89,14 +89,16 @@ void BM_QTextDocumentPDF(benchmark::State &state)
     FillBenchDocument(doc, entries);
     const QString file = WorkDir().filePath(QStringLiteral("textdocument.pdf"));
     for (auto _ : state) {
-        QString html = QStringLiteral("<h1>%1</h1><table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">"
-                                      "<thead><tr><th>Art</th><th>#/!</th><th>Was?</th><th>Wer?</th><th>Wann?</th><th>Status</th></tr></thead>")
-                           .arg(Escaped(doc.Topic()));
+        QString html =
+            QStringLiteral("<h1>%1</h1><table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">"
+                           "<thead><tr><th>Art</th><th>#/!</th><th>Was?</th><th>Wer?</th><th>Wann?</th><th>Status</"
+                           "th></tr></thead>")
+                .arg(Escaped(doc.Topic()));
         for (int i = 0; i < doc.Items()->Count(); ++i) {
             const TMinutesItem *item = doc.Items()->Items(i);
             html += QStringLiteral("<tr><td>[%1]</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td></tr>")
-                        .arg(Escaped(item->Kind()), Escaped(item->Number()), Escaped(item->Text()), Escaped(item->Owner()),
-                             Escaped(item->DueDate()), Escaped(item->Status()));
+                        .arg(Escaped(item->Kind()), Escaped(item->Number()), Escaped(item->Text()),
+                             Escaped(item->Owner()), Escaped(item->DueDate()), Escaped(item->Status()));
         }
         html += QStringLiteral("</table>");
         QTextDocument text;
@@ -131,19 +133,23 @@ int main(int argc, char **argv)
     TTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto peer = [&](int n) { return reporter.Times["BM_QTextDocumentPDF/" + std::to_string(n)]; };
-    auto ours = [&](int id, int n) { return reporter.Times["BM_MinutesPDF/" + std::to_string(id) + "/" + std::to_string(n)]; };
+    auto ours = [&](int id, int n) {
+        return reporter.Times["BM_MinutesPDF/" + std::to_string(id) + "/" + std::to_string(n)];
+    };
     const double standard = ours(kStandard, 1000);
     for (int id : kDesignIDs) {
         const double t = ours(id, 1000);
         if (t > 0 && peer(1000) > 0 && standard > 0)
-            std::printf("1,000 entries, design %2d (%s): %.1f ms, QTextDocument PDF %.1f ms, ratio %.2f (below 1: ours faster), %.2f times "
+            std::printf("1,000 entries, design %2d (%s): %.1f ms, QTextDocument PDF %.1f ms, ratio %.2f (below 1: ours "
+                        "faster), %.2f times "
                         "Standard\n",
-                        id, qPrintable(DesignClassList()->GetByID(id)->Caption()), t * 1e3, peer(1000) * 1e3, t / peer(1000),
-                        t / standard);
+                        id, qPrintable(DesignClassList()->GetByID(id)->Caption()), t * 1e3, peer(1000) * 1e3,
+                        t / peer(1000), t / standard);
     }
     if (ours(kStandard, 100) > 0 && standard > 0 && peer(100) > 0)
-        std::printf("1,000 entries cost %.2f times 100 with the Standard design, %.2f times with QTextDocument (linear: 10)\n",
-                    standard / ours(kStandard, 100), peer(1000) / peer(100));
+        std::printf(
+            "1,000 entries cost %.2f times 100 with the Standard design, %.2f times with QTextDocument (linear: 10)\n",
+            standard / ours(kStandard, 100), peer(1000) / peer(100));
     benchmark::Shutdown();
     return 0;
 }

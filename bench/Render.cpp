@@ -33,10 +33,12 @@ QString RandomText(QRandomGenerator &rng)
 // of a table with a repeated header, and a printed-on line at the end.
 void Fill(TRenderer &r, int entries)
 {
-    QRandomGenerator rng{quint32(entries)};
+    QRandomGenerator rng {quint32(entries)};
     r.ReportBegin(
-        0, 0, [](int, int, const TRect &, TRenderObject, TCanvas *) {}, [](int, int, int, TRenderObject, TCanvas *) { return 120; }, 0,
-        [](int, int, const TRect &, TRenderObject, TCanvas *) {}, [](int, int, int, TRenderObject, TCanvas *) { return 80; }, nullptr);
+        0, 0, [](int, int, const TRect &, TRenderObject, TCanvas *) {},
+        [](int, int, int, TRenderObject, TCanvas *) { return 120; }, 0,
+        [](int, int, const TRect &, TRenderObject, TCanvas *) {},
+        [](int, int, int, TRenderObject, TCanvas *) { return 80; }, nullptr);
     r.Margins().SetBounds(200, 150, 150, 150);
     r.DefaultFont().Name = QStringLiteral("DejaVu Sans");
     TRenderText *title = r.AddText(QStringLiteral("Wochenbesprechung"));
@@ -53,7 +55,7 @@ void Fill(TRenderer &r, int entries)
             table = r.AddTable();
             table->SetAutoBorders(true);
             table->Border().Width = 2;
-            table->SetBorderEdges(TBorderEdges{ribLeft, ribTop, ribRight, ribBottom, ribVertical, ribHorizontal});
+            table->SetBorderEdges(TBorderEdges {ribLeft, ribTop, ribRight, ribBottom, ribVertical, ribHorizontal});
             TRenderRow *head = table->AddHeader();
             head->Border().Width = 2;
             head->AddCell(2, QStringLiteral("Nr."));
@@ -104,7 +106,7 @@ void BM_PaginateAndRecord(benchmark::State &state)
         }
         benchmark::DoNotOptimize(pictures.data());
         pages = r.PageCount();
-        Figures()[entries] = TRunFigures{pages, r.MaxItemMeasures()};
+        Figures()[entries] = TRunFigures {pages, r.MaxItemMeasures()};
     }
     state.counters["pages"] = pages;
     state.counters["max_measures_per_item"] = Figures()[entries].MaxMeasures;
@@ -125,8 +127,9 @@ int main(int argc, char **argv)
         const double t = reporter.Times["BM_PaginateAndRecord/" + std::to_string(n)];
         const TRunFigures f = Figures()[n];
         if (t > 0 && f.Pages > 0)
-            std::printf("%5d entries, %4d pages: %.1f us per entry, %.2f ms per page, at most %d measurements of an item\n", n, f.Pages,
-                        t * 1e6 / n, t * 1e3 / f.Pages, f.MaxMeasures);
+            std::printf(
+                "%5d entries, %4d pages: %.1f us per entry, %.2f ms per page, at most %d measurements of an item\n", n,
+                f.Pages, t * 1e6 / n, t * 1e3 / f.Pages, f.MaxMeasures);
     }
     const double t1 = reporter.Times["BM_PaginateAndRecord/1000"], t5 = reporter.Times["BM_PaginateAndRecord/5000"];
     if (t1 > 0 && t5 > 0)

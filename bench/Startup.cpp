@@ -58,15 +58,9 @@ double ProgramWindow(bool skinned)
     return elapsed;
 }
 
-double PlainProgramWindow()
-{
-    return ProgramWindow(false);
-}
+double PlainProgramWindow() { return ProgramWindow(false); }
 
-double SkinnedProgramWindow()
-{
-    return ProgramWindow(true);
-}
+double SkinnedProgramWindow() { return ProgramWindow(true); }
 
 double MeanMs(const std::function<double()> &run, int rounds)
 {

@@ -6,7 +6,6 @@
 #include "BenchTimeReporter.h"
 #include "EventLoopGap.h"
 
-#include "rtl/DateUtils.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
@@ -14,11 +13,12 @@
 #include "SmartComps.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/OutlookTaskFolder.h"
+#include "rtl/DateUtils.h"
 #include "testing/SettingsSandbox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QAction>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -103,8 +103,8 @@ double LongestStallMs(TFormMain &window)
 {
     window.RestoreMinutesData(Document);
     window.Action(QStringLiteral("actTasksSynchronize"))->trigger();
-    const double longest = LongestEventLoopGapMs(
-        [&] { return window.TaskTrackingThread() && !window.TaskTrackingThread()->Finished(); });
+    const double longest =
+        LongestEventLoopGapMs([&] { return window.TaskTrackingThread() && !window.TaskTrackingThread()->Finished(); });
     QCoreApplication::processEvents();
     return longest;
 }

@@ -1,7 +1,7 @@
 #include "FSSystem.h"
 
-#include "rtl/SysUtils.h"
 #include "os/ProcessConsole.h"
+#include "rtl/SysUtils.h"
 
 #include <atomic>
 

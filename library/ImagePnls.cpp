@@ -1,8 +1,8 @@
 #include "ImagePnls.h"
 
+#include "SmartGraphics.h"
 #include "rtl/Canvas.h"
 #include "rtl/KVMath.h"
-#include "SmartGraphics.h"
 #include "ui/CustomPanel.h"
 #include "ui/ImageList.h"
 
@@ -19,10 +19,7 @@ namespace {
 const QString SmartButtonSkin11 = QStringLiteral("Kestrane.SmartButton.11.Default");
 const QString DefaultSkin = QStringLiteral("DEFAULT");
 
-bool SameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -35,10 +32,7 @@ TSmartButton::TSmartButton(QWidget *AOwner) : QWidget(AOwner)
     resize(75, 25);
 }
 
-TSmartButton::~TSmartButton()
-{
-    QObject::disconnect(FImageChangeLink);
-}
+TSmartButton::~TSmartButton() { QObject::disconnect(FImageChangeLink); }
 
 void TSmartButton::SetImageIndex(int value)
 {
@@ -109,19 +103,13 @@ void TSmartButton::LoadSkinItems()
 TSkinItem *TSmartButton::StateItem() const
 {
     switch (FButtonState) {
-    case bsHover:
-        return FSkinHover;
-    case bsPressed:
-        return FSkinPressed;
-    default:
-        return FSkinNormal;
+    case bsHover: return FSkinHover;
+    case bsPressed: return FSkinPressed;
+    default: return FSkinNormal;
     }
 }
 
-bool TSmartButton::HasImage() const
-{
-    return FImages && FImageIndex >= 0;
-}
+bool TSmartButton::HasImage() const { return FImages && FImageIndex >= 0; }
 
 void TSmartButton::paintEvent(QPaintEvent *)
 {
@@ -293,10 +281,7 @@ namespace {
 // Widgets count as 96 dpi: Qt scales them to the screen itself.
 constexpr int PanelPPI = 96;
 
-int Scaled(int value, int APPI)
-{
-    return MulDiv(value, APPI, 96);
-}
+int Scaled(int value, int APPI) { return MulDiv(value, APPI, 96); }
 
 using CustomPanel::FillSolid;
 
@@ -316,17 +301,11 @@ void TileBitmap(TCanvas *Canvas, const TRect &R, const TBitmap &Bitmap)
     }
 }
 
-unsigned HorizontalFlags(TAlignment Alignment)
-{
-    return SmartGraphics::AlignmentFlags(Alignment, taAlignTop);
-}
+unsigned HorizontalFlags(TAlignment Alignment) { return SmartGraphics::AlignmentFlags(Alignment, taAlignTop); }
 
 } // namespace
 
-TImagePnl::TImagePnl(QWidget *AOwner) : TCustomPanel(AOwner)
-{
-    resize(105, 105);
-}
+TImagePnl::TImagePnl(QWidget *AOwner) : TCustomPanel(AOwner) { resize(105, 105); }
 
 TImagePnl::~TImagePnl() = default;
 
@@ -504,8 +483,7 @@ void TImagePnlEx::PaintTo(TCanvas *Canvas)
         Canvas->Font.Color = RGB(21, 66, 139);
         DrawCenteredCaption(Canvas, R, ppi);
         break;
-    case tpsFuture:
-        break;
+    case tpsFuture: break;
     case tpsCategoryPage:
         if (ImagePnls_UIX) {
             FillSolid(Canvas, R, RGB(240, 240, 240));
@@ -590,15 +568,9 @@ void TImagePnlEx::DrawPaddedText(TCanvas *Canvas, const TRect &R, int APPI)
     TRect measured = text;
     const int textHeight = Canvas->DrawText(Caption(), measured, flags | DT_CALCRECT);
     switch (VerticalAlignment()) {
-    case taAlignTop:
-        text.Top += 2;
-        break;
-    case taAlignBottom:
-        text.Top = text.Bottom - textHeight - 2;
-        break;
-    case taVerticalCenter:
-        text.Top += (text.Height() - textHeight) / 2;
-        break;
+    case taAlignTop: text.Top += 2; break;
+    case taAlignBottom: text.Top = text.Bottom - textHeight - 2; break;
+    case taVerticalCenter: text.Top += (text.Height() - textHeight) / 2; break;
     }
     Canvas->DrawText(Caption(), text, flags);
 }
@@ -639,8 +611,7 @@ void TImagePnlEx::DrawTitleWithDescription(TCanvas *Canvas, TPanelStyle AStyle, 
         captionTop = Scaled(8, APPI);
         captionToBottom = true;
         break;
-    default:
-        break;
+    default: break;
     }
     captionFont.Color = clWhite;
     descriptionFont.Color = clWhite;
@@ -706,10 +677,7 @@ void TSmartSplitter::SetBevelEdges(TBevelEdges value)
             h->update();
 }
 
-QSplitterHandle *TSmartSplitter::createHandle()
-{
-    return new TSmartSplitterHandle(orientation(), this);
-}
+QSplitterHandle *TSmartSplitter::createHandle() { return new TSmartSplitterHandle(orientation(), this); }
 
 void TSmartSplitter::PaintHandle(TCanvas *Canvas, const TRect &ClientRect) const
 {
@@ -755,10 +723,7 @@ void TContainerPanel::PaintTo(TCanvas *Canvas)
     FillSolid(Canvas, TRect(0, 0, width(), height()), Color());
 }
 
-TKVFocusPanel::TKVFocusPanel(QWidget *AOwner) : TCustomPanel(AOwner)
-{
-    setFocusPolicy(Qt::StrongFocus);
-}
+TKVFocusPanel::TKVFocusPanel(QWidget *AOwner) : TCustomPanel(AOwner) { setFocusPolicy(Qt::StrongFocus); }
 
 void TKVFocusPanel::SetSelected(bool value)
 {

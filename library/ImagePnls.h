@@ -3,8 +3,8 @@
 #include "PendralGlobal.h"
 
 #include "SmartFramework.h"
-#include "rtl/Types.h"
 #include "rtl/Imaging.h"
+#include "rtl/Types.h"
 #include "ui/CustomPanel.h"
 #include "ui/ImageList.h"
 
@@ -75,11 +75,11 @@ private:
     int CurrentPPI() const;
 
     int FImageIndex = -1;
-    QPointer<TCustomImageList> FImages;           // not owned
+    QPointer<TCustomImageList> FImages; // not owned
     QMetaObject::Connection FImageChangeLink;
-    bool FIsClicked = false;                      // a click is being processed
+    bool FIsClicked = false; // a click is being processed
     int FButtonState = bsNormal;
-    TSkinItem *FSkinNormal = nullptr;             // items of the registry, not owned
+    TSkinItem *FSkinNormal = nullptr; // items of the registry, not owned
     TSkinItem *FSkinHover = nullptr;
     TSkinItem *FSkinPressed = nullptr;
     TSkinItem *FSkinHint = nullptr;
@@ -91,8 +91,22 @@ private:
 };
 
 enum TPanelStyle {
-    tpsClassic, tps2003, tps2008, tpsVISTA, tpsFuture, tps2009, tps2009Ex, tpsCategoryPage,
-    tps2010Yellow, tps2010Blue, tps2010Red, tpsDEFAULT, tpsDEFAULTEX, tpsMetro, tpsMetroEx, tpsKVGreen,
+    tpsClassic,
+    tps2003,
+    tps2008,
+    tpsVISTA,
+    tpsFuture,
+    tps2009,
+    tps2009Ex,
+    tpsCategoryPage,
+    tps2010Yellow,
+    tps2010Blue,
+    tps2010Red,
+    tpsDEFAULT,
+    tpsDEFAULTEX,
+    tpsMetro,
+    tpsMetroEx,
+    tpsKVGreen,
 };
 
 using TOnPaintEvent = std::function<void(QObject *Sender, TCanvas *Canvas, const TRect &Rect)>;

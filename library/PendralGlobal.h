@@ -3,7 +3,7 @@
 #include <QtCore/qglobal.h>
 
 #if defined(PENDRAL_LIBRARY)
-#  define PENDRAL_EXPORT Q_DECL_EXPORT
+#define PENDRAL_EXPORT Q_DECL_EXPORT
 #else
-#  define PENDRAL_EXPORT Q_DECL_IMPORT
+#define PENDRAL_EXPORT Q_DECL_IMPORT
 #endif

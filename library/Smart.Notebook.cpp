@@ -18,8 +18,7 @@ const QColor ButtonFrame(187, 187, 187);
 // ---------------------------------------------------------------------------
 // TNxCustomNotebook
 
-TNxCustomNotebook::TNxCustomNotebook(QWidget *parent)
-    : QWidget(parent)
+TNxCustomNotebook::TNxCustomNotebook(QWidget *parent) : QWidget(parent)
 {
     resize(300, 250);
     setFocusPolicy(Qt::NoFocus); // TabStop is off by default
@@ -244,10 +243,7 @@ void TNxCustomNotebook::InsertControl(QWidget *control)
     AddPage(page, true);
 }
 
-QRect TNxCustomNotebook::PageClientRect() const
-{
-    return rect();
-}
+QRect TNxCustomNotebook::PageClientRect() const { return rect(); }
 
 void TNxCustomNotebook::RealignActivePage()
 {
@@ -274,10 +270,7 @@ void TNxCustomNotebook::resizeEvent(QResizeEvent *event)
 // ---------------------------------------------------------------------------
 // TNxNotebook
 
-TNxNotebook::TNxNotebook(QWidget *parent)
-    : TNxCustomNotebook(parent)
-{
-}
+TNxNotebook::TNxNotebook(QWidget *parent) : TNxCustomNotebook(parent) {}
 
 void TNxNotebook::SetDesignButtons(bool value)
 {
@@ -301,12 +294,9 @@ QRect TNxNotebook::ArrowRect(TArrowBtnKind kind) const
     const int w = width();
     const int h = height();
     switch (kind) {
-    case TArrowBtnKind::abLeft:
-        return TRect(2, h - 23, 18, h - 2).toQRect();
-    case TArrowBtnKind::abRight:
-        return TRect(w - 18, h - 23, w - 2, h - 2).toQRect();
-    case TArrowBtnKind::abNone:
-        break;
+    case TArrowBtnKind::abLeft: return TRect(2, h - 23, 18, h - 2).toQRect();
+    case TArrowBtnKind::abRight: return TRect(w - 18, h - 23, w - 2, h - 2).toQRect();
+    case TArrowBtnKind::abNone: break;
     }
     return {};
 }
@@ -329,15 +319,9 @@ QList<TNxNotebook::TPageButton> TNxNotebook::PageButtons() const
     return buttons;
 }
 
-int TNxNotebook::ButtonsFitting() const
-{
-    return int(PageButtons().size());
-}
+int TNxNotebook::ButtonsFitting() const { return int(PageButtons().size()); }
 
-int TNxNotebook::ScrollMax() const
-{
-    return qMax(0, PageCount() - ButtonsFitting());
-}
+int TNxNotebook::ScrollMax() const { return qMax(0, PageCount() - ButtonsFitting()); }
 
 void TNxNotebook::paintEvent(QPaintEvent *event)
 {
@@ -388,8 +372,8 @@ void TNxNotebook::paintEvent(QPaintEvent *event)
         }
         painter.setPen(page->PageVisible() ? pal.color(QPalette::WindowText)
                                            : pal.color(QPalette::Disabled, QPalette::Text));
-        const QString text = painter.fontMetrics().elidedText(page->objectName(), Qt::ElideRight,
-                                                              button.Bounds.width());
+        const QString text =
+            painter.fontMetrics().elidedText(page->objectName(), Qt::ElideRight, button.Bounds.width());
         painter.drawText(button.Bounds, Qt::AlignCenter | Qt::TextSingleLine, text);
     }
 }
@@ -570,10 +554,7 @@ void TNxTabSheet::SetPageStyle(TNxPanelStyle value)
     update();
 }
 
-void TNxTabSheet::AssignFont()
-{
-    FTabFont = font();
-}
+void TNxTabSheet::AssignFont() { FTabFont = font(); }
 
 void TNxTabSheet::Changed()
 {

@@ -25,7 +25,7 @@ public:
 
     // 0 and the interface when the object offers it, otherwise
     // E_NOINTERFACE_RESULT and nullptr.
-    template <typename I>
+    template<typename I>
     qint32 QueryInterface(I *&obj)
     {
         obj = dynamic_cast<I *>(this);

@@ -2,11 +2,11 @@
 
 #include "ui/AlignLayout.h"
 
-#include "rtl/FormatSettings.h"
 #include "Smart.Notebook.h"
 #include "SmartUtils.h"
 #include "i18n/GnuGetText.h"
 #include "os/ShellExecute.h"
+#include "rtl/FormatSettings.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -98,20 +98,13 @@ QMessageBox::StandardButtons BoxButtons(TMsgDlgButtons buttons)
 int ResultOf(int button)
 {
     switch (button) {
-    case QMessageBox::Ok:
-        return mrOK;
-    case QMessageBox::Cancel:
-        return mrCancel;
-    case QMessageBox::Retry:
-        return mrRetry;
-    case QMessageBox::Ignore:
-        return mrIgnore;
-    case QMessageBox::Yes:
-        return mrYes;
-    case QMessageBox::No:
-        return mrNo;
-    default:
-        return mrAbort;
+    case QMessageBox::Ok: return mrOK;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Retry: return mrRetry;
+    case QMessageBox::Ignore: return mrIgnore;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrAbort;
     }
 }
 
@@ -137,9 +130,7 @@ int ShowMessageBox(const QString &text, TMsgDlgType dlgType, TMsgDlgButtons butt
         box.setWindowTitle(SmartUtils::SConfirmation());
         box.setIcon(QMessageBox::Question);
         break;
-    case mtCustom:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
+    case mtCustom: box.setIcon(QMessageBox::NoIcon); break;
     }
     box.setTextFormat(Qt::PlainText);
     QString shown = text;
@@ -166,20 +157,14 @@ void SetEditColour(QWidget *edit, bool usable)
     edit->setPalette(palette);
 }
 
-bool IsSmartControl(const QObject *o)
-{
-    return o->inherits("TSmartControl");
-}
+bool IsSmartControl(const QObject *o) { return o->inherits("TSmartControl"); }
 
 bool IsEdit(const QObject *o)
 {
     return qobject_cast<const QLineEdit *>(o) || qobject_cast<const QAbstractSpinBox *>(o);
 }
 
-bool IsMemo(const QObject *o)
-{
-    return qobject_cast<const QTextEdit *>(o) || qobject_cast<const QPlainTextEdit *>(o);
-}
+bool IsMemo(const QObject *o) { return qobject_cast<const QTextEdit *>(o) || qobject_cast<const QPlainTextEdit *>(o); }
 
 // The page control a widget is a page of, if any.
 QTabWidget *TabWidgetOfPage(const QWidget *w)
@@ -189,10 +174,7 @@ QTabWidget *TabWidgetOfPage(const QWidget *w)
     return tabs && tabs->indexOf(const_cast<QWidget *>(w)) >= 0 ? tabs : nullptr;
 }
 
-QList<QWidget *> ChildWidgets(const QObject *o)
-{
-    return o->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-}
+QList<QWidget *> ChildWidgets(const QObject *o) { return o->findChildren<QWidget *>(Qt::FindDirectChildrenOnly); }
 
 void EnableOne(QObject *o, bool enable, bool full)
 {
@@ -315,8 +297,8 @@ bool PictureDialog(bool save, QString &fileName, const QString &caption)
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(PictureFilters(save ? QImageWriter::supportedImageFormats()
-                                              : QImageReader::supportedImageFormats()));
+    dialog.setNameFilters(
+        PictureFilters(save ? QImageWriter::supportedImageFormats() : QImageReader::supportedImageFormats()));
     if (!fileName.isEmpty())
         dialog.selectFile(QFileInfo(fileName).fileName());
     if (!caption.isEmpty())
@@ -331,10 +313,7 @@ bool PictureDialog(bool save, QString &fileName, const QString &caption)
 
 // ---- Message dialogs -------------------------------------------------------
 
-void SetMsgDlgHook(TMsgDlgHook hook)
-{
-    msgDlgHook = std::move(hook);
-}
+void SetMsgDlgHook(TMsgDlgHook hook) { msgDlgHook = std::move(hook); }
 
 int MsgDlg(const QString &text, TMsgDlgType dlgType, TMsgDlgButtons buttons)
 {
@@ -356,10 +335,7 @@ int MsgDlg(qint64 number, TMsgDlgType dlgType, TMsgDlgButtons buttons)
     return MsgDlg(QString::number(number), dlgType, buttons);
 }
 
-int MsgDlg(const std::exception &e)
-{
-    return MsgDlg(SmartUtils::ExceptionToStringEx(e, 0, 0), mtError, 0);
-}
+int MsgDlg(const std::exception &e) { return MsgDlg(SmartUtils::ExceptionToStringEx(e, 0, 0), mtError, 0); }
 
 int MsgDlgFmt(const QString &format, const QList<QVariant> &args, TMsgDlgType dlgType, TMsgDlgButtons buttons)
 {
@@ -387,8 +363,8 @@ bool ComponentErrorDlg(QWidget *control, const QString &text, bool show)
 
 QString SysErrorToStr(int code, const QString &prefix)
 {
-    QString text = QString::fromLocal8Bit(std::strerror(code)) + QStringLiteral(" (")
-                   + QStringLiteral("%1").arg(uint(code), 10, 10, QLatin1Char('0')) + QLatin1Char(')');
+    QString text = QString::fromLocal8Bit(std::strerror(code)) + QStringLiteral(" (") +
+        QStringLiteral("%1").arg(uint(code), 10, 10, QLatin1Char('0')) + QLatin1Char(')');
     if (!prefix.isEmpty())
         text = prefix + QStringLiteral(":||") + text;
     return text;
@@ -440,10 +416,7 @@ void PlayTheSound(const QString &soundFile)
 
 // ---- File dialogs ----------------------------------------------------------
 
-void SetFileSelectDlgHook(TFileDlgHook hook)
-{
-    fileDlgHook = std::move(hook);
-}
+void SetFileSelectDlgHook(TFileDlgHook hook) { fileDlgHook = std::move(hook); }
 
 QString FileDialogFilter(const QString &description, const QString &extension)
 {
@@ -458,7 +431,8 @@ QString FileDialogFilterList(const QString &description, const QString &extensio
     if (!description.isEmpty() && description != QStringLiteral("*.*"))
         entries << FileDialogFilter(description, extension);
     entries << extraFilters;
-    entries << FileDialogFilter(GnuGetText::DefaultInstance().gettext(QStringLiteral("Alle Dateien")), QStringLiteral("*"));
+    entries << FileDialogFilter(GnuGetText::DefaultInstance().gettext(QStringLiteral("Alle Dateien")),
+                                QStringLiteral("*"));
     return entries.join(QLatin1Char('|'));
 }
 
@@ -514,10 +488,7 @@ bool OpenPictureFileDialog(QString &fileName, const QString &caption)
     return PictureDialog(false, fileName, caption);
 }
 
-bool SavePictureFileDialog(QString &fileName, const QString &caption)
-{
-    return PictureDialog(true, fileName, caption);
-}
+bool SavePictureFileDialog(QString &fileName, const QString &caption) { return PictureDialog(true, fileName, caption); }
 
 // ---- Cursor, message pump and waiting -------------------------------------
 
@@ -554,15 +525,9 @@ void ContinueHourglassCursor()
     }
 }
 
-int HourglassCount()
-{
-    return _HourglassCount;
-}
+int HourglassCount() { return _HourglassCount; }
 
-bool HourglassStopped()
-{
-    return _HourglassStopped;
-}
+bool HourglassStopped() { return _HourglassStopped; }
 
 void AppBeginUpdate()
 {
@@ -580,10 +545,7 @@ void AppEndUpdate()
     }
 }
 
-int ApplicationRefreshCount()
-{
-    return _ApplicationRefreshCount;
-}
+int ApplicationRefreshCount() { return _ApplicationRefreshCount; }
 
 void KeepWindowsAlive(bool force)
 {
@@ -652,10 +614,7 @@ int ItemsExIndex(const QListWidget *items, int id)
     return -1;
 }
 
-QString ItemsExString(const QComboBox *items, int index)
-{
-    return index < 0 ? QString() : items->itemText(index);
-}
+QString ItemsExString(const QComboBox *items, int index) { return index < 0 ? QString() : items->itemText(index); }
 
 QString ItemsExString(const QListWidget *items, int index)
 {
@@ -702,8 +661,8 @@ void ComponentReadOnly(QObject *component, bool readOnly)
         return;
     }
     auto *w = qobject_cast<QWidget *>(component);
-    if (!w || w->isWindow() || qobject_cast<QTabWidget *>(w) || qobject_cast<TNxCustomNotebook *>(w)
-        || qobject_cast<TNxTabSheet *>(w) || TabWidgetOfPage(w))
+    if (!w || w->isWindow() || qobject_cast<QTabWidget *>(w) || qobject_cast<TNxCustomNotebook *>(w) ||
+        qobject_cast<TNxTabSheet *>(w) || TabWidgetOfPage(w))
         return;
     if (auto *line = qobject_cast<QLineEdit *>(w)) {
         line->setReadOnly(readOnly);
@@ -715,8 +674,8 @@ void ComponentReadOnly(QObject *component, bool readOnly)
         plain->setReadOnly(readOnly);
     } else if (IsSmartControl(w)) {
         w->setProperty("ReadOnly", readOnly);
-    } else if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QListWidget *>(w)
-               || qobject_cast<QComboBox *>(w) || qobject_cast<QCalendarWidget *>(w)) {
+    } else if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QListWidget *>(w) || qobject_cast<QComboBox *>(w) ||
+               qobject_cast<QCalendarWidget *>(w)) {
         w->setEnabled(!readOnly);
     }
 }
@@ -823,24 +782,20 @@ void Split(QWidget *container, bool horizontal)
 
 } // namespace
 
-void SplitHorizontal(QWidget *container)
-{
-    Split(container, true);
-}
+void SplitHorizontal(QWidget *container) { Split(container, true); }
 
-void SplitVertical(QWidget *container)
-{
-    Split(container, false);
-}
+void SplitVertical(QWidget *container) { Split(container, false); }
 
 QString ComponentStateToStr(TComponentState state)
 {
+    // clang-format off
     static const std::pair<TComponentStateFlag, const char *> names[] = {
         {csLoading, "csLoading"},     {csReading, "csReading"},   {csWriting, "csWriting"},
         {csDestroying, "csDestroying"}, {csDesigning, "csDesigning"}, {csAncestor, "csAncestor"},
         {csUpdating, "csUpdating"},   {csFixups, "csFixups"},     {csFreeNotification, "csFreeNotification"},
         {csInline, "csInline"},       {csDesignInstance, "csDesignInstance"},
     };
+    // clang-format on
     QStringList set;
     for (const auto &[flag, name] : names)
         if (state & flag)
@@ -856,8 +811,8 @@ QString ComponentPath(const QObject *component)
     return names.join(QLatin1Char('.'));
 }
 
-QTreeWidgetItem *AddListItem(QTreeWidget *items, const QString &caption, const QList<QVariant> &values,
-                             int imageIndex, void *data)
+QTreeWidgetItem *AddListItem(QTreeWidget *items, const QString &caption, const QList<QVariant> &values, int imageIndex,
+                             void *data)
 {
     auto *item = new QTreeWidgetItem(items);
     item->setText(0, caption);
@@ -870,19 +825,12 @@ QTreeWidgetItem *AddListItem(QTreeWidget *items, const QString &caption, const Q
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            text = QString::number(value.toLongLong());
-            break;
-        case QMetaType::Bool:
-            text = SmartUtils::BoolToStr(value.toBool());
-            break;
+        case QMetaType::ULongLong: text = QString::number(value.toLongLong()); break;
+        case QMetaType::Bool: text = SmartUtils::BoolToStr(value.toBool()); break;
         case QMetaType::QChar:
         case QMetaType::QString:
-        case QMetaType::QByteArray:
-            text = value.toString();
-            break;
-        default:
-            continue; // other kinds of values add no column
+        case QMetaType::QByteArray: text = value.toString(); break;
+        default: continue; // other kinds of values add no column
         }
         item->setText(column++, text);
     }

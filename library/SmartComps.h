@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rtl/Classes.h"
 #include "PendralGlobal.h"
+#include "rtl/Classes.h"
 #include "rtl/SysUtils.h"
 
 #include <QList>

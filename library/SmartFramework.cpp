@@ -1,8 +1,8 @@
 #include "SmartFramework.h"
 
+#include "SmartGraphics.h"
 #include "rtl/Canvas.h"
 #include "rtl/KVMath.h"
-#include "SmartGraphics.h"
 #include "ui/ControlScaling.h"
 #include "ui/PopupMenu.h"
 
@@ -17,11 +17,13 @@
 namespace {
 
 // The status pictures in the order of TSmartStatusIcon from ssiInformation on.
+// clang-format off
 const char *const StatusPictureNames[] = {
     "SMARTSTATUSICON_INFORMATION", "SMARTSTATUSICON_WARNING", "SMARTSTATUSICON_ERROR",
     "SMARTSTATUSICON_RED",         "SMARTSTATUSICON_YELLOW",  "SMARTSTATUSICON_GREEN",
     "SMARTSTATUSICON_MANDATORY",   "SMARTSTATUSICON_MANDATORYRED",
 };
+// clang-format on
 
 QString TrimmedPropertyText(const QString &text)
 {
@@ -60,15 +62,9 @@ void TSmartControlLabel::SetStatusIcon(TSmartStatusIcon value)
     update();
 }
 
-void TSmartControlLabel::SetHeight(int value)
-{
-    resize(width(), value);
-}
+void TSmartControlLabel::SetHeight(int value) { resize(width(), value); }
 
-void TSmartControlLabel::SetWidth(int value)
-{
-    setGeometry(x() - 30, y(), value, height());
-}
+void TSmartControlLabel::SetWidth(int value) { setGeometry(x() - 30, y(), value, height()); }
 
 void TSmartControlLabel::paintEvent(QPaintEvent *event)
 {
@@ -130,10 +126,7 @@ QString TSmartControl::GetObjectCaption()
     return caption;
 }
 
-QString TSmartControl::GetAsText()
-{
-    return FController ? FController->GetAsText() : QString();
-}
+QString TSmartControl::GetAsText() { return FController ? FController->GetAsText() : QString(); }
 
 void TSmartControl::SetAsText(const QString &value)
 {
@@ -141,10 +134,7 @@ void TSmartControl::SetAsText(const QString &value)
         FController->SetAsText(value);
 }
 
-int TSmartControl::GetAsID()
-{
-    return FController ? FController->GetAsID() : -1;
-}
+int TSmartControl::GetAsID() { return FController ? FController->GetAsID() : -1; }
 
 void TSmartControl::SetAsID(int value)
 {
@@ -152,10 +142,7 @@ void TSmartControl::SetAsID(int value)
         FController->SetAsID(value);
 }
 
-QByteArray TSmartControl::GetAsIDList()
-{
-    return FController ? FController->GetAsIDList() : QByteArray();
-}
+QByteArray TSmartControl::GetAsIDList() { return FController ? FController->GetAsIDList() : QByteArray(); }
 
 void TSmartControl::SetAsIDList(const QByteArray &value)
 {
@@ -163,10 +150,7 @@ void TSmartControl::SetAsIDList(const QByteArray &value)
         FController->SetAsIDList(value);
 }
 
-TDateTime TSmartControl::GetAsDateTime()
-{
-    return FController ? FController->GetAsDateTime() : 0;
-}
+TDateTime TSmartControl::GetAsDateTime() { return FController ? FController->GetAsDateTime() : 0; }
 
 void TSmartControl::SetAsDateTime(TDateTime value)
 {
@@ -174,10 +158,7 @@ void TSmartControl::SetAsDateTime(TDateTime value)
         FController->SetAsDateTime(value);
 }
 
-double TSmartControl::GetAsFloat()
-{
-    return FController ? FController->GetAsFloat() : 0;
-}
+double TSmartControl::GetAsFloat() { return FController ? FController->GetAsFloat() : 0; }
 
 void TSmartControl::SetAsFloat(double value)
 {
@@ -185,10 +166,7 @@ void TSmartControl::SetAsFloat(double value)
         FController->SetAsFloat(value);
 }
 
-bool TSmartControl::GetAsBool()
-{
-    return FController ? FController->GetAsBool() : false;
-}
+bool TSmartControl::GetAsBool() { return FController ? FController->GetAsBool() : false; }
 
 void TSmartControl::SetAsBool(bool value)
 {
@@ -196,10 +174,7 @@ void TSmartControl::SetAsBool(bool value)
         FController->SetAsBool(value);
 }
 
-QObject *TSmartControl::GetAsObject()
-{
-    return FController ? FController->GetAsObject() : nullptr;
-}
+QObject *TSmartControl::GetAsObject() { return FController ? FController->GetAsObject() : nullptr; }
 
 void TSmartControl::SetAsObject(QObject *value)
 {
@@ -213,25 +188,13 @@ void TSmartControl::DoMouseActivate()
         FController->SetFocus(true);
 }
 
-bool TSmartControl::Restore()
-{
-    return FController ? FController->Restore() : false;
-}
+bool TSmartControl::Restore() { return FController ? FController->Restore() : false; }
 
-bool TSmartControl::Restore(QObject *AObject)
-{
-    return FController ? FController->Restore(AObject) : false;
-}
+bool TSmartControl::Restore(QObject *AObject) { return FController ? FController->Restore(AObject) : false; }
 
-bool TSmartControl::Store()
-{
-    return FController ? FController->Store() : false;
-}
+bool TSmartControl::Store() { return FController ? FController->Store() : false; }
 
-bool TSmartControl::Store(QObject *AObject)
-{
-    return FController ? FController->Store(AObject) : false;
-}
+bool TSmartControl::Store(QObject *AObject) { return FController ? FController->Store(AObject) : false; }
 
 void TSmartControl::Validate(ISmartValidationSummary *ASummary)
 {
@@ -239,15 +202,9 @@ void TSmartControl::Validate(ISmartValidationSummary *ASummary)
         FController->Validate(ASummary);
 }
 
-bool TSmartControl::IsEmpty()
-{
-    return FController ? FController->IsEmpty() : false;
-}
+bool TSmartControl::IsEmpty() { return FController ? FController->IsEmpty() : false; }
 
-bool TSmartControl::CanStore()
-{
-    return FController ? FController->CanStore() : true;
-}
+bool TSmartControl::CanStore() { return FController ? FController->CanStore() : true; }
 
 void TSmartControl::BeginUpdate()
 {
@@ -267,10 +224,7 @@ void TSmartControl::SetFocus()
         FController->SetFocus(false);
 }
 
-bool TSmartControl::CanEdit()
-{
-    return OnCanEdit ? OnCanEdit(this) : true;
-}
+bool TSmartControl::CanEdit() { return OnCanEdit ? OnCanEdit(this) : true; }
 
 void TSmartControl::NotifyOnChange()
 {
@@ -292,10 +246,7 @@ void TSmartControl::NotifyOnDblClick()
 
 // ---- properties ----
 
-void TSmartControl::SetProperties(const TStringList &value)
-{
-    SetPropertiesText(value.Text());
-}
+void TSmartControl::SetProperties(const TStringList &value) { SetPropertiesText(value.Text()); }
 
 void TSmartControl::SetPropertiesText(const QString &text)
 {
@@ -323,15 +274,9 @@ bool TSmartControl::PropertyAsBoolean(const QString &AName, bool ADefault) const
     return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-bool TSmartControl::HasProperty(const QString &AName) const
-{
-    return !FProperties.Values(AName).isEmpty();
-}
+bool TSmartControl::HasProperty(const QString &AName) const { return !FProperties.Values(AName).isEmpty(); }
 
-QString TSmartControl::GetPropertyByName(const QString &AName) const
-{
-    return FProperties.Values(AName);
-}
+QString TSmartControl::GetPropertyByName(const QString &AName) const { return FProperties.Values(AName); }
 
 void TSmartControl::SetPropertyByName(const QString &AName, const QString &AValue)
 {
@@ -351,10 +296,7 @@ void TSmartControl::SetControllerType(const QString &value)
         DoInitController();
 }
 
-void TSmartControl::UpdateController()
-{
-    DoInitController();
-}
+void TSmartControl::UpdateController() { DoInitController(); }
 
 void TSmartControl::Loaded()
 {
@@ -362,10 +304,7 @@ void TSmartControl::Loaded()
     InitController();
 }
 
-void TSmartControl::DoInitController()
-{
-    InitController();
-}
+void TSmartControl::DoInitController() { InitController(); }
 
 void TSmartControl::InitController()
 {
@@ -382,7 +321,7 @@ void TSmartControl::InitController()
             if (Host->FController)
                 Host->FController->FLockCount = 0;
         }
-    } unlock{this};
+    } unlock {this};
 
     const TSmartControllerClass &cls = SmartControllerClassList().FindClassName(FControllerType);
     FController = cls.Create(this);
@@ -455,10 +394,7 @@ void TSmartControl::SetLabelStyle(TLabelStyle value)
     SetLabelPosition();
 }
 
-TSmartStatusIcon TSmartControl::StatusIcon() const
-{
-    return FControlLabel ? FControlLabel->StatusIcon() : ssiNone;
-}
+TSmartStatusIcon TSmartControl::StatusIcon() const { return FControlLabel ? FControlLabel->StatusIcon() : ssiNone; }
 
 void TSmartControl::SetStatusIcon(TSmartStatusIcon value)
 {
@@ -469,10 +405,7 @@ void TSmartControl::SetStatusIcon(TSmartStatusIcon value)
     FControlLabel->update();
 }
 
-bool TSmartControl::LabelShowAccelChar() const
-{
-    return FLabelShowAccelChar;
-}
+bool TSmartControl::LabelShowAccelChar() const { return FLabelShowAccelChar; }
 
 void TSmartControl::SetLabelShowAccelChar(bool value)
 {
@@ -551,15 +484,9 @@ TAlign TSmartControl::Align() const
     return layout ? layout->Align(this) : alNone;
 }
 
-void TSmartControl::SetAlign(TAlign value)
-{
-    SetControlAlign(this, value);
-}
+void TSmartControl::SetAlign(TAlign value) { SetControlAlign(this, value); }
 
-int TSmartControl::GetParentCurrentDpi() const
-{
-    return FormPixelsPerInch(this);
-}
+int TSmartControl::GetParentCurrentDpi() const { return FormPixelsPerInch(this); }
 
 void TSmartControl::SetAlignedBounds(const QRect &bounds)
 {
@@ -760,30 +687,15 @@ void TSmartController::DestroyControl()
             delete children[i];
 }
 
-void TSmartController::DoLock()
-{
-    ++FLockCount;
-}
+void TSmartController::DoLock() { ++FLockCount; }
 
-void TSmartController::DoUnlock()
-{
-    --FLockCount;
-}
+void TSmartController::DoUnlock() { --FLockCount; }
 
-bool TSmartController::IsLocked()
-{
-    return FLockCount != 0;
-}
+bool TSmartController::IsLocked() { return FLockCount != 0; }
 
-bool TSmartController::CanEdit()
-{
-    return FControl ? FControl->CanEdit() : true;
-}
+bool TSmartController::CanEdit() { return FControl ? FControl->CanEdit() : true; }
 
-bool TSmartController::CanStore()
-{
-    return true;
-}
+bool TSmartController::CanStore() { return true; }
 
 void TSmartController::NotifyOnChange()
 {
@@ -803,60 +715,32 @@ void TSmartController::NotifyOnExit()
         FControl->NotifyOnExit();
 }
 
-void TSmartController::NotifyOnResize()
-{
-}
+void TSmartController::NotifyOnResize() {}
 
-void TSmartController::ReceivePostMessage(qintptr, qintptr)
-{
-}
+void TSmartController::ReceivePostMessage(qintptr, qintptr) {}
 
-bool TSmartController::DoMouseWheel(TShiftState, int, const QPoint &)
-{
-    return false;
-}
+bool TSmartController::DoMouseWheel(TShiftState, int, const QPoint &) { return false; }
 
-QString TSmartController::GetAsText()
-{
-    return QString();
-}
+QString TSmartController::GetAsText() { return QString(); }
 
-void TSmartController::SetAsText(const QString &)
-{
-}
+void TSmartController::SetAsText(const QString &) {}
 
-int TSmartController::GetAsID()
-{
-    return -1;
-}
+int TSmartController::GetAsID() { return -1; }
 
-void TSmartController::SetAsID(int)
-{
-}
+void TSmartController::SetAsID(int) {}
 
-TDateTime TSmartController::GetAsDateTime()
-{
-    return 0;
-}
+TDateTime TSmartController::GetAsDateTime() { return 0; }
 
-void TSmartController::SetAsDateTime(TDateTime)
-{
-}
+void TSmartController::SetAsDateTime(TDateTime) {}
 
-double TSmartController::GetAsFloat()
-{
-    throw ESmartControllerException(QStringLiteral("AsFloat is not supported"));
-}
+double TSmartController::GetAsFloat() { throw ESmartControllerException(QStringLiteral("AsFloat is not supported")); }
 
 void TSmartController::SetAsFloat(double)
 {
     throw ESmartControllerException(QStringLiteral("AsFloat is not supported"));
 }
 
-bool TSmartController::GetAsBool()
-{
-    throw ESmartControllerException(QStringLiteral("AsBool is not supported"));
-}
+bool TSmartController::GetAsBool() { throw ESmartControllerException(QStringLiteral("AsBool is not supported")); }
 
 void TSmartController::SetAsBool(bool)
 {
@@ -873,28 +757,15 @@ void TSmartController::SetAsIDList(const QByteArray &)
     throw ESmartControllerException(QStringLiteral("AsIDList is not supported"));
 }
 
-QObject *TSmartController::GetAsObject()
-{
-    return nullptr;
-}
+QObject *TSmartController::GetAsObject() { return nullptr; }
 
-void TSmartController::SetAsObject(QObject *)
-{
-}
+void TSmartController::SetAsObject(QObject *) {}
 
-bool TSmartController::GetReadOnly()
-{
-    return FControl ? FControl->ReadOnly() : false;
-}
+bool TSmartController::GetReadOnly() { return FControl ? FControl->ReadOnly() : false; }
 
-void TSmartController::SetReadOnly(bool)
-{
-}
+void TSmartController::SetReadOnly(bool) {}
 
-bool TSmartController::GetEnabled()
-{
-    return FControl ? FControl->isEnabled() : false;
-}
+bool TSmartController::GetEnabled() { return FControl ? FControl->isEnabled() : false; }
 
 void TSmartController::SetEnabled(bool value)
 {
@@ -902,13 +773,9 @@ void TSmartController::SetEnabled(bool value)
         FControl->setEnabled(value);
 }
 
-void TSmartController::AssignObj(QObject *)
-{
-}
+void TSmartController::AssignObj(QObject *) {}
 
-void TSmartController::UpdateScaling()
-{
-}
+void TSmartController::UpdateScaling() {}
 
 void TSmartController::SetFocus(bool)
 {
@@ -917,47 +784,23 @@ void TSmartController::SetFocus(bool)
         form->focusWidget()->clearFocus();
 }
 
-bool TSmartController::Focused()
-{
-    return false;
-}
+bool TSmartController::Focused() { return false; }
 
-bool TSmartController::Restore()
-{
-    return true;
-}
+bool TSmartController::Restore() { return true; }
 
-bool TSmartController::Restore(QObject *)
-{
-    return true;
-}
+bool TSmartController::Restore(QObject *) { return true; }
 
-bool TSmartController::Store()
-{
-    return true;
-}
+bool TSmartController::Store() { return true; }
 
-bool TSmartController::Store(QObject *)
-{
-    return true;
-}
+bool TSmartController::Store(QObject *) { return true; }
 
-void TSmartController::Validate(ISmartValidationSummary *)
-{
-}
+void TSmartController::Validate(ISmartValidationSummary *) {}
 
-void TSmartController::BeginUpdate()
-{
-}
+void TSmartController::BeginUpdate() {}
 
-void TSmartController::EndUpdate()
-{
-}
+void TSmartController::EndUpdate() {}
 
-bool TSmartController::IsEmpty()
-{
-    return false;
-}
+bool TSmartController::IsEmpty() { return false; }
 
 void TSmartController::FillHost(QWidget *AView) const
 {
@@ -965,24 +808,20 @@ void TSmartController::FillHost(QWidget *AView) const
         AView->setGeometry(0, 0, FControl->width(), FControl->height());
 }
 
-int TSmartController::GetParentCurrentDpi() const
-{
-    return FControl ? FControl->GetParentCurrentDpi() : 96;
-}
+int TSmartController::GetParentCurrentDpi() const { return FControl ? FControl->GetParentCurrentDpi() : 96; }
 
 // ---- TSmartMenuController -------------------------------------------------
 
 TSmartMenuController::TSmartMenuController(TSmartControl *AControl)
-    : TSmartController(AControl), FPopupMenu(std::make_unique<TPopupMenu>(AControl))
+    : TSmartController(AControl)
+    , FPopupMenu(std::make_unique<TPopupMenu>(AControl))
 {
     FPopupMenu->OnPopup = [this] { OnPopupMenu(FPopupMenu.get()); };
 }
 
 TSmartMenuController::~TSmartMenuController() = default;
 
-void TSmartMenuController::OnPopupMenu(QObject *)
-{
-}
+void TSmartMenuController::OnPopupMenu(QObject *) {}
 
 QAction *TSmartMenuController::AddMenuItem(QMenu *AMenu, const QString &ACaption, const std::function<void()> &AOnClick,
                                            int ATag, int AImageIndex, bool ALineBefore, bool ALineAfter)
@@ -1028,10 +867,7 @@ TSmartControllerClassList::TSmartControllerClassList()
 
 TSmartControllerClassList::~TSmartControllerClassList() = default;
 
-void TSmartControllerClassList::Add(const TSmartControllerClass &AClass)
-{
-    FItems.push_back(AClass);
-}
+void TSmartControllerClassList::Add(const TSmartControllerClass &AClass) { FItems.push_back(AClass); }
 
 const TSmartControllerClass &TSmartControllerClassList::FindClassName(const QString &AName) const
 {

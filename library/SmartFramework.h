@@ -2,13 +2,13 @@
 
 #include "PendralGlobal.h"
 
-#include "rtl/Classes.h"
-#include "rtl/Graphics.h"
 #include "Smart.Validators.h"
 #include "SmartClasses.h"
 #include "SmartTypes.h"
-#include "rtl/SysUtils.h"
 #include "os/WindowMessages.h"
+#include "rtl/Classes.h"
+#include "rtl/Graphics.h"
+#include "rtl/SysUtils.h"
 #include "ui/AlignLayout.h"
 #include "ui/PopupMenu.h"
 #include "ui/ShiftState.h"
@@ -269,7 +269,7 @@ struct PENDRAL_EXPORT TSmartControllerClass
     std::function<std::unique_ptr<TSmartController>(TSmartControl *AControl)> Create;
 
     // For a controller class with a static CanHandle and a host constructor.
-    template <typename T>
+    template<typename T>
     static TSmartControllerClass Of(const QString &className)
     {
         return {className, [](const QString &name) { return T::CanHandle(name); },

@@ -1,8 +1,8 @@
 #include "SmartGraphics.h"
 
+#include "SmartStreams.h"
 #include "rtl/Canvas.h"
 #include "rtl/KVMath.h"
-#include "SmartStreams.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,10 +76,7 @@ bool LoadBitmapResource(const QString &name, TBitmap &bitmap)
     return true;
 }
 
-int Scaled(int value, int APPI)
-{
-    return MulDiv(value, APPI, 96);
-}
+int Scaled(int value, int APPI) { return MulDiv(value, APPI, 96); }
 
 QString &ProgramResourceFolder()
 {
@@ -89,10 +86,7 @@ QString &ProgramResourceFolder()
 
 } // namespace
 
-void RegisterResourceFolder(const QString &folder)
-{
-    ProgramResourceFolder() = folder;
-}
+void RegisterResourceFolder(const QString &folder) { ProgramResourceFolder() = folder; }
 
 QImage LoadResourceImage(const QString &name)
 {
@@ -145,8 +139,8 @@ void DrawTextEx(TCanvas *Canvas, const TRect &Rect, const QString &Text, TAlignm
                 TVerticalAlignment VerticalAlignment, bool MultiLine)
 {
     Canvas->Brush.Style = bsClear;
-    unsigned flags = DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS | DT_END_ELLIPSIS |
-                     AlignmentFlags(Alignment, VerticalAlignment);
+    unsigned flags =
+        DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS | DT_END_ELLIPSIS | AlignmentFlags(Alignment, VerticalAlignment);
     flags |= MultiLine ? DT_WORDBREAK : DT_SINGLELINE;
     TRect r = Rect;
     Canvas->DrawText(Text, r, flags);
@@ -166,7 +160,10 @@ void DrawNineSlice(TCanvas *ACanvas, const TBitmap &Bitmap, const TRect &Margins
     const int L = Margins.Left, T = Margins.Top, R = Margins.Right, B = Margins.Bottom;
     const int l = Scaled(L, APPI), t = Scaled(T, APPI), r = Scaled(R, APPI), b = Scaled(B, APPI);
     const int X1 = Dest.Left, Y1 = Dest.Top, X2 = Dest.Right, Y2 = Dest.Bottom;
-    const struct { TRect source, dest; } pieces[] = {
+    const struct
+    {
+        TRect source, dest;
+    } pieces[] = {
         {TRect(0, 0, L, T), TRect(X1, Y1, X1 + l, Y1 + t)},
         {TRect(W - R, 0, W, T), TRect(X2 - r, Y1, X2, Y1 + t)},
         {TRect(0, H - B, L, H), TRect(X1, Y2 - b, X1 + l, Y2)},
@@ -318,9 +315,8 @@ void TSkinItem::SkinDrawText(TCanvas *ACanvas, const TRect &ARect, const QString
 {
     PrepareSkinText(ACanvas, FFont, APPI);
     TRect r = UsePadding(ARect, APPI);
-    ACanvas->DrawText(Text, r,
-                      DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_EDITCONTROL | DT_NOPREFIX |
-                          DT_EXPANDTABS);
+    ACanvas->DrawText(
+        Text, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
 }
 
 void TSkinItem::SkinDrawTextEx(TCanvas *ACanvas, const TRect &ARect, const QString &Text, TAlignment AAlignments,
@@ -354,10 +350,7 @@ TRect TSkinItem::CalcTextRect(TCanvas *ACanvas, const TRect &Rect, const QString
     return CalcPaddedTextRect(ACanvas, Rect, FPadding, Text, TextFormat);
 }
 
-TRect TSkinItem::UsePadding(const TRect &ARect, int APPI) const
-{
-    return PaddedRect(ARect, FPadding, APPI);
-}
+TRect TSkinItem::UsePadding(const TRect &ARect, int APPI) const { return PaddedRect(ARect, FPadding, APPI); }
 
 void TSkinItem::SaveToStream(TStream *Stream) const
 {
@@ -472,10 +465,7 @@ bool TSkinItemList::GetExists(const QString &AName)
     }
 }
 
-TSkinItem *TSkinItemList::TryLoad(const QString &AResName)
-{
-    return GetExists(AResName) ? GetItem(AResName) : nullptr;
-}
+TSkinItem *TSkinItemList::TryLoad(const QString &AResName) { return GetExists(AResName) ? GetItem(AResName) : nullptr; }
 
 void TSkinItemList::SaveToStream(TStream *Stream) const
 {
@@ -539,8 +529,8 @@ void TSkinItemList::MergeFrom(const TSkinItemList &Source)
 {
     FProperties = Source.FProperties;
     for (const auto &source : Source.FList) {
-        TSkinItem *target = GetExists(source->ResName()) ? GetItem(source->ResName())
-                                                         : Add(std::make_unique<TSkinItem>());
+        TSkinItem *target =
+            GetExists(source->ResName()) ? GetItem(source->ResName()) : Add(std::make_unique<TSkinItem>());
         target->Assign(*source);
     }
 }

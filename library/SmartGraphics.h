@@ -175,8 +175,8 @@ PENDRAL_EXPORT unsigned AlignmentFlags(TAlignment Alignment, TVerticalAlignment 
 // The rectangle less the padding scaled by APPI / 96.
 PENDRAL_EXPORT TRect PaddedRect(const TRect &Rect, const TRect &Padding, int APPI);
 // The text rectangle measured inside the unscaled padding, padding included.
-PENDRAL_EXPORT TRect CalcPaddedTextRect(TCanvas *Canvas, const TRect &Rect, const TRect &Padding,
-                                        const QString &Text, unsigned TextFormat);
+PENDRAL_EXPORT TRect CalcPaddedTextRect(TCanvas *Canvas, const TRect &Rect, const TRect &Padding, const QString &Text,
+                                        unsigned TextFormat);
 
 // Hue 0..360, saturation and value 0..255; inputs outside are clamped.
 PENDRAL_EXPORT TColor HSVtoRGB(int H, int S, int V);

@@ -1,8 +1,8 @@
 #include "SmartLabel.h"
 
+#include "SmartGraphics.h"
 #include "rtl/Canvas.h"
 #include "rtl/KVMath.h"
-#include "SmartGraphics.h"
 #include "ui/CustomPanel.h"
 #include "ui/ImageList.h"
 
@@ -22,19 +22,13 @@ constexpr int LabelPPI = 96;
 // With buttons the heading band holds a 19-pixel button row.
 constexpr int ButtonRowHeight = 19;
 
-int Scaled(int value)
-{
-    return MulDiv(value, LabelPPI, 96);
-}
+int Scaled(int value) { return MulDiv(value, LabelPPI, 96); }
 
 using CustomPanel::FillSolid;
 
 using CustomPanel::SolidLine;
 
-bool IsCRMTile(SmartLabel::TLabelStyle style)
-{
-    return style == tpsCRMTile || style == tpsCRMTileRed;
-}
+bool IsCRMTile(SmartLabel::TLabelStyle style) { return style == tpsCRMTile || style == tpsCRMTileRed; }
 
 } // namespace
 
@@ -99,7 +93,7 @@ void TSmartLabelToolbarItem::Assign(const TSmartLabelToolbarItem &ASource)
 QString TSmartLabelToolbarItem::DisplayName() const
 {
     return (FKind == slikButton ? QStringLiteral("Button") : QStringLiteral("Text")) + QStringLiteral(", ") +
-           QString::number(FWidth);
+        QString::number(FWidth);
 }
 
 TSmartLabelToolbar::TSmartLabelToolbar(TSmartLabel *ALabel) : FLabel(ALabel) {}
@@ -358,9 +352,7 @@ void TSmartLabel::PaintTo(TCanvas *Canvas)
         FillSolid(Canvas, R, FColor);
         SolidLine(Canvas, Canvas->Font.Color, 0, th + 1, w, th + 1);
         break;
-    case tpsFuture:
-        FillSolid(Canvas, R, FColor);
-        break;
+    case tpsFuture: FillSolid(Canvas, R, FColor); break;
     case tpsWin10Tile:
     case tpsWin10TileEx: {
         const TRect tile(1, 1, w, h);
@@ -438,8 +430,7 @@ void TSmartLabel::PaintTo(TCanvas *Canvas)
         R.Right -= Scaled(10);
         R.Bottom -= Scaled(10);
         break;
-    default:
-        break;
+    default: break;
     }
     if (FImageIndex >= 0 && FImages) {
         const int e = FStyle == tls2008 ? 2 : 0;
@@ -489,10 +480,7 @@ void TSmartLabel::mouseReleaseEvent(QMouseEvent *event)
         item->OnClick(this);
 }
 
-QList<QWidget *> TSmartLabel::ChildControls() const
-{
-    return findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-}
+QList<QWidget *> TSmartLabel::ChildControls() const { return findChildren<QWidget *>(Qt::FindDirectChildrenOnly); }
 
 void TSmartLabel::MinimizeSize()
 {

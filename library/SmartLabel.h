@@ -152,7 +152,7 @@ private:
     void Realign();
 
     int FImageIndex = -1;
-    QPointer<TCustomImageList> FImages;           // not owned
+    QPointer<TCustomImageList> FImages; // not owned
     QMetaObject::Connection FImageChangeLink;
     SmartLabel::TLabelStyle FStyle = SmartLabel::tlsClassic;
     QString FRaster;
@@ -161,8 +161,8 @@ private:
     int FSectionHeight = 0;
     TSmartStatusIcon FStatusIcon = ssiNone;
     QMetaObject::Connection FToolbarImageChangeLink;
-    QPointer<TCustomImageList> FToolbarImages;    // not owned
+    QPointer<TCustomImageList> FToolbarImages; // not owned
     QString FCaption;
     TColor FColor = clBtnFace;
-    bool FSplitting = false;                      // SplitHorizontal is running
+    bool FSplitting = false; // SplitHorizontal is running
 };

@@ -11,15 +11,11 @@ TScrollBarHost::~TScrollBarHost() = default;
 
 namespace {
 
-qint16 ClampStep(int value)
-{
-    return qint16(std::clamp(value, 1, 32767));
-}
+qint16 ClampStep(int value) { return qint16(std::clamp(value, 1, 32767)); }
 
 } // namespace
 
-TCustomScrollBar::TCustomScrollBar(TScrollBarHost *AControl, TScrollBarKind AKind)
-    : FControl(AControl), FKind(AKind)
+TCustomScrollBar::TCustomScrollBar(TScrollBarHost *AControl, TScrollBarKind AKind) : FControl(AControl), FKind(AKind)
 {
     Q_ASSERT(AControl); // a bar without a window has nothing to scroll
 }
@@ -40,10 +36,7 @@ void TCustomScrollBar::ChangeBiDiPosition()
         SetPosition(FControl->UseRightToLeftScrollBar() ? FRange : 0);
 }
 
-bool TCustomScrollBar::IsScrollBarVisible() const
-{
-    return FVisible && FControl->SystemScrollBarShown(FKind);
-}
+bool TCustomScrollBar::IsScrollBarVisible() const { return FVisible && FControl->SystemScrollBarShown(FKind); }
 
 int TCustomScrollBar::ControlSize(bool ControlSB, bool AssumeSB) const
 {
@@ -60,15 +53,9 @@ int TCustomScrollBar::ControlSize(bool ControlSB, bool AssumeSB) const
     return result;
 }
 
-bool TCustomScrollBar::NeedsScrollBarVisible() const
-{
-    return ControlSize(false, false) < FRange;
-}
+bool TCustomScrollBar::NeedsScrollBarVisible() const { return ControlSize(false, false) < FRange; }
 
-int TCustomScrollBar::GetScrollPos() const
-{
-    return FVisible ? FPosition : 0;
-}
+int TCustomScrollBar::GetScrollPos() const { return FVisible ? FPosition : 0; }
 
 void TCustomScrollBar::SetPosition(int Value)
 {
@@ -113,10 +100,7 @@ void TCustomScrollBar::DoSetRange(int Value)
     FControl->UpdateScrollBars();
 }
 
-void TCustomScrollBar::SetIncrement(int Value)
-{
-    FIncrement = ClampStep(Value);
-}
+void TCustomScrollBar::SetIncrement(int Value) { FIncrement = ClampStep(Value); }
 
 void TCustomScrollBar::RequestUpdate()
 {

@@ -1,17 +1,14 @@
 #include "SmartSkins.h"
 
+#include "SmartGraphics.h"
 #include "rtl/Canvas.h"
 #include "rtl/KVMath.h"
-#include "SmartGraphics.h"
 
 #include <algorithm>
 
 using namespace SmartGraphics;
 
-TSmartSkinItem::TSmartSkinItem(QObject *AOwner) : QObject(AOwner)
-{
-    Clear();
-}
+TSmartSkinItem::TSmartSkinItem(QObject *AOwner) : QObject(AOwner) { Clear(); }
 
 TSmartSkinItem::~TSmartSkinItem() = default;
 

@@ -22,7 +22,13 @@ struct PENDRAL_EXPORT TSmartSkinRect
     int Bottom = 0;
     void Assign(const TSmartSkinRect &Source) { *this = Source; }
     TRect ToRect() const { return TRect(Left, Top, Right, Bottom); }
-    void SetRect(const TRect &r) { Left = r.Left; Top = r.Top; Right = r.Right; Bottom = r.Bottom; }
+    void SetRect(const TRect &r)
+    {
+        Left = r.Left;
+        Top = r.Top;
+        Right = r.Right;
+        Bottom = r.Bottom;
+    }
     bool operator==(const TSmartSkinRect &) const = default;
 };
 
@@ -32,7 +38,11 @@ struct PENDRAL_EXPORT TSmartSkinPoint
     int Y = 0;
     void Assign(const TSmartSkinPoint &Source) { *this = Source; }
     TPoint ToPoint() const { return TPoint(X, Y); }
-    void SetPoint(const TPoint &p) { X = p.X; Y = p.Y; }
+    void SetPoint(const TPoint &p)
+    {
+        X = p.X;
+        Y = p.Y;
+    }
     bool operator==(const TSmartSkinPoint &) const = default;
 };
 

@@ -21,10 +21,7 @@ constexpr qint64 CopyChunk = 1024 * 1024;
 // Every Boolean value is a header and one byte.
 constexpr qint64 BooleanValueSize = 7;
 
-QString Hex4(quint16 tag)
-{
-    return QStringLiteral("%1").arg(tag, 4, 16, QLatin1Char('0')).toUpper();
-}
+QString Hex4(quint16 tag) { return QStringLiteral("%1").arg(tag, 4, 16, QLatin1Char('0')).toUpper(); }
 
 [[noreturn]] void RaiseUnexpectedType(quint16 stored, quint16 expected)
 {
@@ -99,11 +96,10 @@ void CopyBytes(TStream *from, TStream *to, qint64 count)
 // The picture classes that may be stored, by the names they are stored under.
 bool IsAcceptedGraphicClass(const QString &name)
 {
-    static const char *const names[] = {"TPngImage", "TBitmap", "TcxBitmap32", "TJPEGImage",
+    static const char *const names[] = {"TPngImage", "TBitmap",     "TcxBitmap32",  "TJPEGImage",
                                         "TGIFImage", "TdxPNGImage", "TdxSmartImage"};
-    return std::any_of(std::begin(names), std::end(names), [&](const char *n) {
-        return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char *n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; });
 }
 
 std::unique_ptr<TGraphic> GraphicForStoredClass(const QString &name)
@@ -154,10 +150,7 @@ QList<TOnLoadImageHandler> &ExternalImageHandlers()
 
 // --- header ----------------------------------------------------------------
 
-void SaveToStream(TStream *stream, quint16 tag, qint32 value)
-{
-    StoredValue<0>(tag, value).Write(stream);
-}
+void SaveToStream(TStream *stream, quint16 tag, qint32 value) { StoredValue<0>(tag, value).Write(stream); }
 
 bool LoadFromStream(TStream *stream, quint16 tag, qint32 &value)
 {
@@ -213,10 +206,7 @@ constexpr qsizetype ArenaBlockChars = 32 * 1024;
 constexpr qsizetype ArenaLargestString = ArenaBlockChars / 8;
 } // namespace
 
-TStringArena::~TStringArena()
-{
-    ReleaseBlock();
-}
+TStringArena::~TStringArena() { ReleaseBlock(); }
 
 // A new block is given a reference for every string it could possibly hold,
 // besides the arena's own, so that making a string costs no atomic operation;
@@ -284,47 +274,23 @@ void LoadString(TStream *stream, QString &value, TStringArena *arena)
 
 } // namespace
 
-void LoadFromStream(TStream *stream, QString &value)
-{
-    LoadString(stream, value, nullptr);
-}
+void LoadFromStream(TStream *stream, QString &value) { LoadString(stream, value, nullptr); }
 
-void LoadFromStreamUsing(TStream *stream, QString &value, TStringArena &arena)
-{
-    LoadString(stream, value, &arena);
-}
+void LoadFromStreamUsing(TStream *stream, QString &value, TStringArena &arena) { LoadString(stream, value, &arena); }
 
 // --- numbers ---------------------------------------------------------------
 
-void SaveToStream(TStream *stream, bool value)
-{
-    WriteFixed(stream, TagBoolean, quint8(value ? 1 : 0));
-}
+void SaveToStream(TStream *stream, bool value) { WriteFixed(stream, TagBoolean, quint8(value ? 1 : 0)); }
 
-void LoadFromStream(TStream *stream, bool &value)
-{
-    value = ReadFixed<quint8>(stream, TagBoolean) != 0;
-}
+void LoadFromStream(TStream *stream, bool &value) { value = ReadFixed<quint8>(stream, TagBoolean) != 0; }
 
-void SaveToStream(TStream *stream, qint32 value)
-{
-    WriteFixed(stream, TagInteger, value);
-}
+void SaveToStream(TStream *stream, qint32 value) { WriteFixed(stream, TagInteger, value); }
 
-void LoadFromStream(TStream *stream, qint32 &value)
-{
-    value = ReadFixed<qint32>(stream, TagInteger);
-}
+void LoadFromStream(TStream *stream, qint32 &value) { value = ReadFixed<qint32>(stream, TagInteger); }
 
-void SaveToStream(TStream *stream, qint64 value)
-{
-    WriteFixed(stream, TagInt64, value);
-}
+void SaveToStream(TStream *stream, qint64 value) { WriteFixed(stream, TagInt64, value); }
 
-void LoadFromStream(TStream *stream, qint64 &value)
-{
-    value = ReadFixed<qint64>(stream, TagInt64);
-}
+void LoadFromStream(TStream *stream, qint64 &value) { value = ReadFixed<qint64>(stream, TagInt64); }
 
 namespace {
 quint64 DoubleBits(double v)
@@ -341,25 +307,13 @@ double BitsDouble(quint64 bits)
 }
 } // namespace
 
-void SaveToStream(TStream *stream, TDateTime value)
-{
-    WriteFixed(stream, TagDateTime, DoubleBits(value));
-}
+void SaveToStream(TStream *stream, TDateTime value) { WriteFixed(stream, TagDateTime, DoubleBits(value)); }
 
-void LoadFromStream(TStream *stream, TDateTime &value)
-{
-    value = BitsDouble(ReadFixed<quint64>(stream, TagDateTime));
-}
+void LoadFromStream(TStream *stream, TDateTime &value) { value = BitsDouble(ReadFixed<quint64>(stream, TagDateTime)); }
 
-void SaveToStreamD(TStream *stream, double value)
-{
-    WriteFixed(stream, TagDouble, DoubleBits(value));
-}
+void SaveToStreamD(TStream *stream, double value) { WriteFixed(stream, TagDouble, DoubleBits(value)); }
 
-void LoadFromStreamD(TStream *stream, double &value)
-{
-    value = BitsDouble(ReadFixed<quint64>(stream, TagDouble));
-}
+void LoadFromStreamD(TStream *stream, double &value) { value = BitsDouble(ReadFixed<quint64>(stream, TagDouble)); }
 
 void SaveToStreamE(TStream *stream, double value)
 {
@@ -376,10 +330,7 @@ void LoadFromStreamE(TStream *stream, double &value)
     value = ExtendedToDouble(e);
 }
 
-void SaveToStreamColor(TStream *stream, TColor value)
-{
-    SaveToStream(stream, qint32(value));
-}
+void SaveToStreamColor(TStream *stream, TColor value) { SaveToStream(stream, qint32(value)); }
 
 void LoadFromStreamColor(TStream *stream, TColor &value)
 {
@@ -388,10 +339,7 @@ void LoadFromStreamColor(TStream *stream, TColor &value)
     value = TColor(v);
 }
 
-void WriteSubStreamVersion(TStream *stream, qint32 version)
-{
-    SaveToStream(stream, version);
-}
+void WriteSubStreamVersion(TStream *stream, qint32 version) { SaveToStream(stream, version); }
 
 qint32 ReadSubStreamVersion(TStream *stream, qint32 maxVersion)
 {

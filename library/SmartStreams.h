@@ -39,7 +39,7 @@ enum : quint16 {
     TagDouble = 0x2020,
     TagExtended = 0x2021,
     TagIniFile = 0x3000,
-    TagOldBlob = 0x3100,     // read as a blob
+    TagOldBlob = 0x3100, // read as a blob
     TagOldDateTime = 0x3200, // read as a TDateTime
     TagPen = 0x4000,
     TagPoint = 0x5000,
@@ -179,10 +179,10 @@ PENDRAL_EXPORT void LoadFromStream(TStream *stream, TBits &value);
 
 // The next value of the kind T, returned: for readers that take a record's
 // values one after the other into locals or fields.
-template <typename T>
+template<typename T>
 T LoadValue(TStream *stream)
 {
-    T value{};
+    T value {};
     LoadFromStream(stream, value);
     return value;
 }

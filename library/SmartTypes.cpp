@@ -1,26 +1,23 @@
 #include "SmartTypes.h"
 
-#include "rtl/DateUtils.h"
 #include "SmartUtils.h"
+#include "rtl/DateUtils.h"
 
 #include <cmath>
 #include <cstring>
 
-void TDateTimeRangeEx::Init()
-{
-    SmartTypes::SetDateRangeNull(*this);
-}
+void TDateTimeRangeEx::Init() { SmartTypes::SetDateRangeNull(*this); }
 
 namespace SmartTypes {
 
-TRange Range(qint32 start, qint32 end) { return TRange{start, end}; }
-TRange RangeW(qint32 start, qint32 width) { return TRange{start, start + width}; }
-TRange HorzRectToRange(const TRect &r) { return TRange{r.Left, r.Right}; }
-TRange VertRectToRange(const TRect &r) { return TRange{r.Top, r.Bottom}; }
+TRange Range(qint32 start, qint32 end) { return TRange {start, end}; }
+TRange RangeW(qint32 start, qint32 width) { return TRange {start, start + width}; }
+TRange HorzRectToRange(const TRect &r) { return TRange {r.Left, r.Right}; }
+TRange VertRectToRange(const TRect &r) { return TRange {r.Top, r.Bottom}; }
 
 TRange InflateRange(const TRange &r, qint32 delta)
 {
-    TRange result{r.A - delta, r.B + delta};
+    TRange result {r.A - delta, r.B + delta};
     if (result.B < result.A)
         result.A = result.B;
     return result;
@@ -32,14 +29,10 @@ bool RangeHasPos(const TRange &r, qint32 pos) { return r.A < pos && pos < r.B; }
 
 bool RangeOverlapped(const TRange &a, const TRange &b)
 {
-    return SameRange(a, b) || RangeHasPos(a, b.A) || RangeHasPos(a, b.B) || RangeHasPos(b, a.A)
-           || RangeHasPos(b, a.B);
+    return SameRange(a, b) || RangeHasPos(a, b.A) || RangeHasPos(a, b.B) || RangeHasPos(b, a.A) || RangeHasPos(b, a.B);
 }
 
-bool RangeIncluded(const TRange &r, const TRange &outer)
-{
-    return RangeHasPos(outer, r.A) && RangeHasPos(outer, r.B);
-}
+bool RangeIncluded(const TRange &r, const TRange &outer) { return RangeHasPos(outer, r.A) && RangeHasPos(outer, r.B); }
 
 qint8 CompareRanges(const TRange &left, const TRange &right)
 {
@@ -76,15 +69,9 @@ bool SetDateRange(TDateTimeRangeEx &r, TDateTime start, bool useTime, bool valid
     return SetDateRange(r, start, 0, useTime, valid, icon);
 }
 
-void SetDateRangeNull(TDateTimeRangeEx &r)
-{
-    SetDateRange(r, 0, 0, false, true, dtriOK);
-}
+void SetDateRangeNull(TDateTimeRangeEx &r) { SetDateRange(r, 0, 0, false, true, dtriOK); }
 
-bool IsDateRangeNull(const TDateTimeRangeEx &r)
-{
-    return r.StartDateTime == 0 && r.EndDateTime == 0;
-}
+bool IsDateRangeNull(const TDateTimeRangeEx &r) { return r.StartDateTime == 0 && r.EndDateTime == 0; }
 
 bool DateRangesEqual(const TDateTimeRangeEx &a, const TDateTimeRangeEx &b)
 {

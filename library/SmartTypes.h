@@ -23,7 +23,7 @@ struct TRange
 using TRectEx = TRect;
 
 enum TDateTimeRangeOption : quint8 {
-    dtrUseTime = 1,       // the start carries a time of day that is shown
+    dtrUseTime = 1, // the start carries a time of day that is shown
     dtrDateTimeRange = 2, // a range with an end, not a single date
 };
 using TDateTimeRangeOptions = quint8; // a set of TDateTimeRangeOption

@@ -1,6 +1,4 @@
 #include "SmartUtils.h"
-#include "rtl/AtomicFileWriter.h"
-#include "rtl/Classes.h"
 #include "FSSystem.h"
 #include "SmartComps.h"
 #include "os/CommandLine.h"
@@ -10,6 +8,8 @@
 #include "os/ShellExecute.h"
 #include "os/SystemNames.h"
 #include "os/TickCount.h"
+#include "rtl/AtomicFileWriter.h"
+#include "rtl/Classes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -34,12 +34,9 @@ TIsolationMode IsolationMode = TIsolationMode::None;
 bool CheckIsolationMode(const QString &caller)
 {
     switch (IsolationMode) {
-    case TIsolationMode::None:
-        return true;
-    case TIsolationMode::Ignore:
-        return false;
-    case TIsolationMode::Exception:
-        break;
+    case TIsolationMode::None: return true;
+    case TIsolationMode::Ignore: return false;
+    case TIsolationMode::Exception: break;
     }
     throw EIsolationError(QStringLiteral("CheckIsolationMode in %1").arg(caller));
 }
@@ -96,25 +93,13 @@ bool HasFileExtension(const QString &fileName, const QString &list)
     return IsFileExtension(dot < 0 ? QString() : base.mid(dot + 1), list);
 }
 
-void SetAppFilePath(const QString &folder)
-{
-    appFilePathOverride = folder;
-}
+void SetAppFilePath(const QString &folder) { appFilePathOverride = folder; }
 
-QString AppFilePath()
-{
-    return appFilePathOverride.isEmpty() ? KnownFolders::ProgramFolder() : appFilePathOverride;
-}
+QString AppFilePath() { return appFilePathOverride.isEmpty() ? KnownFolders::ProgramFolder() : appFilePathOverride; }
 
-QString GetWindowsPath()
-{
-    return KnownFolders::SystemFolder();
-}
+QString GetWindowsPath() { return KnownFolders::SystemFolder(); }
 
-QString GetTempPath()
-{
-    return KnownFolders::UserTempFolder();
-}
+QString GetTempPath() { return KnownFolders::UserTempFolder(); }
 
 QString GetTempFileName(const QString &folder)
 {
@@ -123,10 +108,7 @@ QString GetTempFileName(const QString &folder)
 
 namespace {
 
-bool HasWildcards(const QString &name)
-{
-    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
-}
+bool HasWildcards(const QString &name) { return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')); }
 
 // The first entry of the file system matching the name (wildcards allowed).
 QFileInfo FirstMatch(const QString &fileName)
@@ -134,8 +116,9 @@ QFileInfo FirstMatch(const QString &fileName)
     const QFileInfo info(fileName);
     if (!HasWildcards(info.fileName()))
         return info;
-    const QFileInfoList matches = QDir(info.path()).entryInfoList({info.fileName()},
-                                                                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList matches =
+        QDir(info.path())
+            .entryInfoList({info.fileName()}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return matches.isEmpty() ? QFileInfo() : matches.constFirst();
 }
 
@@ -151,10 +134,7 @@ qint64 FileSize(const QString &fileName)
     return info.size();
 }
 
-QString FileSizeToStr(qint64 bytes)
-{
-    return FileSizeToStr(bytes, FormatSettings());
-}
+QString FileSizeToStr(qint64 bytes) { return FileSizeToStr(bytes, FormatSettings()); }
 
 QString FileSizeToStr(qint64 bytes, const TFormatSettings &settings)
 {
@@ -173,10 +153,7 @@ QString FileSizeToStr(qint64 bytes, const TFormatSettings &settings)
     return FormatWith(settings, QStringLiteral("%.1f GB"), double(Round(double(bytes) / 1024 / 1024 / 102.4)) / 10);
 }
 
-QString GetFileSizeEx(const QString &fileName)
-{
-    return FileSizeToStr(FileSize(fileName));
-}
+QString GetFileSizeEx(const QString &fileName) { return FileSizeToStr(FileSize(fileName)); }
 
 QString FileHash(const QString &fileName)
 {
@@ -224,10 +201,7 @@ qint64 CopyBlocks(const QString &source, const QString &target)
 
 } // namespace
 
-qint64 CopyFile(const QString &source, const QString &target)
-{
-    return CopyBlocks(source, target);
-}
+qint64 CopyFile(const QString &source, const QString &target) { return CopyBlocks(source, target); }
 
 bool CopyFileEx(const QString &source, const QString &target)
 {
@@ -248,10 +222,9 @@ void DeleteFiles(const QString &mask, bool simulate, bool allowAllFiles)
     if (name.isEmpty())
         return;
     // A name of nothing but wildcards would take every file of the folder.
-    const bool bareWildcard = name.contains(QLatin1Char('*'))
-                              && std::all_of(name.begin(), name.end(), [](QChar c) {
-                                     return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('.');
-                                 });
+    const bool bareWildcard = name.contains(QLatin1Char('*')) && std::all_of(name.begin(), name.end(), [](QChar c) {
+                                  return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('.');
+                              });
     if (bareWildcard && !allowAllFiles)
         return;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
@@ -290,8 +263,8 @@ void CollectFiles(const QString &folder, const QString &mask, TStringList &list,
     if (!recursive)
         return;
     // Linked folders are not entered: a link back up would never end.
-    const QFileInfoList subfolders =
-        dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+    const QFileInfoList subfolders = dir.entryInfoList(
+        QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
     for (const QFileInfo &sub : subfolders)
         CollectFiles(folder + sub.fileName() + QLatin1Char('/'), mask, list, true);
 }
@@ -344,10 +317,7 @@ int GetParamIndex(const QString &name)
     return 0;
 }
 
-bool HasParam(const QString &name)
-{
-    return GetParamIndex(name) > 0;
-}
+bool HasParam(const QString &name) { return GetParamIndex(name) > 0; }
 
 QString GetParamArg(const QString &name)
 {
@@ -455,7 +425,8 @@ void GotoUrl(QWidget *control, const QString &address, bool complete, bool force
             url.prepend(QStringLiteral("http://"));
         if (!url.contains(QStringLiteral("://")) && !startsWith("mailto:"))
             url.prepend(QStringLiteral("http://"));
-        if (forceWeb && !startsWith("http://") && !startsWith("ftp://") && !startsWith("https://") && !startsWith("mailto:"))
+        if (forceWeb && !startsWith("http://") && !startsWith("ftp://") && !startsWith("https://") &&
+            !startsWith("mailto:"))
             url.prepend(QStringLiteral("http://"));
     }
     try {
@@ -537,20 +508,11 @@ bool DoDocumentActionEx(const QString &fileName, const QString &parameters, TPro
     return shell.Succeeded();
 }
 
-QString GetUserName()
-{
-    return SystemNames::UserName();
-}
+QString GetUserName() { return SystemNames::UserName(); }
 
-QString GetWindowsUser()
-{
-    return SystemNames::UserName();
-}
+QString GetWindowsUser() { return SystemNames::UserName(); }
 
-QString GetComputerName()
-{
-    return SystemNames::ComputerName().left(15);
-}
+QString GetComputerName() { return SystemNames::ComputerName().left(15); }
 
 int GetDefaultPrinterIndex()
 {
@@ -570,10 +532,7 @@ QString GetDefaultPrinterName()
     return printers.DefaultName;
 }
 
-quint64 GetTickCount64()
-{
-    return TickCount::Milliseconds();
-}
+quint64 GetTickCount64() { return TickCount::Milliseconds(); }
 
 namespace {
 
@@ -631,9 +590,9 @@ void DEBUG_AddString(const QString &text, bool stamp)
     QString line = text;
     line.replace(QLatin1Char('\r'), QLatin1Char('/'));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const QString prefix =
-        stamp ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd  HH:mm:ss.zzz")) + QStringLiteral("  ***  ")
-              : QString();
+    const QString prefix = stamp
+        ? QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd  HH:mm:ss.zzz")) + QStringLiteral("  ***  ")
+        : QString();
     if (log.IDE)
         DebugToIDE(line);
     if (log.Console) {
@@ -641,8 +600,7 @@ void DEBUG_AddString(const QString &text, bool stamp)
         // console writes nowhere; a debug line never breaks its caller.
         try {
             FSSystem::WriteConsole(line.toLocal8Bit());
-        } catch (const EInOutError &) {
-        }
+        } catch (const EInOutError &) {}
     }
     if (!log.FileName.isEmpty()) {
         if (!log.File) {
@@ -656,10 +614,7 @@ void DEBUG_AddString(const QString &text, bool stamp)
     }
 }
 
-void DEBUG_Add(const QString &text)
-{
-    DEBUG_AddString(text, false);
-}
+void DEBUG_Add(const QString &text) { DEBUG_AddString(text, false); }
 
 void DEBUG_AddFmt(const QString &format, const QList<QVariant> &args)
 {
@@ -682,10 +637,7 @@ void DebugToIDEFmt(const QString &format, const QList<QVariant> &args)
     DebugToIDE(FormatV(format, args, FormatSettings()));
 }
 
-void DebugOut(const QString &text)
-{
-    DebuggerOutput::Write(text);
-}
+void DebugOut(const QString &text) { DebuggerOutput::Write(text); }
 
 void DebugOut(const QString &text, int value)
 {

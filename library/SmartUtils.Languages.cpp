@@ -2,8 +2,8 @@
 
 #include <QMutex>
 
-#include "rtl/DateUtils.h"
 #include "os/DebuggerOutput.h"
+#include "rtl/DateUtils.h"
 
 #include <cmath>
 
@@ -22,6 +22,7 @@ struct LanguageRow
     const char16_t *Texts[25];
 };
 
+// clang-format off
 const LanguageRow kLanguages[] = {
     {u"DE",
      {u"Jahr|Jahre", u"Tag|Tage", u"Stunde|Stunden", u"Minute|Minuten", u"Sekunde|Sekunden", u"Woche|Wochen",
@@ -114,17 +115,18 @@ const LanguageRow kLanguages[] = {
       u"วันนี้", u"เมื่อวาน", u"พรุ่งนี้", u"การยืนยัน", u"ข้อมูล", u"คำเตือน", u"ข้อผิดพลาด",
       u"d.m.yyyy, h:MM \"นาฬิกา\"", u"h:MM \"นาฬิกา\"", u"d.m.yyyy"}},
 };
+// clang-format on
 
 QString Text(const char16_t *s) { return QString::fromUtf16(s); }
 
 std::shared_ptr<TLanguageTexts> TextsOfRow(const LanguageRow &row)
 {
     auto t = std::make_shared<TLanguageTexts>();
-    QString *fields[25] = {&t->sJahrEzMz,    &t->sTagEzMz,      &t->sStundeEzMz, &t->sMinuteEzMz, &t->sSekundeEzMz,
-                           &t->sWocheEzMz,   &t->sMonatEzMz,    &t->sDateCa,     &t->SYes,        &t->SNo,
-                           &t->SQuarter1,    &t->SQuarter2,     &t->SQuarter3,   &t->SQuarter4,   &t->SCalendarWeek,
-                           &t->SToday,       &t->SYesterday,    &t->STomorrow,   &t->SConfirmation, &t->SInformation,
-                           &t->SWarning,     &t->SError,        &t->SDateTimeLong, &t->STimeShort, &t->SDateShort};
+    QString *fields[25] = {&t->sJahrEzMz,  &t->sTagEzMz,   &t->sStundeEzMz,   &t->sMinuteEzMz,   &t->sSekundeEzMz,
+                           &t->sWocheEzMz, &t->sMonatEzMz, &t->sDateCa,       &t->SYes,          &t->SNo,
+                           &t->SQuarter1,  &t->SQuarter2,  &t->SQuarter3,     &t->SQuarter4,     &t->SCalendarWeek,
+                           &t->SToday,     &t->SYesterday, &t->STomorrow,     &t->SConfirmation, &t->SInformation,
+                           &t->SWarning,   &t->SError,     &t->SDateTimeLong, &t->STimeShort,    &t->SDateShort};
     for (int i = 0; i < 25; ++i)
         *fields[i] = Text(row.Texts[i]);
     return t;
@@ -318,10 +320,7 @@ QString DurationToStr(qint64 milliseconds)
     return text;
 }
 
-QString DateTimeDurationToStr(TDateTime span)
-{
-    return DurationToStr(qint64(std::llround(span * 86400000.0)));
-}
+QString DateTimeDurationToStr(TDateTime span) { return DurationToStr(qint64(std::llround(span * 86400000.0))); }
 
 QString DateRangeToYearCountStr(TDateTime from, TDateTime to)
 {
@@ -466,10 +465,7 @@ QString FormatDateTimeEx(const QString &pattern, TDateTime value, const TFormatS
 
 namespace Relative {
 
-TDateTime LocalToday()
-{
-    return QDateToDateTime(QDate::currentDate());
-}
+TDateTime LocalToday() { return QDateToDateTime(QDate::currentDate()); }
 
 namespace {
 QString DayWord(const TLanguageTexts &t, TDateTime value, TDateTime today)

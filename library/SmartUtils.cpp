@@ -45,15 +45,9 @@ QString ReplaceRepeated(const QString &s, const QString &search, const QString &
     return result;
 }
 
-bool AsciiLetter(QChar c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
+bool AsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
-QChar AsciiUpper(QChar c)
-{
-    return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c;
-}
+QChar AsciiUpper(QChar c) { return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c; }
 
 int AsciiCompareIgnoringCase(QStringView a, QStringView b)
 {
@@ -130,10 +124,7 @@ QString StrGlaettenX(const QString &s)
     return out;
 }
 
-QString StrGlaetten(const QString &s)
-{
-    return StrTrimEx(StrGlaettenX(s), QStringLiteral(" "));
-}
+QString StrGlaetten(const QString &s) { return StrTrimEx(StrGlaettenX(s), QStringLiteral(" ")); }
 
 bool EmptyString(const QString &s) { return Trim(s).isEmpty(); }
 
@@ -200,15 +191,9 @@ int RightCompare(const QString &s, const QString &part)
     return AsciiCompareIgnoringCase(QStringView(s).right(qMin(part.size(), s.size())), part);
 }
 
-bool LeftText(const QString &s, const QString &part)
-{
-    return s.size() >= part.size() && LeftCompare(s, part) == 0;
-}
+bool LeftText(const QString &s, const QString &part) { return s.size() >= part.size() && LeftCompare(s, part) == 0; }
 
-bool RightText(const QString &s, const QString &part)
-{
-    return s.size() >= part.size() && RightCompare(s, part) == 0;
-}
+bool RightText(const QString &s, const QString &part) { return s.size() >= part.size() && RightCompare(s, part) == 0; }
 
 bool UTF8SameText(const QString &a, const QString &b) { return UTF8CompareText(a, b) == 0; }
 
@@ -242,10 +227,7 @@ bool StrHasChar(const QString &s, const QString &chars)
     return false;
 }
 
-int StrCharCount(const QString &s, const QString &c)
-{
-    return c.isEmpty() ? 0 : int(s.count(c.at(0)));
-}
+int StrCharCount(const QString &s, const QString &c) { return c.isEmpty() ? 0 : int(s.count(c.at(0))); }
 
 bool StrOfChars(const QString &s, const QString &chars)
 {
@@ -257,10 +239,7 @@ bool StrOfChars(const QString &s, const QString &chars)
     return true;
 }
 
-bool CharIsAlpha(QChar c)
-{
-    return AsciiLetter(c) || QStringView(u"ÄÖÜßäöü").contains(c);
-}
+bool CharIsAlpha(QChar c) { return AsciiLetter(c) || QStringView(u"ÄÖÜßäöü").contains(c); }
 
 // ---- Replacing and line breaks ----------------------------------------------
 
@@ -500,8 +479,8 @@ void DelEnumItem(QString &list, const QString &item, const QString &delimiter)
 bool HasEnumItem(const QString &list, const QString &item, const QString &delimiter)
 {
     const auto cs = Qt::CaseInsensitive;
-    return list.contains(delimiter + item + delimiter, cs) || list.startsWith(item + delimiter, cs)
-           || list.endsWith(delimiter + item, cs) || QString::compare(list, item, cs) == 0;
+    return list.contains(delimiter + item + delimiter, cs) || list.startsWith(item + delimiter, cs) ||
+        list.endsWith(delimiter + item, cs) || QString::compare(list, item, cs) == 0;
 }
 
 QString EnumToStr(const QString &list, int index)
@@ -582,10 +561,7 @@ QString IntToLocaleStr(qint64 value) { return IntToLocaleStr(value, FormatSettin
 
 QString ExIntToLocaleStr(qint64 value) { return value == 0 ? QStringLiteral("-") : IntToLocaleStr(value); }
 
-QString FormatQTY(double value)
-{
-    return FormatFixed(value, 0, QStringLiteral("."), QStringLiteral(","));
-}
+QString FormatQTY(double value) { return FormatFixed(value, 0, QStringLiteral("."), QStringLiteral(",")); }
 
 QString ExCurrencyToStr(double value, const QString &currency)
 {
@@ -627,8 +603,7 @@ QString EncodeFloatToStr(long double value)
         whole += 1;
         frac -= 1e9L;
     }
-    return QString::number(double(whole), 'f', 0) + u'.'
-           + QString::number(qint64(frac)).rightJustified(9, u'0');
+    return QString::number(double(whole), 'f', 0) + u'.' + QString::number(qint64(frac)).rightJustified(9, u'0');
 }
 
 double DecodeStrToFloat(const QString &s)
@@ -655,8 +630,8 @@ double DecodeStrToFloat(const QString &s)
 
 bool StrToBool(const QString &s)
 {
-    return s == QLatin1String("Ja") || s == QLatin1String("true") || s == QLatin1String("wahr")
-           || s == QLatin1String("1") || s == QLatin1String("Yes");
+    return s == QLatin1String("Ja") || s == QLatin1String("true") || s == QLatin1String("wahr") ||
+        s == QLatin1String("1") || s == QLatin1String("Yes");
 }
 
 // ---- Bits -------------------------------------------------------------------
@@ -724,10 +699,7 @@ void SetDateTimeFormat()
 
 void SetTimeZoneInfos() {}
 
-double GetUTCBias()
-{
-    return -double(QDateTime::currentDateTime().offsetFromUtc()) / 86400.0;
-}
+double GetUTCBias() { return -double(QDateTime::currentDateTime().offsetFromUtc()) / 86400.0; }
 
 TDateTime NowUTC()
 {
@@ -767,8 +739,8 @@ QString MessageOf(const std::exception &e)
 
 QString ExceptionToStringEx(const std::exception &e, int level, int subLevel)
 {
-    QString text = MessageOf(e) + QStringLiteral(" [") + ClassNameOf(e) + QStringLiteral("] [Level ")
-                   + QString::number(level) + u';' + QString::number(subLevel) + u']';
+    QString text = MessageOf(e) + QStringLiteral(" [") + ClassNameOf(e) + QStringLiteral("] [Level ") +
+        QString::number(level) + u';' + QString::number(subLevel) + u']';
     if (const auto *nested = dynamic_cast<const std::nested_exception *>(&e); nested && nested->nested_ptr()) {
         try {
             std::rethrow_exception(nested->nested_ptr());
@@ -798,16 +770,13 @@ bool IsValidEMail(const QString &s)
     const QString host = domain.left(dot);
     const QString top = domain.mid(dot + 1);
     static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    const bool topOk = QString::compare(top, QLatin1String("local"), Qt::CaseInsensitive) == 0
-                       || (top.size() >= 2 && top.size() <= 63 && AllOf(top, letters));
+    const bool topOk = QString::compare(top, QLatin1String("local"), Qt::CaseInsensitive) == 0 ||
+        (top.size() >= 2 && top.size() <= 63 && AllOf(top, letters));
     const bool hostOk = !host.isEmpty() && AllOf(host, QString(QStringLiteral("-.0123456789_") + letters));
     const bool localOk = AllOf(local, QString(QStringLiteral("'-.0123456789_") + letters));
     return topOk && hostOk && localOk;
 }
 
-bool IsValidURL(const QString &s)
-{
-    return !s.contains(u' ') && !s.contains(u'\t');
-}
+bool IsValidURL(const QString &s) { return !s.contains(u' ') && !s.contains(u'\t'); }
 
 } // namespace SmartUtils

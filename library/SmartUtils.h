@@ -24,8 +24,8 @@ namespace SmartUtils {
 
 // ---- Trimming and smoothing -------------------------------------------------
 
-PENDRAL_EXPORT QString LTrim(const QString &s);   // leading blanks only
-PENDRAL_EXPORT QString RTrim(const QString &s);   // trailing blanks and tabs
+PENDRAL_EXPORT QString LTrim(const QString &s); // leading blanks only
+PENDRAL_EXPORT QString RTrim(const QString &s); // trailing blanks and tabs
 PENDRAL_EXPORT QString Trim(const QString &s);
 PENDRAL_EXPORT QString LRTrim(const QString &s);
 // Characters of `chars` removed from both ends (leading first).
@@ -172,7 +172,7 @@ PENDRAL_EXPORT TDateTime TzSpecificLocalDateTimeToUTC(TDateTime local);
 
 PENDRAL_EXPORT QString ExceptionToStringEx(const std::exception &e, int level, int subLevel);
 // Raises `outer` with the exception being handled as its inner exception.
-template <typename E>
+template<typename E>
 [[noreturn]] void RaiseOuter(E &&outer)
 {
     std::throw_with_nested(std::forward<E>(outer));
@@ -232,8 +232,7 @@ PENDRAL_EXPORT void SetLanguageDateTime(const QString &mode);
 PENDRAL_EXPORT QString CountToStr(int count, const QString &wordList, bool noNumber = false,
                                   const QString &languageCode = QString());
 PENDRAL_EXPORT QString CountToStr(int count, const QString &one, const QString &few, const QString &many,
-                                  const QString &other, bool noNumber = false,
-                                  const QString &languageCode = QString());
+                                  const QString &other, bool noNumber = false, const QString &languageCode = QString());
 PENDRAL_EXPORT QString PluralToStr(const QString &wordList, const QString &languageCode);
 PENDRAL_EXPORT QString DurationToStr(qint64 milliseconds);
 PENDRAL_EXPORT QString DateTimeDurationToStr(TDateTime span);
@@ -324,8 +323,8 @@ PENDRAL_EXPORT bool CopyFileEx(const QString &source, const QString &target);
 PENDRAL_EXPORT void DeleteFiles(const QString &mask, bool simulate, bool allowAllFiles = false);
 // A text made fit to be one file name in a folder.
 PENDRAL_EXPORT QString LegalizeFilename(const QString &text);
-PENDRAL_EXPORT void GetFilesInDirectory(const QString &folder, const QString &mask, TStringList &list,
-                                        bool recursive, bool clear);
+PENDRAL_EXPORT void GetFilesInDirectory(const QString &folder, const QString &mask, TStringList &list, bool recursive,
+                                        bool clear);
 
 // The arguments after the program name, "name" or "name=value"; 1-based.
 PENDRAL_EXPORT int GetParamIndex(const QString &name);

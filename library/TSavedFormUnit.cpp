@@ -2,9 +2,9 @@
 
 #include "SmartFramework.h"
 
-#include "rtl/SysUtils.h"
 #include "SmartUtils.h"
 #include "os/Registry.h"
+#include "rtl/SysUtils.h"
 #include "ui/ControlHelp.h"
 
 #include <QDir>
@@ -100,9 +100,7 @@ int TSavedFormMonitors::MonitorOf(const QRect &r) const
     return best;
 }
 
-TSavedForm::TSavedForm(QWidget *owner)
-    : QObject(owner)
-    , FForm(owner)
+TSavedForm::TSavedForm(QWidget *owner) : QObject(owner), FForm(owner)
 {
     if (!owner || !owner->isWindow())
         throw Exception(QStringLiteral("TSavedForm: owner is not a TForm"));
@@ -124,15 +122,9 @@ void TSavedForm::SetAutoSaveName(bool value)
     RefreshPrefix();
 }
 
-TSavedFormMonitors TSavedForm::Monitors()
-{
-    return MonitorSource() ? MonitorSource()() : ScreensOfTheSystem();
-}
+TSavedFormMonitors TSavedForm::Monitors() { return MonitorSource() ? MonitorSource()() : ScreensOfTheSystem(); }
 
-void TSavedForm::SetMonitorSource(std::function<TSavedFormMonitors()> source)
-{
-    MonitorSource() = std::move(source);
-}
+void TSavedForm::SetMonitorSource(std::function<TSavedFormMonitors()> source) { MonitorSource() = std::move(source); }
 
 QString TSavedForm::MonitorText(const TSavedFormMonitors &monitors)
 {
@@ -189,15 +181,9 @@ void TSavedForm::WithRegistryIni(TRegistryIniFile *ini, void (TSavedForm::*run)(
     (this->*run)(&store);
 }
 
-void TSavedForm::IniLoad()
-{
-    IniLoad(static_cast<ISavedFormStore *>(nullptr));
-}
+void TSavedForm::IniLoad() { IniLoad(static_cast<ISavedFormStore *>(nullptr)); }
 
-void TSavedForm::IniLoad(TRegistryIniFile *ini)
-{
-    WithRegistryIni(ini, &TSavedForm::IniLoad);
-}
+void TSavedForm::IniLoad(TRegistryIniFile *ini) { WithRegistryIni(ini, &TSavedForm::IniLoad); }
 
 void TSavedForm::IniLoad(ISavedFormStore *store)
 {
@@ -219,15 +205,9 @@ void TSavedForm::IniLoad(ISavedFormStore *store)
         OnAfterLoad(this);
 }
 
-void TSavedForm::IniSave()
-{
-    IniSave(static_cast<ISavedFormStore *>(nullptr));
-}
+void TSavedForm::IniSave() { IniSave(static_cast<ISavedFormStore *>(nullptr)); }
 
-void TSavedForm::IniSave(TRegistryIniFile *ini)
-{
-    WithRegistryIni(ini, &TSavedForm::IniSave);
-}
+void TSavedForm::IniSave(TRegistryIniFile *ini) { WithRegistryIni(ini, &TSavedForm::IniSave); }
 
 void TSavedForm::IniSave(ISavedFormStore *store)
 {
@@ -307,7 +287,8 @@ void TSavedForm::IniLoadState(ISavedFormStore *store)
     int state = store->ReadInteger(GetRealSection(), Key('S'), StateOf(FForm));
     if (state == 1)
         state = 0; // a window never comes back minimised
-    Qt::WindowStates states = FForm->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
+    Qt::WindowStates states =
+        FForm->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen);
     if (state == 2)
         states |= Qt::WindowMaximized;
     FForm->setWindowState(states);
@@ -379,15 +360,9 @@ void TSavedForm::SaveWithRequest()
         IniSave();
 }
 
-QTabWidget *TSavedForm::PageControl() const
-{
-    return FPageControl;
-}
+QTabWidget *TSavedForm::PageControl() const { return FPageControl; }
 
-void TSavedForm::SetPageControl(QTabWidget *value)
-{
-    FPageControl = value;
-}
+void TSavedForm::SetPageControl(QTabWidget *value) { FPageControl = value; }
 
 void TSavedForm::RescaleSubComponents(QObject *component)
 {

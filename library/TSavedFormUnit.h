@@ -35,7 +35,7 @@ public:
 };
 
 // Any ini-style class with the usual three calls serves as a store.
-template <class TIni>
+template<class TIni>
 class TSavedFormIniStore final : public ISavedFormStore
 {
 public:
@@ -60,8 +60,8 @@ private:
 // One monitor as the placement sees it.
 struct PENDRAL_EXPORT TSavedFormMonitor
 {
-    QRect Bounds;        // the whole monitor, in screen pixels
-    QRect WorkArea;      // the part windows may use
+    QRect Bounds; // the whole monitor, in screen pixels
+    QRect WorkArea; // the part windows may use
     int PixelsPerInch = 96;
 };
 

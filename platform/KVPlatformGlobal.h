@@ -3,7 +3,7 @@
 #include <QtCore/qglobal.h>
 
 #if defined(KVPLATFORM_LIBRARY)
-#  define KVPLATFORM_EXPORT Q_DECL_EXPORT
+#define KVPLATFORM_EXPORT Q_DECL_EXPORT
 #else
-#  define KVPLATFORM_EXPORT Q_DECL_IMPORT
+#define KVPLATFORM_EXPORT Q_DECL_IMPORT
 #endif

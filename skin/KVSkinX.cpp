@@ -7,45 +7,25 @@
 
 #include <iterator>
 
-TKVSkinPainter::TKVSkinPainter(const QString &skinName) : FData(*KVSkinXData::Find(skinName))
-{
-}
+TKVSkinPainter::TKVSkinPainter(const QString &skinName) : FData(*KVSkinXData::Find(skinName)) {}
 
-QString TKVSkinPainter::DisplayName() const
-{
-    return QString::fromLatin1(FData.DisplayName);
-}
+QString TKVSkinPainter::DisplayName() const { return QString::fromLatin1(FData.DisplayName); }
 
-QString TKVSkinPainter::Group() const
-{
-    return QString::fromLatin1(FData.Group);
-}
+QString TKVSkinPainter::Group() const { return QString::fromLatin1(FData.Group); }
 
-QStyle *TKVSkinPainter::CreateStyle() const
-{
-    return new TKVSkinXStyle(FData);
-}
+QStyle *TKVSkinPainter::CreateStyle() const { return new TKVSkinXStyle(FData); }
 
-QPalette TKVSkinPainter::Palette() const
-{
-    return KVSkinXData::Palette(FData);
-}
+QPalette TKVSkinPainter::Palette() const { return KVSkinXData::Palette(FData); }
 
-QString TdxSkinKVSkinXPainter::LookAndFeelName() const
-{
-    return QStringLiteral("KVSkinX");
-}
+QString TdxSkinKVSkinXPainter::LookAndFeelName() const { return QStringLiteral("KVSkinX"); }
 
-QString TdxSkinKVSkinX2Painter::LookAndFeelName() const
-{
-    return QStringLiteral("KVSkinX2");
-}
+QString TdxSkinKVSkinX2Painter::LookAndFeelName() const { return QStringLiteral("KVSkinX2"); }
 
 namespace {
 
 using TPainterClass = std::unique_ptr<TKVSkinPainter> (*)(const QString &skinName);
 
-template <class TPainter>
+template<class TPainter>
 std::unique_ptr<TKVSkinPainter> CreatePainter(const QString &skinName)
 {
     return std::make_unique<TPainter>(skinName);

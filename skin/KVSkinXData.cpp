@@ -4,6 +4,7 @@
 
 namespace {
 
+// clang-format off
 constexpr TKVSkinData Skins[] = {
     {
         "KVSkinX", "KVSkinX", "KV Skins",
@@ -30,6 +31,7 @@ constexpr TKVSkinData Skins[] = {
         /* AccentTabText */ false, /* FilledDefaultButton */ false, /* TabMarker */ 2, /* Radius */ 2,
     },
 };
+// clang-format on
 
 QColor Mix(QRgb a, QRgb b, int percentOfB)
 {
@@ -78,8 +80,8 @@ QPalette Palette(const TKVSkinData &data)
     palette.setColor(QPalette::HighlightedText, QColor(data.AccentText));
     palette.setColor(QPalette::Link, accent);
     palette.setColor(QPalette::LinkVisited, accent.darker(140));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                     QPalette::PlaceholderText})
+    for (QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::PlaceholderText})
         palette.setColor(QPalette::Disabled, role, disabled);
     palette.setColor(QPalette::Disabled, QPalette::Base, surface);
     palette.setColor(QPalette::Disabled, QPalette::Button, surface);

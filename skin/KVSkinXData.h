@@ -13,18 +13,18 @@ struct TKVSkinData
     const char *DisplayName;
     const char *Group;
 
-    QRgb Accent;       // the program's one accent: the banner's blue
-    QRgb AccentHover;  // an accent-filled control under the mouse
-    QRgb AccentText;   // text on the accent
-    QRgb Surface;      // windows, the ribbon, dialogs
-    QRgb Base;         // editors, lists, menus, headers
+    QRgb Accent; // the program's one accent: the banner's blue
+    QRgb AccentHover; // an accent-filled control under the mouse
+    QRgb AccentText; // text on the accent
+    QRgb Surface; // windows, the ribbon, dialogs
+    QRgb Base; // editors, lists, menus, headers
     QRgb StatusBar;
     QRgb Text;
-    QRgb SubtleText;   // group captions, header texts, the document name
+    QRgb SubtleText; // group captions, header texts, the document name
     QRgb DisabledText;
-    QRgb Separator;    // the light lines between areas
-    QRgb Border;       // the frames of editors and buttons
-    QRgb Hover;        // the fill of a button under the mouse
+    QRgb Separator; // the light lines between areas
+    QRgb Border; // the frames of editors and buttons
+    QRgb Hover; // the fill of a button under the mouse
     QRgb HoverBorder;
     QRgb Pressed;
     QRgb Checked;
@@ -39,7 +39,7 @@ struct TKVSkinData
     // only its frame is.
     bool FilledDefaultButton;
     int TabMarker; // height of the selected tab's line
-    int Radius;    // corners of buttons, editors and menus
+    int Radius; // corners of buttons, editors and menus
 };
 
 namespace KVSkinXData {

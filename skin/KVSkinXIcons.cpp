@@ -14,10 +14,7 @@ constexpr int Sizes[] = {16, 24, 32, 48, 64, 96, 128};
 constexpr QRgb WarningAmber = 0xe3a21a;
 constexpr QRgb CriticalRed = 0xc42b1c;
 
-QPen Stroke(QColor color, qreal width)
-{
-    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+QPen Stroke(QColor color, qreal width) { return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 void Dot(QPainter &painter, QPointF centre, qreal radius, QColor color)
 {
@@ -26,10 +23,7 @@ void Dot(QPainter &painter, QPointF centre, qreal radius, QColor color)
     painter.drawEllipse(centre, radius, radius);
 }
 
-void Disc(QPainter &painter, QColor color)
-{
-    Dot(painter, QPointF(0.5, 0.5), 0.46, color);
-}
+void Disc(QPainter &painter, QColor color) { Dot(painter, QPointF(0.5, 0.5), 0.46, color); }
 
 void Draw(QPainter &painter, QStyle::StandardPixmap kind, const TKVSkinData &data)
 {
@@ -73,8 +67,7 @@ void Draw(QPainter &painter, QStyle::StandardPixmap kind, const TKVSkinData &dat
         painter.drawLine(QPointF(0.34, 0.34), QPointF(0.66, 0.66));
         painter.drawLine(QPointF(0.66, 0.34), QPointF(0.34, 0.66));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -88,10 +81,8 @@ QIcon MessageIcon(QStyle::StandardPixmap kind, const TKVSkinData &data)
     case QStyle::SP_MessageBoxInformation:
     case QStyle::SP_MessageBoxQuestion:
     case QStyle::SP_MessageBoxWarning:
-    case QStyle::SP_MessageBoxCritical:
-        break;
-    default:
-        return QIcon();
+    case QStyle::SP_MessageBoxCritical: break;
+    default: return QIcon();
     }
     QIcon icon;
     for (int size : Sizes) {

@@ -28,10 +28,7 @@ constexpr char SkinFillProperty[] = "KVSkinXFill";
 constexpr int MenuIndicatorWidth = 12;
 
 // An outline of one logical pixel on whole pixels, at any screen scale.
-QRectF Outline(const QRect &rect)
-{
-    return QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
-}
+QRectF Outline(const QRect &rect) { return QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5); }
 
 // Either colour may be invalid for none.
 void FillRounded(QPainter *painter, const QRect &rect, qreal radius, const QColor &fill, const QColor &border)
@@ -91,15 +88,9 @@ void Chevron(QPainter *painter, const QRectF &rect, Qt::ArrowType direction, con
     painter->restore();
 }
 
-bool Enabled(const QStyleOption *option)
-{
-    return option->state & QStyle::State_Enabled;
-}
+bool Enabled(const QStyleOption *option) { return option->state & QStyle::State_Enabled; }
 
-bool Hovered(const QStyleOption *option)
-{
-    return (option->state & QStyle::State_MouseOver) && Enabled(option);
-}
+bool Hovered(const QStyleOption *option) { return (option->state & QStyle::State_MouseOver) && Enabled(option); }
 
 QRect Square(const QRect &rect)
 {
@@ -119,10 +110,7 @@ void SetSkinColor(QWidget *widget, QPalette::ColorRole role, QRgb color)
 
 // A dialog carries its own frame: without a window manager nothing else
 // sets it off from the window below.
-bool FramedWindow(const QWidget *widget)
-{
-    return widget->isWindow() && widget->windowType() == Qt::Dialog;
-}
+bool FramedWindow(const QWidget *widget) { return widget->isWindow() && widget->windowType() == Qt::Dialog; }
 
 // The part of a progress bar's contents that shows its progress.
 QRect ProgressChunk(const QStyleOptionProgressBar &bar, const QRect &contents)
@@ -154,7 +142,7 @@ TFill ButtonFill(const TKVSkinData &data, QStyle::State state, bool autoRaise)
     if (!(state & QStyle::State_Enabled)) {
         if (state & QStyle::State_On)
             return {QColor(data.Separator), QColor(data.Border)};
-        return autoRaise ? TFill{} : TFill{QColor(data.Surface), QColor(data.Separator)};
+        return autoRaise ? TFill {} : TFill {QColor(data.Surface), QColor(data.Separator)};
     }
     if (state & QStyle::State_Sunken)
         return {QColor(data.Pressed), QColor(data.CheckedBorder)};
@@ -162,20 +150,17 @@ TFill ButtonFill(const TKVSkinData &data, QStyle::State state, bool autoRaise)
         return {QColor((state & QStyle::State_MouseOver) ? data.Pressed : data.Checked), QColor(data.CheckedBorder)};
     if (state & QStyle::State_MouseOver)
         return {QColor(data.Hover), QColor(data.HoverBorder)};
-    return autoRaise ? TFill{} : TFill{QColor(data.Base), QColor(data.Border)};
+    return autoRaise ? TFill {} : TFill {QColor(data.Base), QColor(data.Border)};
 }
 
 } // namespace
 
 TKVSkinXStyle::TKVSkinXStyle(const TKVSkinData &data)
-    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), FData(data)
-{
-}
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+    , FData(data)
+{}
 
-QPalette TKVSkinXStyle::standardPalette() const
-{
-    return KVSkinXData::Palette(FData);
-}
+QPalette TKVSkinXStyle::standardPalette() const { return KVSkinXData::Palette(FData); }
 
 void TKVSkinXStyle::polish(QWidget *widget)
 {
@@ -220,8 +205,8 @@ void TKVSkinXStyle::unpolish(QWidget *widget)
 bool TKVSkinXStyle::DefaultFilled(const QStyleOption *option) const
 {
     const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
-    return FData.FilledDefaultButton && button && (button->features & QStyleOptionButton::DefaultButton)
-        && Enabled(option);
+    return FData.FilledDefaultButton && button && (button->features & QStyleOptionButton::DefaultButton) &&
+        Enabled(option);
 }
 
 void TKVSkinXStyle::DrawPushButtonPanel(const QStyleOption *option, QPainter *painter) const
@@ -235,7 +220,7 @@ void TKVSkinXStyle::DrawPushButtonPanel(const QStyleOption *option, QPainter *pa
     TFill fill;
     if (DefaultFilled(option)) {
         const QColor accent((state & State_Sunken) ? QColor(FData.Accent).darker(120)
-                            : Hovered(option)      ? QColor(FData.AccentHover)
+                                : Hovered(option)  ? QColor(FData.AccentHover)
                                                    : QColor(FData.Accent));
         fill = {accent, accent};
     } else {
@@ -290,9 +275,7 @@ bool TKVSkinXStyle::DrawPanel(PrimitiveElement element, const QStyleOption *opti
     const QRect r = option->rect;
     switch (element) {
     case PE_PanelButtonCommand:
-    case PE_PanelButtonBevel:
-        DrawPushButtonPanel(option, painter);
-        return true;
+    case PE_PanelButtonBevel: DrawPushButtonPanel(option, painter); return true;
     case PE_PanelButtonTool: {
         const TFill fill = ButtonFill(FData, option->state, option->state & State_AutoRaise);
         FillRounded(painter, r, FData.Radius, fill.Fill, fill.Border);
@@ -302,8 +285,7 @@ bool TKVSkinXStyle::DrawPanel(PrimitiveElement element, const QStyleOption *opti
     case PE_FrameStatusBarItem:
     case PE_PanelToolBar:
     case PE_IndicatorToolBarHandle:
-    case PE_IndicatorButtonDropDown:
-        return true;
+    case PE_IndicatorButtonDropDown: return true;
     case PE_PanelLineEdit: {
         const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
         if (!frame || frame->lineWidth <= 0) {
@@ -313,9 +295,7 @@ bool TKVSkinXStyle::DrawPanel(PrimitiveElement element, const QStyleOption *opti
         DrawFieldFrame(option, painter, true);
         return true;
     }
-    case PE_FrameLineEdit:
-        DrawFieldFrame(option, painter, false);
-        return true;
+    case PE_FrameLineEdit: DrawFieldFrame(option, painter, false); return true;
     case PE_Frame: {
         // The ribbon's groups sit on the window's surface between two lines.
         if (widget && widget->objectName() == QLatin1String("RibbonScroller")) {
@@ -323,28 +303,20 @@ bool TKVSkinXStyle::DrawPanel(PrimitiveElement element, const QStyleOption *opti
             HorizontalLine(painter, r.left(), r.right(), r.bottom(), QColor(FData.Separator));
             return true;
         }
-        const bool editing = (option->state & State_HasFocus)
-            && (qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget));
+        const bool editing = (option->state & State_HasFocus) &&
+            (qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget));
         FillRounded(painter, r, 0, QColor(), QColor(editing ? FData.Accent : FData.Border));
         return true;
     }
     case PE_FrameWindow:
     case PE_FrameDockWidget:
-    case PE_FrameMenu:
-        FillRounded(painter, r, 0, QColor(), QColor(FData.Border));
-        return true;
-    case PE_FrameGroupBox:
-        FillRounded(painter, r, FData.Radius, QColor(), QColor(FData.Separator));
-        return true;
-    case PE_FrameTabWidget:
-        FillRounded(painter, r, 0, QColor(), QColor(FData.Separator));
-        return true;
+    case PE_FrameMenu: FillRounded(painter, r, 0, QColor(), QColor(FData.Border)); return true;
+    case PE_FrameGroupBox: FillRounded(painter, r, FData.Radius, QColor(), QColor(FData.Separator)); return true;
+    case PE_FrameTabWidget: FillRounded(painter, r, 0, QColor(), QColor(FData.Separator)); return true;
     case PE_FrameTabBarBase:
         HorizontalLine(painter, r.left(), r.right(), r.bottom(), QColor(FData.Separator));
         return true;
-    case PE_PanelMenu:
-        painter->fillRect(r, QColor(FData.Base));
-        return true;
+    case PE_PanelMenu: painter->fillRect(r, QColor(FData.Base)); return true;
     case PE_Widget:
         if (widget && widget->property(SkinFrameProperty).toBool()) {
             FillRounded(painter, r, 0, QColor(), QColor(FData.Border));
@@ -376,8 +348,7 @@ bool TKVSkinXStyle::DrawPanel(PrimitiveElement element, const QStyleOption *opti
         if (qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QRadioButton *>(widget))
             FillRounded(painter, r, 2, QColor(), QColor(FData.Accent));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -386,18 +357,10 @@ bool TKVSkinXStyle::DrawIndicator(PrimitiveElement element, const QStyleOption *
 {
     const QColor arrow(Enabled(option) ? FData.SubtleText : FData.DisabledText);
     switch (element) {
-    case PE_IndicatorArrowDown:
-        Chevron(painter, option->rect, Qt::DownArrow, arrow);
-        return true;
-    case PE_IndicatorArrowUp:
-        Chevron(painter, option->rect, Qt::UpArrow, arrow);
-        return true;
-    case PE_IndicatorArrowLeft:
-        Chevron(painter, option->rect, Qt::LeftArrow, arrow);
-        return true;
-    case PE_IndicatorArrowRight:
-        Chevron(painter, option->rect, Qt::RightArrow, arrow);
-        return true;
+    case PE_IndicatorArrowDown: Chevron(painter, option->rect, Qt::DownArrow, arrow); return true;
+    case PE_IndicatorArrowUp: Chevron(painter, option->rect, Qt::UpArrow, arrow); return true;
+    case PE_IndicatorArrowLeft: Chevron(painter, option->rect, Qt::LeftArrow, arrow); return true;
+    case PE_IndicatorArrowRight: Chevron(painter, option->rect, Qt::RightArrow, arrow); return true;
     case PE_IndicatorHeaderArrow:
         if (const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option))
             Chevron(painter, option->rect,
@@ -448,8 +411,7 @@ bool TKVSkinXStyle::DrawIndicator(PrimitiveElement element, const QStyleOption *
         painter->restore();
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -486,8 +448,8 @@ void TKVSkinXStyle::DrawHeaderSection(const QStyleOption *option, QPainter *pain
     painter->fillRect(r, QColor(Hovered(option) && (option->state & State_Raised) ? FData.Hover : FData.Base));
     HorizontalLine(painter, r.left(), r.right(), r.bottom(), QColor(FData.Separator));
     const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option);
-    if (header && header->orientation == Qt::Horizontal && header->position != QStyleOptionHeader::End
-        && header->position != QStyleOptionHeader::OnlyOneSection)
+    if (header && header->orientation == Qt::Horizontal && header->position != QStyleOptionHeader::End &&
+        header->position != QStyleOptionHeader::OnlyOneSection)
         VerticalLine(painter, r.right(), r.top() + 4, r.bottom() - 4, QColor(FData.Separator));
     else if (header && header->orientation == Qt::Vertical)
         VerticalLine(painter, r.right(), r.top(), r.bottom(), QColor(FData.Separator));
@@ -520,9 +482,7 @@ void TKVSkinXStyle::drawControl(ControlElement element, const QStyleOption *opti
 {
     const QRect r = option->rect;
     switch (element) {
-    case CE_TabBarTabShape:
-        DrawTabShape(option, painter, widget);
-        return;
+    case CE_TabBarTabShape: DrawTabShape(option, painter, widget); return;
     case CE_TabBarTabLabel:
         if (const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option)) {
             QStyleOptionTab label = *tab;
@@ -532,9 +492,7 @@ void TKVSkinXStyle::drawControl(ControlElement element, const QStyleOption *opti
             return;
         }
         break;
-    case CE_HeaderSection:
-        DrawHeaderSection(option, painter);
-        return;
+    case CE_HeaderSection: DrawHeaderSection(option, painter); return;
     case CE_HeaderEmptyArea:
         painter->fillRect(r, QColor(FData.Base));
         HorizontalLine(painter, r.left(), r.right(), r.bottom(), QColor(FData.Separator));
@@ -548,12 +506,8 @@ void TKVSkinXStyle::drawControl(ControlElement element, const QStyleOption *opti
             return;
         }
         break;
-    case CE_MenuItem:
-        DrawMenuItem(option, painter, widget);
-        return;
-    case CE_MenuEmptyArea:
-        painter->fillRect(r, QColor(FData.Base));
-        return;
+    case CE_MenuItem: DrawMenuItem(option, painter, widget); return;
+    case CE_MenuEmptyArea: painter->fillRect(r, QColor(FData.Base)); return;
     case CE_PushButtonLabel:
         if (DefaultFilled(option)) {
             QStyleOptionButton label = *qstyleoption_cast<const QStyleOptionButton *>(option);
@@ -573,16 +527,12 @@ void TKVSkinXStyle::drawControl(ControlElement element, const QStyleOption *opti
                 return;
             case QFrame::Box:
             case QFrame::Panel:
-            case QFrame::WinPanel:
-                FillRounded(painter, r, 0, QColor(), QColor(FData.Border));
-                return;
-            default:
-                break;
+            case QFrame::WinPanel: FillRounded(painter, r, 0, QColor(), QColor(FData.Border)); return;
+            default: break;
             }
         }
         break;
-    case CE_ToolBar:
-        return;
+    case CE_ToolBar: return;
     case CE_Splitter:
         painter->fillRect(r, QColor(FData.Surface));
         if (option->state & State_Horizontal)
@@ -590,9 +540,7 @@ void TKVSkinXStyle::drawControl(ControlElement element, const QStyleOption *opti
         else
             HorizontalLine(painter, r.left(), r.right(), r.center().y(), QColor(FData.Separator));
         return;
-    case CE_ProgressBarGroove:
-        FillRounded(painter, r, FData.Radius, QColor(FData.Separator), QColor());
-        return;
+    case CE_ProgressBarGroove: FillRounded(painter, r, FData.Radius, QColor(FData.Separator), QColor()); return;
     case CE_ProgressBarContents:
         if (const auto *bar = qstyleoption_cast<const QStyleOptionProgressBar *>(option);
             bar && bar->maximum > bar->minimum) {
@@ -618,8 +566,7 @@ void TKVSkinXStyle::drawControl(ControlElement element, const QStyleOption *opti
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
@@ -718,10 +665,12 @@ void TKVSkinXStyle::DrawScrollBar(const QStyleOptionComplex *option, QPainter *p
         Qt::ArrowType Direction;
         bool CanMove;
     };
+    // clang-format off
     const TArrow arrows[] = {
         {SC_ScrollBarSubLine, horizontal ? Qt::LeftArrow : Qt::UpArrow, bar->sliderValue > bar->minimum},
         {SC_ScrollBarAddLine, horizontal ? Qt::RightArrow : Qt::DownArrow, bar->sliderValue < bar->maximum},
     };
+    // clang-format on
     for (const TArrow &arrow : arrows) {
         if (!(bar->subControls & arrow.Control))
             continue;
@@ -769,9 +718,9 @@ void TKVSkinXStyle::DrawSlider(const QStyleOptionComplex *option, QPainter *pain
         // Ticks only where they stay apart; a dense scale says nothing.
         if ((slider->maximum - slider->minimum) / interval <= span / 4) {
             for (qint64 value = slider->minimum; value <= slider->maximum; value += interval) {
-                const int at = sliderPositionFromValue(slider->minimum, slider->maximum, int(value), span,
-                                                       slider->upsideDown)
-                    + length / 2 + (horizontal ? r.left() : r.top());
+                const int at =
+                    sliderPositionFromValue(slider->minimum, slider->maximum, int(value), span, slider->upsideDown) +
+                    length / 2 + (horizontal ? r.left() : r.top());
                 const QColor tick(FData.Border);
                 if (slider->tickPosition & QSlider::TicksAbove) {
                     if (horizontal)
@@ -861,23 +810,12 @@ void TKVSkinXStyle::drawComplexControl(ComplexControl control, const QStyleOptio
                                        const QWidget *widget) const
 {
     switch (control) {
-    case CC_ToolButton:
-        DrawToolButton(option, painter, widget);
-        return;
-    case CC_ScrollBar:
-        DrawScrollBar(option, painter, widget);
-        return;
-    case CC_Slider:
-        DrawSlider(option, painter, widget);
-        return;
-    case CC_ComboBox:
-        DrawComboBox(option, painter, widget);
-        return;
-    case CC_SpinBox:
-        DrawSpinBox(option, painter, widget);
-        return;
-    default:
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    case CC_ToolButton: DrawToolButton(option, painter, widget); return;
+    case CC_ScrollBar: DrawScrollBar(option, painter, widget); return;
+    case CC_Slider: DrawSlider(option, painter, widget); return;
+    case CC_ComboBox: DrawComboBox(option, painter, widget); return;
+    case CC_SpinBox: DrawSpinBox(option, painter, widget); return;
+    default: QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
 }
 
@@ -889,10 +827,10 @@ QSize TKVSkinXStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
     case CT_ToolButton:
         // A button that only opens a menu keeps room for its arrow beside
         // the caption.
-        if (const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
-            button && (button->features & QStyleOptionToolButton::HasMenu)
-            && !(button->features & QStyleOptionToolButton::MenuButtonPopup)
-            && button->toolButtonStyle != Qt::ToolButtonTextUnderIcon)
+        if (const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option); button &&
+            (button->features & QStyleOptionToolButton::HasMenu) &&
+            !(button->features & QStyleOptionToolButton::MenuButtonPopup) &&
+            button->toolButtonStyle != Qt::ToolButtonTextUnderIcon)
             result.rwidth() += MenuIndicatorWidth;
         break;
     case CT_MenuItem:
@@ -900,16 +838,11 @@ QSize TKVSkinXStyle::sizeFromContents(ContentsType type, const QStyleOption *opt
             item && item->menuItemType != QStyleOptionMenuItem::Separator)
             result.setHeight(std::max(result.height(), item->fontMetrics.height() + 10));
         break;
-    case CT_PushButton:
-        result.setHeight(std::max(result.height(), option->fontMetrics.height() + 12));
-        break;
+    case CT_PushButton: result.setHeight(std::max(result.height(), option->fontMetrics.height() + 12)); break;
     case CT_LineEdit:
     case CT_ComboBox:
-    case CT_SpinBox:
-        result.setHeight(std::max(result.height(), option->fontMetrics.height() + 10));
-        break;
-    default:
-        break;
+    case CT_SpinBox: result.setHeight(std::max(result.height(), option->fontMetrics.height() + 10)); break;
+    default: break;
     }
     return result;
 }
@@ -921,36 +854,24 @@ int TKVSkinXStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
     case PM_ButtonShiftHorizontal:
     case PM_ButtonShiftVertical:
     case PM_TabBarTabShiftHorizontal:
-    case PM_TabBarTabShiftVertical:
-        return 0;
-    case PM_TabBarTabHSpace:
-        return 28;
-    case PM_TabBarTabVSpace:
-        return 12;
-    case PM_ScrollBarExtent:
-        return 14;
-    case PM_ScrollBarSliderMin:
-        return 24;
+    case PM_TabBarTabShiftVertical: return 0;
+    case PM_TabBarTabHSpace: return 28;
+    case PM_TabBarTabVSpace: return 12;
+    case PM_ScrollBarExtent: return 14;
+    case PM_ScrollBarSliderMin: return 24;
     case PM_SliderLength:
     case PM_SliderControlThickness:
-    case PM_SliderThickness:
-        return 14;
-    case PM_MenuButtonIndicator:
-        return MenuIndicatorWidth + 2;
-    case PM_MenuPanelWidth:
-        return 1;
+    case PM_SliderThickness: return 14;
+    case PM_MenuButtonIndicator: return MenuIndicatorWidth + 2;
+    case PM_MenuPanelWidth: return 1;
     case PM_MenuHMargin:
-    case PM_MenuVMargin:
-        return 3;
+    case PM_MenuVMargin: return 3;
     case PM_IndicatorWidth:
     case PM_IndicatorHeight:
     case PM_ExclusiveIndicatorWidth:
-    case PM_ExclusiveIndicatorHeight:
-        return 16;
-    case PM_SplitterWidth:
-        return 5;
-    case PM_ToolBarItemSpacing:
-        return 2;
+    case PM_ExclusiveIndicatorHeight: return 16;
+    case PM_SplitterWidth: return 5;
+    case PM_ToolBarItemSpacing: return 2;
     // A question gets room around it.
     case PM_LayoutLeftMargin:
     case PM_LayoutTopMargin:
@@ -959,8 +880,7 @@ int TKVSkinXStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, c
         if (qobject_cast<const QMessageBox *>(widget))
             return 16;
         return QProxyStyle::pixelMetric(metric, option, widget);
-    default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+    default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
 
@@ -973,19 +893,13 @@ int TKVSkinXStyle::styleHint(StyleHint hint, const QStyleOption *option, const Q
     case SH_Widget_Animation_Duration:
     case SH_ScrollBar_Transient:
     case SH_EtchDisabledText:
-    case SH_DitherDisabledText:
-        return 0;
-    case SH_Slider_AbsoluteSetButtons:
-        return Qt::LeftButton;
-    case SH_ScrollBar_MiddleClickAbsolutePosition:
-        return 1;
-    case SH_TabBar_Alignment:
-        return Qt::AlignLeft;
+    case SH_DitherDisabledText: return 0;
+    case SH_Slider_AbsoluteSetButtons: return Qt::LeftButton;
+    case SH_ScrollBar_MiddleClickAbsolutePosition: return 1;
+    case SH_TabBar_Alignment: return Qt::AlignLeft;
     // The program's buttons carry their captions; pictures are its own.
-    case SH_DialogButtonBox_ButtonsHaveIcons:
-        return 0;
-    default:
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    case SH_DialogButtonBox_ButtonsHaveIcons: return 0;
+    default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }
 

@@ -1,13 +1,10 @@
 #include "Core.Utils.Logging.Memory.h"
 
-#include "rtl/Classes.h"
 #include "SmartUtils.h"
 #include "os/KnownFolders.h"
+#include "rtl/Classes.h"
 
-TLoggingMemory::TLoggingMemory(TClock clock)
-    : TLogger(std::move(clock))
-{
-}
+TLoggingMemory::TLoggingMemory(TClock clock) : TLogger(std::move(clock)) {}
 
 QString TLoggingMemory::LogFileName()
 {

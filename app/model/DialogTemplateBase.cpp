@@ -133,10 +133,7 @@ void TCustomDialogTemplate::btnOKClick()
         accept();
 }
 
-void TCustomDialogTemplate::DoSomethingChanged(QObject *)
-{
-    UpdateControls();
-}
+void TCustomDialogTemplate::DoSomethingChanged(QObject *) { UpdateControls(); }
 
 void TCustomDialogTemplate::showEvent(QShowEvent *event)
 {

@@ -61,12 +61,12 @@ public:
     {
         void operator()(TCustomDialogTemplate *dialog) const;
     };
-    template <class T>
+    template<class T>
     using TDialogPtr = std::unique_ptr<T, TDeleter>;
 
     // Makes a dialog of a derived class, created and translated, its
     // InitDialog done.
-    template <class T, class... Args>
+    template<class T, class... Args>
     static TDialogPtr<T> Create(Args &&...args)
     {
         TDialogPtr<T> dialog(new T(std::forward<Args>(args)...));

@@ -1,9 +1,9 @@
 #include "FrmProgressBar.h"
 
-#include "rtl/FormatSettings.h"
 #include "GnuGetTextEx.h"
 #include "SmartComps.h"
 #include "SmartUtils.h"
+#include "rtl/FormatSettings.h"
 #include "ui/ControlHelp.h"
 
 #include <QApplication>
@@ -24,10 +24,7 @@ constexpr quint64 EstimateIntervalMs = 1000;
 
 // Lets the window repaint. Clicks and keys wait, so that nothing started in
 // the windows behind runs in the middle of the operation.
-void ProcessPendingMessages()
-{
-    KeepWindowsAlive(true);
-}
+void ProcessPendingMessages() { KeepWindowsAlive(true); }
 
 } // namespace
 
@@ -73,22 +70,13 @@ TFormProgressBar::TFormProgressBar(QWidget *owner) : TLocForm(owner)
 
 TFormProgressBar::~TFormProgressBar() = default;
 
-void TFormProgressBar::btnCancelClick()
-{
-    setResult(QDialog::Rejected);
-}
+void TFormProgressBar::btnCancelClick() { setResult(QDialog::Rejected); }
 
 // ---- TProgessDialog -----------------------------------------------------------
 
-void TProgessDialog::ShowDialog(bool value)
-{
-    ProgressDialogsShown = value;
-}
+void TProgessDialog::ShowDialog(bool value) { ProgressDialogsShown = value; }
 
-bool TProgessDialog::DialogShown()
-{
-    return ProgressDialogsShown;
-}
+bool TProgessDialog::DialogShown() { return ProgressDialogsShown; }
 
 TProgessDialog::TProgessDialog(QWidget *AOwner, int AMaxValue, const QString &ATitle)
 {
@@ -123,8 +111,8 @@ void TProgessDialog::CreateProgressForm(QWidget *owner, const QString &title)
 {
     FFormProgressBar = new TFormProgressBar(owner);
     FBarProgress = FFormProgressBar->barProgress();
-    FFormProgressBar->lblMessage()->setText(title.isEmpty() ? Translate(QStringLiteral("Bitte warten Sie einen Moment..."))
-                                                            : title);
+    FFormProgressBar->lblMessage()->setText(
+        title.isEmpty() ? Translate(QStringLiteral("Bitte warten Sie einen Moment...")) : title);
     FBarProgress->setVisible(FMaxValue > 0);
 }
 
@@ -154,15 +142,9 @@ void TProgessDialog::EnableWindows()
     FWindowList.clear();
 }
 
-int TProgessDialog::MaxValue() const
-{
-    return FIsHidden || !FBarProgress ? 0 : BarMaximum();
-}
+int TProgessDialog::MaxValue() const { return FIsHidden || !FBarProgress ? 0 : BarMaximum(); }
 
-int TProgessDialog::BarMaximum() const
-{
-    return qMax(0, FMaxValue);
-}
+int TProgessDialog::BarMaximum() const { return qMax(0, FMaxValue); }
 
 void TProgessDialog::SetMaxValue(int value)
 {
@@ -179,10 +161,7 @@ void TProgessDialog::SetMaxValue(int value)
     FBarProgress->setValue(qBound(0, FBarProgress->value(), BarMaximum()));
 }
 
-int TProgessDialog::Value() const
-{
-    return FIsHidden || !FBarProgress ? 0 : FBarProgress->value();
-}
+int TProgessDialog::Value() const { return FIsHidden || !FBarProgress ? 0 : FBarProgress->value(); }
 
 void TProgessDialog::SetValue(int value)
 {

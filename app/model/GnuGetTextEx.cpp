@@ -80,10 +80,7 @@ QString dgettext(const QString &domain, const QString &text)
     return LanguageInstances().Current().dgettext(domain, text);
 }
 
-QString LoadResString(const QString &text)
-{
-    return LanguageInstances().Current().LoadResString(text);
-}
+QString LoadResString(const QString &text) { return LanguageInstances().Current().LoadResString(text); }
 
 QString TranslateTo(const QString &text, const QString &languageCode)
 {

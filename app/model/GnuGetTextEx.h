@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rtl/SysUtils.h"
 #include "i18n/GnuGetText.h"
+#include "rtl/SysUtils.h"
 
 #include <QMutex>
 #include <QObject>

@@ -4,7 +4,6 @@
 #include "SmartUtils.h"
 #include "ZipMaster.Classes.h"
 
-
 #include <algorithm>
 
 namespace ImageContainer {
@@ -35,10 +34,7 @@ void TImageContainer::AssignObj(const TPicture *Source)
         FPicture.Assign(*Source);
 }
 
-bool TImageContainer::HasAttribute(const QString &AName) const
-{
-    return FAttributes.IndexOfName(AName) >= 0;
-}
+bool TImageContainer::HasAttribute(const QString &AName) const { return FAttributes.IndexOfName(AName) >= 0; }
 
 void TImageContainer::SaveToStream(TStream *Stream) const
 {
@@ -79,10 +75,7 @@ void TImageContainerList::Delete(int index)
     FItems.erase(FItems.begin() + index);
 }
 
-void TImageContainerList::Clear()
-{
-    FItems.clear();
-}
+void TImageContainerList::Clear() { FItems.clear(); }
 
 void TImageContainerList::Exchange(int index1, int index2)
 {
@@ -119,9 +112,8 @@ void TImageContainerList::AssignObj(const TImageContainerList *Source)
 
 void TImageContainerList::Sort()
 {
-    std::stable_sort(FItems.begin(), FItems.end(), [](const auto &a, const auto &b) {
-        return SmartUtils::StrCompare(a->Name(), b->Name()) < 0;
-    });
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [](const auto &a, const auto &b) { return SmartUtils::StrCompare(a->Name(), b->Name()) < 0; });
 }
 
 namespace {

@@ -1,11 +1,11 @@
 #include "KV.Utils.DateTime.h"
 
-#include "rtl/DateUtils.h"
-#include "rtl/FormatSettings.h"
 #include "KV.Utils.Datetime.Timezones.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "LocUtils.h"
 #include "SmartTypes.h"
+#include "rtl/DateUtils.h"
+#include "rtl/FormatSettings.h"
 
 #include <QMutex>
 #include <QStringList>
@@ -65,10 +65,7 @@ QString RelativeDayWord(TDate date, const QString &tld)
     return QString();
 }
 
-bool IsNearToday(TDate date)
-{
-    return std::fabs(DateOf(date) - UTC::Today()) <= 1;
-}
+bool IsNearToday(TDate date) { return std::fabs(DateOf(date) - UTC::Today()) <= 1; }
 
 const TTimeZone *ZoneOfContext(const TLocContext *context)
 {
@@ -77,8 +74,8 @@ const TTimeZone *ZoneOfContext(const TLocContext *context)
 
 QString FullRange(const TLocContext *context, TDate first, TDate second, const QString &separator)
 {
-    return UTC::FormatSmartDate(context, first) + QLatin1Char(' ') + separator + QLatin1Char(' ')
-        + UTC::FormatSmartDate(context, second);
+    return UTC::FormatSmartDate(context, first) + QLatin1Char(' ') + separator + QLatin1Char(' ') +
+        UTC::FormatSmartDate(context, second);
 }
 
 } // namespace
@@ -119,10 +116,7 @@ TDateTime Now()
     return QDateTimeToDateTime(now.toUTC());
 }
 
-TDate Today()
-{
-    return DateOf(TzUTCToSpecificLocalDateTime(Now()));
-}
+TDate Today() { return DateOf(TzUTCToSpecificLocalDateTime(Now())); }
 
 TDateTime TzUTCToSpecificLocalDateTime(TDateTime utc)
 {
@@ -232,7 +226,8 @@ QString FormatSmartDateRange(TDate first, TDate second, const TLocContext *conte
         return FormatSmartDate(context, first);
     if (!context->Printing() && (IsNearToday(first) || IsNearToday(second)))
         return FullRange(context, first, second, separator);
-    const bool german = context->TLD().isEmpty() || context->TLD().compare(QLatin1String("DE"), Qt::CaseInsensitive) == 0;
+    const bool german =
+        context->TLD().isEmpty() || context->TLD().compare(QLatin1String("DE"), Qt::CaseInsensitive) == 0;
     if (IsISO(context) || !german)
         return FullRange(context, first, second, separator);
     int y1, m1, d1, y2, m2, d2;
@@ -252,8 +247,8 @@ QString FormatSmartDateRange(const TDateTimeRangeEx &range, const TLocContext *c
     const bool useTime = (range.Options & dtrUseTime) != 0;
     if (hasEnd && !useTime)
         return FormatSmartDateRange(range.StartDateTime, range.EndDateTime, context, QStringLiteral("-"));
-    QString result = useTime ? FormatSmartDateTime(context, range.StartDateTime)
-                             : FormatSmartDate(context, range.StartDateTime);
+    QString result =
+        useTime ? FormatSmartDateTime(context, range.StartDateTime) : FormatSmartDate(context, range.StartDateTime);
     if (hasEnd)
         result += QStringLiteral(" - ") + FormatSmartDateTime(context, range.EndDateTime);
     return result;
@@ -262,8 +257,8 @@ QString FormatSmartDateRange(const TDateTimeRangeEx &range, const TLocContext *c
 double GetTimezoneBias(const TLocContext *context, TDateTime utc)
 {
     const TTimeZone *zone = ZoneOfContext(context);
-    const int minutes = zone ? zone->BiasAt(utc)
-                             : -LocalTimeZone().offsetFromUtc(DateTimeToQDateTime(utc, Qt::UTC)) / 60;
+    const int minutes =
+        zone ? zone->BiasAt(utc) : -LocalTimeZone().offsetFromUtc(DateTimeToQDateTime(utc, Qt::UTC)) / 60;
     return minutes / 1440.0;
 }
 
@@ -306,12 +301,12 @@ QString GetVersionText()
     TDate release = 0;
     const QStringList parts = QString::fromLatin1(kReleaseDate).split(QLatin1Char('.'));
     bool okDay = false, okMonth = false, okYear = false;
-    if (parts.size() != 3 || !TryEncodeDate(parts.at(2).toInt(&okYear), parts.at(1).toInt(&okMonth),
-                                            parts.at(0).toInt(&okDay), release)
-        || !okDay || !okMonth || !okYear)
+    if (parts.size() != 3 ||
+        !TryEncodeDate(parts.at(2).toInt(&okYear), parts.at(1).toInt(&okMonth), parts.at(0).toInt(&okDay), release) ||
+        !okDay || !okMonth || !okYear)
         release = Today();
-    return QStringLiteral(KV_VERSION " ") + Translate(QStringLiteral("vom")) + QLatin1Char(' ')
-        + FormatSmartDate(DefaultLocContext()->GetPrintContext(), release);
+    return QStringLiteral(KV_VERSION " ") + Translate(QStringLiteral("vom")) + QLatin1Char(' ') +
+        FormatSmartDate(DefaultLocContext()->GetPrintContext(), release);
 }
 
 } // namespace UTC

@@ -2,25 +2,17 @@
 
 #include "rtl/DateUtils.h"
 
-
 TTimeZone::TTimeZone(const QString &key, const QString &displayName, const TDynamicTimeZoneInformation &tzi,
                      const QTimeZone &zone)
     : FKey(key)
     , FDisplayName(displayName)
     , FTZI(tzi)
     , FZone(zone)
-{
-}
+{}
 
-int TTimeZone::BiasAt(TDateTime utc) const
-{
-    return -FZone.offsetFromUtc(DateTimeToQDateTime(utc, Qt::UTC)) / 60;
-}
+int TTimeZone::BiasAt(TDateTime utc) const { return -FZone.offsetFromUtc(DateTimeToQDateTime(utc, Qt::UTC)) / 60; }
 
-bool TTimeZone::IsDaylightAt(TDateTime utc) const
-{
-    return FZone.isDaylightTime(DateTimeToQDateTime(utc, Qt::UTC));
-}
+bool TTimeZone::IsDaylightAt(TDateTime utc) const { return FZone.isDaylightTime(DateTimeToQDateTime(utc, Qt::UTC)); }
 
 TDateTime TTimeZone::UTCToLocal(TDateTime utc) const
 {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "KV.Utils.Lists.h"
-#include "rtl/Types.h"
 #include "os/TimeZoneInfo.h"
+#include "rtl/Types.h"
 
 #include <QString>
 #include <QTimeZone>
-
 
 // One time zone the system knows, named by its registry key.
 class TTimeZone

@@ -1,7 +1,7 @@
 #include "KV.Utils.FileSystem.h"
 
-#include "rtl/DateUtils.h"
 #include "log/LogSessions.h"
+#include "rtl/DateUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,10 +10,7 @@
 #include <cerrno>
 
 namespace {
-TLogSession *Log()
-{
-    return LogSessions::Session(QString::fromLatin1(FileSystemUtils::LogSessionName));
-}
+TLogSession *Log() { return LogSessions::Session(QString::fromLatin1(FileSystemUtils::LogSessionName)); }
 } // namespace
 
 bool FileSystemFileAge(const QString &fileName, TDateTime &time)
@@ -36,8 +33,12 @@ bool GetFileSystemName(const QString &path, QString &name)
 
 TFileSystemType FileSystemType(const QString &name)
 {
-    static const struct { const char *name; TFileSystemType type; } kTypes[] = {
-        {"NTFS", fstNTFS}, {"exFat", fstExFat}, {"FAT", fstFat},
+    static const struct
+    {
+        const char *name;
+        TFileSystemType type;
+    } kTypes[] = {
+        {"NTFS", fstNTFS},   {"exFat", fstExFat}, {"FAT", fstFat},
         {"FAT12", fstFat12}, {"FAT16", fstFat16}, {"Fat32", fstFat32},
     };
     for (const auto &t : kTypes)
@@ -62,8 +63,8 @@ TDateTime FileDateToDateTime(quint32 fileDate)
 {
     const int date = int(fileDate >> 16), time = int(fileDate & 0xFFFF);
     TDateTime d = 0, t = 0;
-    if (!TryEncodeDate((date >> 9) + 1980, (date >> 5) & 15, date & 31, d)
-        || !TryEncodeTime(time >> 11, (time >> 5) & 63, (time & 31) * 2, 0, t))
+    if (!TryEncodeDate((date >> 9) + 1980, (date >> 5) & 15, date & 31, d) ||
+        !TryEncodeTime(time >> 11, (time >> 5) & 63, (time & 31) * 2, 0, t))
         return 0;
     return d + t;
 }

@@ -1,9 +1,9 @@
 #include "KV.Utils.Files.h"
 
 #include "KV.Utils.FileSystem.h"
-#include "rtl/SysUtils.h"
 #include "log/LogSessions.h"
 #include "os/KnownFolders.h"
+#include "rtl/SysUtils.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,21 +15,19 @@
 #include <memory>
 
 namespace {
-TLogSession *Log()
-{
-    return LogSessions::Session(QStringLiteral("KV.FileUtils"));
-}
+TLogSession *Log() { return LogSessions::Session(QStringLiteral("KV.FileUtils")); }
 
 qint64 TickCount()
 {
-    static QElapsedTimer timer = [] { QElapsedTimer t; t.start(); return t; }();
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
     return timer.elapsed();
 }
 
-QString Canonical(const QString &folder)
-{
-    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-}
+QString Canonical(const QString &folder) { return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); }
 
 std::unique_ptr<TKVTempFileList> &ProgramTempFileList()
 {
@@ -62,7 +60,8 @@ TDateTime UTCFiles::FileAge(const QString &fileName)
 {
     TDateTime t = 0;
     if (!FileAge(fileName, t))
-        throw EInOutError(QStringLiteral("Das Änderungsdatum der Datei \"%1\" kann nicht gelesen werden.").arg(fileName));
+        throw EInOutError(
+            QStringLiteral("Das Änderungsdatum der Datei \"%1\" kann nicht gelesen werden.").arg(fileName));
     return t;
 }
 
@@ -86,10 +85,7 @@ TKVTempFileList::~TKVTempFileList()
         Clear(-1);
 }
 
-void TKVTempFileList::Add(const QString &entry)
-{
-    FFiles.insert(entry, TickCount());
-}
+void TKVTempFileList::Add(const QString &entry) { FFiles.insert(entry, TickCount()); }
 
 void TKVTempFileList::AddFolder(const QString &folder)
 {
@@ -175,12 +171,6 @@ void CreateKVTempFileList()
     ProgramTempFileList() = std::move(list);
 }
 
-void FreeKVTempFileList()
-{
-    ProgramTempFileList().reset();
-}
+void FreeKVTempFileList() { ProgramTempFileList().reset(); }
 
-QString MakeTempFolder()
-{
-    return KVTempFileList()->MakeFolder(KnownFolders::UserTempFolder(), QStringLiteral("tmp"));
-}
+QString MakeTempFolder() { return KVTempFileList()->MakeFolder(KnownFolders::UserTempFolder(), QStringLiteral("tmp")); }

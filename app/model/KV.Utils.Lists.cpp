@@ -2,9 +2,6 @@
 
 namespace KVUtilsLists {
 
-void RaiseIndexError(int index)
-{
-    RaiseListIndexError(index);
-}
+void RaiseIndexError(int index) { RaiseListIndexError(index); }
 
 } // namespace KVUtilsLists

@@ -12,7 +12,7 @@
 #include <type_traits>
 
 // Compare result of two elements: negative when the first goes first.
-template <typename T>
+template<typename T>
 using TListComparer = std::function<int(const T *Left, const T *Right)>;
 
 namespace KVUtilsLists {
@@ -20,7 +20,7 @@ namespace KVUtilsLists {
 } // namespace KVUtilsLists
 
 // Walks a list for a for-each loop: starts before the first element.
-template <typename List, typename T>
+template<typename List, typename T>
 class TListEnumerator
 {
 public:
@@ -43,7 +43,7 @@ private:
 // The element storage shared by both list families: pointers in order, freed
 // on Delete, Remove, Clear and destruction while the list owns them, never
 // on Extract.
-template <typename T>
+template<typename T>
 class TOwningObjects
 {
 public:
@@ -97,12 +97,12 @@ public:
 
 // ---- TSmartList -------------------------------------------------------------
 
-template <typename T = void>
+template<typename T = void>
 class TSmartList;
 
 // The untyped base of the program's owning lists; it owns its objects from
 // creation on.
-template <>
+template<>
 class TSmartList<void> : public TObjectEx
 {
 public:
@@ -114,7 +114,7 @@ public:
     virtual void SetOwnsObjects(bool value) = 0;
 };
 
-template <typename T>
+template<typename T>
 class TSmartList : public TSmartList<void>
 {
     static_assert(std::is_class_v<T>, "a list of objects");
@@ -156,11 +156,11 @@ private:
 
 // ---- TKVObjectList ----------------------------------------------------------
 
-template <typename T = void>
+template<typename T = void>
 class TKVObjectList;
 
 // The untyped base of the lists whose ownership is chosen at creation.
-template <>
+template<>
 class TKVObjectList<void>
 {
 public:
@@ -174,7 +174,7 @@ public:
     virtual void SetOwnsObjects(bool value) = 0;
 };
 
-template <typename T>
+template<typename T>
 class TKVObjectList : public TKVObjectList<void>
 {
     static_assert(std::is_class_v<T>, "a list of objects");
@@ -256,7 +256,7 @@ private:
 
 // A program-wide list created on first use; it lives as long as the record,
 // for the program-wide records until the program ends.
-template <typename T>
+template<typename T>
 class TSmartSingletonManager
 {
 public:

@@ -5,12 +5,13 @@ namespace {
 struct TShortDate
 {
     QLocale::Language Language;
-    const char *Pattern;   // "/" prints the separator
+    const char *Pattern; // "/" prints the separator
     const char *Separator;
 };
 
 // The short dates the program shows, with the four-digit years that users of
 // these languages see elsewhere on their desktops.
+// clang-format off
 const TShortDate kShortDates[] = {
     {QLocale::German, "dd/mm/yyyy", "."},
     {QLocale::English, "m/d/yyyy", "/"},
@@ -28,6 +29,7 @@ const TShortDate kShortDates[] = {
     {QLocale::Slovak, "d/m/yyyy", "."},
     {QLocale::Russian, "dd/mm/yyyy", "."},
 };
+// clang-format on
 
 // British English writes the day first.
 const TShortDate kBritish = {QLocale::English, "dd/mm/yyyy", "/"};
@@ -61,8 +63,8 @@ TFormatSettings FormatSettingsOf(const QLocale &locale)
     }
     settings.LongTimeFormat = longTime;
     const TShortDate *entry = nullptr;
-    if (locale.language() == QLocale::English && locale.territory() != QLocale::UnitedStates
-        && locale.territory() != QLocale::AnyTerritory)
+    if (locale.language() == QLocale::English && locale.territory() != QLocale::UnitedStates &&
+        locale.territory() != QLocale::AnyTerritory)
         entry = &kBritish;
     for (const TShortDate &d : kShortDates) {
         if (!entry && d.Language == locale.language())
@@ -91,8 +93,7 @@ TLocContext::TLocContext(int aUserID, bool aPrinting, const QString &aTLD, const
     , FPrinting(aPrinting)
     , FTLD(aTLD)
     , FTZKey(aTZKey)
-{
-}
+{}
 
 TLocContext::~TLocContext() = default;
 

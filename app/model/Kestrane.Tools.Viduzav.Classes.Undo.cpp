@@ -2,10 +2,7 @@
 
 #include "SmartStreams.h"
 
-TMinutesDataUndo::TMinutesDataUndo()
-{
-    Clear();
-}
+TMinutesDataUndo::TMinutesDataUndo() { Clear(); }
 
 void TMinutesDataUndo::Clear()
 {

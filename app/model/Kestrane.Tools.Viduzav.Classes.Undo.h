@@ -34,7 +34,7 @@ public:
 
 private:
     bool FItemsMode = true;
-    TPoint FItemsEditorPos{1, 0};
-    TPoint FItemsEditorSel{-1, -1};
+    TPoint FItemsEditorPos {1, 0};
+    TPoint FItemsEditorSel {-1, -1};
     int FItemsIndex = 0;
 };

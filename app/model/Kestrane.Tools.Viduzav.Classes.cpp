@@ -21,10 +21,7 @@ constexpr qint32 ContactVersion = 1;
 constexpr qint64 MinItemRecord = 10 + 7 * 6;
 constexpr qint64 MinContactRecord = 10 + 5 * 6;
 
-QString NewGUID()
-{
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
-}
+QString NewGUID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
 
 // Reads a record count and checks that the stream can hold that many records.
 int ReadCount(TStream *stream, qint64 minRecordSize)
@@ -43,6 +40,7 @@ struct KindInfo
     bool Translated;
 };
 
+// clang-format off
 const KindInfo Kinds[] = {
     {ikHeadline1, "Bereich", "Bereich|Bereiche", u'1', true},
     {ikHeadline2, "Thema", "Thema|Themen", u'2', true},
@@ -57,6 +55,7 @@ const KindInfo Kinds[] = {
     {ikPositiveFinding, "Positive Feststellung", nullptr, u'd', false},
     {ikRecommendation, "Empfehlung", nullptr, u'e', false},
 };
+// clang-format on
 
 const KindInfo *FindKind(const QString &kind)
 {
@@ -97,10 +96,7 @@ QString SharedKind(const QString &kind)
     }
 }
 
-bool IsBlank(const QString &text)
-{
-    return text.trimmed().isEmpty();
-}
+bool IsBlank(const QString &text) { return text.trimmed().isEmpty(); }
 
 } // namespace
 
@@ -126,10 +122,7 @@ QChar KindToSymbol(const QString &kind)
 
 // --- TMinutesItem -----------------------------------------------------------
 
-TMinutesItem::TMinutesItem()
-{
-    Clear();
-}
+TMinutesItem::TMinutesItem() { Clear(); }
 
 TMinutesItem::~TMinutesItem() = default;
 
@@ -174,15 +167,12 @@ bool TMinutesItem::IsEmpty() const
     return IsBlank(FText) && IsBlank(FNumber) && IsBlank(FOwner) && IsBlank(FDueDate) && IsBlank(FStatus);
 }
 
-bool TMinutesItem::IsHeadline1() const
-{
-    return FKind == ikHeadline1;
-}
+bool TMinutesItem::IsHeadline1() const { return FKind == ikHeadline1; }
 
 bool TMinutesItem::IsHeadline2() const
 {
-    return FKind == ikHeadline2 || FKind == ikMajorDeviation || FKind == ikMinorDeviation
-        || FKind == ikObservation || FKind == ikPositiveFinding || FKind == ikRecommendation;
+    return FKind == ikHeadline2 || FKind == ikMajorDeviation || FKind == ikMinorDeviation || FKind == ikObservation ||
+        FKind == ikPositiveFinding || FKind == ikRecommendation;
 }
 
 bool TMinutesItem::IsFormField(const QString &text)
@@ -258,13 +248,9 @@ namespace {
 TMinutesItemsList::TItemBlock::TItemBlock(size_t count)
     : Room(std::allocator<TMinutesItem>().allocate(count))
     , Capacity(count)
-{
-}
+{}
 
-TMinutesItemsList::TItemBlock::~TItemBlock()
-{
-    std::allocator<TMinutesItem>().deallocate(Room, Capacity);
-}
+TMinutesItemsList::TItemBlock::~TItemBlock() { std::allocator<TMinutesItem>().deallocate(Room, Capacity); }
 
 void TMinutesItemsList::TItemDeleter::operator()(TMinutesItem *item) const
 {
@@ -284,7 +270,7 @@ TMinutesItem *TMinutesItemsList::AddInBlock(TMinutesItem *room)
 {
     // The room for it was reserved with its block, so the push cannot throw
     // and leave the entry without an owner.
-    FItems.push_back(TItemPtr(new (room) TMinutesItem, TItemDeleter{false}));
+    FItems.push_back(TItemPtr(new (room) TMinutesItem, TItemDeleter {false}));
     return FItems.back().get();
 }
 
@@ -295,10 +281,7 @@ TMinutesItem *TMinutesItemsList::Add(std::unique_ptr<TMinutesItem> item)
     return FItems.back().get();
 }
 
-TMinutesItem *TMinutesItemsList::Add()
-{
-    return Add(std::make_unique<TMinutesItem>());
-}
+TMinutesItem *TMinutesItemsList::Add() { return Add(std::make_unique<TMinutesItem>()); }
 
 TMinutesItem *TMinutesItemsList::Insert(std::unique_ptr<TMinutesItem> item, int index)
 {
@@ -400,10 +383,7 @@ void TMinutesItemsList::LoadFromStream(TStream *stream)
 
 // --- TMinutesContact --------------------------------------------------------
 
-TMinutesContact::TMinutesContact()
-{
-    Clear();
-}
+TMinutesContact::TMinutesContact() { Clear(); }
 
 TMinutesContact::~TMinutesContact() = default;
 
@@ -429,15 +409,9 @@ void TMinutesContact::Assign(const TMinutesContact &source)
     FKVID = source.FKVID;
 }
 
-bool TMinutesContact::IsEmpty() const
-{
-    return IsBlank(FEMail + FKuerzel + FFullName + FCompanyName + FExtraText);
-}
+bool TMinutesContact::IsEmpty() const { return IsBlank(FEMail + FKuerzel + FFullName + FCompanyName + FExtraText); }
 
-bool TMinutesContact::IsEmptyData() const
-{
-    return IsBlank(FEMail + FFullName + FCompanyName);
-}
+bool TMinutesContact::IsEmptyData() const { return IsBlank(FEMail + FFullName + FCompanyName); }
 
 QString TMinutesContact::DisplayName() const
 {
@@ -497,10 +471,7 @@ TMinutesContact *TMinutesContactList::Add(std::unique_ptr<TMinutesContact> conta
     return FItems.back().get();
 }
 
-TMinutesContact *TMinutesContactList::Add()
-{
-    return Add(std::make_unique<TMinutesContact>());
-}
+TMinutesContact *TMinutesContactList::Add() { return Add(std::make_unique<TMinutesContact>()); }
 
 void TMinutesContactList::Delete(int index)
 {
@@ -615,8 +586,18 @@ void TMinutesData::Assign(const TMinutesData &source)
 
 TMinutesData::THeader TMinutesData::Header() const
 {
-    return THeader{FGUID, FIdeenspeicher, FTopic, FDescription, FSummary, FOrt, FAppointmentDate,
-                   FAppointmentStartTime, FAppointmentEndTime, FProtocolKind, FIsProtected, FProtectedHash};
+    return THeader {FGUID,
+                    FIdeenspeicher,
+                    FTopic,
+                    FDescription,
+                    FSummary,
+                    FOrt,
+                    FAppointmentDate,
+                    FAppointmentStartTime,
+                    FAppointmentEndTime,
+                    FProtocolKind,
+                    FIsProtected,
+                    FProtectedHash};
 }
 
 void TMinutesData::SetHeader(const THeader &h)
@@ -664,8 +645,7 @@ void TMinutesData::SaveToStream(TStream *stream)
     FContacts->SaveToStream(stream);
 }
 
-void TMinutesData::ReadDocument(TStream *stream, THeader &h, TMinutesItemsList &items,
-                                TMinutesContactList &contacts)
+void TMinutesData::ReadDocument(TStream *stream, THeader &h, TMinutesItemsList &items, TMinutesContactList &contacts)
 {
     using namespace SmartStreams;
     if (SmartStreams::LoadValue<QString>(stream) != Signature)

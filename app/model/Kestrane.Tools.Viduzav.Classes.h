@@ -14,8 +14,8 @@ class TStringArena;
 }
 
 // Entry kind codes, one character each, compared exactly.
-constexpr QLatin1String ikHeadline1("1");        // area
-constexpr QLatin1String ikHeadline2("2");        // topic
+constexpr QLatin1String ikHeadline1("1"); // area
+constexpr QLatin1String ikHeadline2("2"); // topic
 constexpr QLatin1String ikFinding("F");
 constexpr QLatin1String ikIdea("I");
 constexpr QLatin1String ikTask("A");
@@ -328,8 +328,7 @@ private:
     struct THeader;
     THeader Header() const;
     void SetHeader(const THeader &header);
-    static void ReadDocument(TStream *stream, THeader &header, TMinutesItemsList &items,
-                             TMinutesContactList &contacts);
+    static void ReadDocument(TStream *stream, THeader &header, TMinutesItemsList &items, TMinutesContactList &contacts);
 
     std::unique_ptr<TMinutesItemsList> FItems;
     QString FGUID;

@@ -1,8 +1,8 @@
 #include "Kestrane.Tools.Viduzav.Clipboard.h"
 
-#include "rtl/Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "os/Clipboard.h"
+#include "rtl/Classes.h"
 
 const unsigned CF_KESTRANE_VIDUZAV = Clipboard::RegisterClipboardFormat(QStringLiteral("Kestrane - Viduzav"));
 

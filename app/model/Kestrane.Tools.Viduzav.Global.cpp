@@ -6,10 +6,10 @@
 #include "SmartComps.h"
 #include "SmartSkins.h"
 #include "SmartUtils.h"
-#include "rtl/SysUtils.h"
 #include "log/LogSessions.h"
 #include "os/KnownFolders.h"
 #include "os/Registry.h"
+#include "rtl/SysUtils.h"
 #include "ui/UISuiteStrings.h"
 
 #include <QDir>
@@ -51,12 +51,14 @@ struct TLanguage
     const char16_t *Name;
 };
 
+// clang-format off
 const TLanguage kLanguages[] = {
     {"DE", u"Deutsch"},    {"EN", u"Englisch"},      {"FR", u"Französisch"},   {"IT", u"Italienisch"},
     {"ZH", u"Chinesisch (Mandarin)"},                {"PL", u"Polnisch"},      {"CS", u"Tschechisch"},
     {"PT", u"Portugiesisch"}, {"SE", u"Schwedisch"}, {"ES", u"Spanisch"},      {"NL", u"Niederländisch"},
     {"HU", u"Ungarisch"},  {"RO", u"Rumänisch"},     {"SK", u"Slowakisch"},    {"RU", u"Russisch"},
 };
+// clang-format on
 
 struct TZoomLevel
 {
@@ -76,6 +78,7 @@ struct TUIText
     const char16_t *German;
 };
 
+// clang-format off
 const TUIText kUISuiteTexts[] = {
     {"cxSDateToday", u"heute"},
     {"cxSDateYesterday", u"gestern"},
@@ -128,8 +131,10 @@ const TUIText kUISuiteTexts[] = {
     {"sdxNavBarShowMoreButtons", u"Weitere Schaltflächen anzeigen"},
     {"sdxNavBarShowFewerButtons", u"Weniger Schaltflächen anzeigen"},
 };
+// clang-format on
 
 // Only the main window has a ribbon.
+// clang-format off
 const TUIText kRibbonTexts[] = {
     {"dxSBAR_MOREBUTTONS", u"Weitere Befehle"},
     {"dxSBAR_RIBBON_MINIMIZERIBBON", u"Menüband zuklappen"},
@@ -150,8 +155,10 @@ const TUIText kRibbonTexts[] = {
     {"dxSBAR_RIBBONDISPLAYOPTIONS_SHOWTABSANDCOMMANDS_DESCRIPTION",
      u"Zeigt die Registerkarten und Befehle des Menübands ständig an."},
 };
+// clang-format on
 
-template <size_t N> void TranslateTexts(const TUIText (&texts)[N])
+template<size_t N>
+void TranslateTexts(const TUIText (&texts)[N])
 {
     for (const TUIText &t : texts)
         UISuiteStrings::SetText(QString::fromLatin1(t.Name), Translate(QString::fromUtf16(t.German)));
@@ -201,10 +208,7 @@ void SetBold(TSmartSkinItem *item, bool bold)
 } // namespace
 
 namespace Options {
-QString TeaserMessageTextDefault()
-{
-    return Translate(QStringLiteral("<IHR TEXT>"));
-}
+QString TeaserMessageTextDefault() { return Translate(QStringLiteral("<IHR TEXT>")); }
 } // namespace Options
 
 TRegistryIniFile *SettingsStore()
@@ -243,8 +247,8 @@ void WriteSettingsSafely(const std::function<void(TRegistryIniFile *)> &write)
         }
         if (show) {
             try {
-                MsgDlg(Translate(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.")) + u'|'
-                           + e.Message(),
+                MsgDlg(Translate(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.")) + u'|' +
+                           e.Message(),
                        mtWarning);
             } catch (const std::exception &) {
                 // The message is a courtesy; the error is in the log.
@@ -267,10 +271,7 @@ TImageContainerList *GlobalImageContainers()
     return list.get();
 }
 
-void TranslateUISuiteTexts()
-{
-    TranslateTexts(kUISuiteTexts);
-}
+void TranslateUISuiteTexts() { TranslateTexts(kUISuiteTexts); }
 
 void TranslateRibbonTexts()
 {
@@ -278,8 +279,7 @@ void TranslateRibbonTexts()
     TranslateTexts(kRibbonTexts);
 }
 
-TKestraneMinutesDataModule::TKestraneMinutesDataModule(QObject *owner)
-    : QObject(owner)
+TKestraneMinutesDataModule::TKestraneMinutesDataModule(QObject *owner) : QObject(owner)
 {
     const TSmartSkinRect rowLeft = SkinRect(20, 5, 5, 5);
     const TSmartSkinRect rowMiddle = SkinRect(1, 5, 0, 5);
@@ -302,8 +302,8 @@ TKestraneMinutesDataModule::TKestraneMinutesDataModule(QObject *owner)
     skHead1LeftFocus = CopyItem(this, "skHead1LeftFocus", skHead1Left);
     skHead2LeftFocus = CopyItem(this, "skHead2LeftFocus", skHead2Left);
     skItemLeftFocus = CopyItem(this, "skItemLeftFocus", skItemLeft);
-    skinitemSearchResult = MakeItem(this, "skinitemSearchResult", clNone, "Tahoma", -11, SkinRect(7, 6, 7, 4),
-                                    SkinRect(12, 10, 12, 8));
+    skinitemSearchResult =
+        MakeItem(this, "skinitemSearchResult", clNone, "Tahoma", -11, SkinRect(7, 6, 7, 4), SkinRect(12, 10, 12, 8));
     skinitemSearchResult->Font().Color = clBlack;
 
     DataModuleCreate();
@@ -368,9 +368,9 @@ void TKestraneMinutesDataModule::PrepareModule()
 
 void TKestraneMinutesDataModule::AssignGridSkinPictures(const TImageContainerList &AContainers)
 {
-    for (TSmartSkinItem *item : {skItemLeft, skItemLeftFocus, skItemMiddle, skItemRight, skHead1Left, skHead1LeftFocus,
-                                 skHead1Middle, skHead1Right, skHead2Left, skHead2LeftFocus, skHead2Middle,
-                                 skHead2Right}) {
+    for (TSmartSkinItem *item :
+         {skItemLeft, skItemLeftFocus, skItemMiddle, skItemRight, skHead1Left, skHead1LeftFocus, skHead1Middle,
+          skHead1Right, skHead2Left, skHead2LeftFocus, skHead2Middle, skHead2Right}) {
         const TImageContainer *container = AContainers.ItemByName(QStringLiteral("Grid.Skin.") + item->objectName());
         const TGraphic *graphic = container ? container->Picture().Graphic() : nullptr;
         if (graphic && !graphic->Empty())
@@ -404,8 +404,8 @@ QString TKestraneMinutesDataModule::GetLocalDataPath(const QString &subFolder) c
 
 QString TKestraneMinutesDataModule::GetEnterprisePath(const QString &subFolder) const
 {
-    const QString name = subFolder.isEmpty() ? Options::EnterprisePath
-                                             : Options::EnterprisePath + QLatin1Char('.') + subFolder;
+    const QString name =
+        subFolder.isEmpty() ? Options::EnterprisePath : Options::EnterprisePath + QLatin1Char('.') + subFolder;
     QString result;
     try {
         if (FRegistry && FRegistry->OpenKeyReadOnly(kRegistryKey)) {
@@ -423,25 +423,16 @@ QString TKestraneMinutesDataModule::GetEnterprisePath(const QString &subFolder) 
     return result;
 }
 
-TRegistryIniFile *TKestraneMinutesDataModule::RegIniFile() const
-{
-    return SettingsStore();
-}
+TRegistryIniFile *TKestraneMinutesDataModule::RegIniFile() const { return SettingsStore(); }
 
-TImageContainerList *TKestraneMinutesDataModule::GlobalImageContainers()
-{
-    return ::GlobalImageContainers();
-}
+TImageContainerList *TKestraneMinutesDataModule::GlobalImageContainers() { return ::GlobalImageContainers(); }
 
-int TKestraneMinutesDataModule::LanguageCount()
-{
-    return int(std::size(kLanguages));
-}
+int TKestraneMinutesDataModule::LanguageCount() { return int(std::size(kLanguages)); }
 
 TLocRec TKestraneMinutesDataModule::GetLanguageRec(int index)
 {
     if (index < 0 || index >= LanguageCount())
-        return TLocRec{QString(), Translate(QStringLiteral("<Windows-Sprache>"))};
+        return TLocRec {QString(), Translate(QStringLiteral("<Windows-Sprache>"))};
     const TLanguage &l = kLanguages[index];
-    return TLocRec{QString::fromLatin1(l.TLD), Translate(QString::fromUtf16(l.Name))};
+    return TLocRec {QString::fromLatin1(l.TLD), Translate(QString::fromUtf16(l.Name))};
 }

@@ -58,7 +58,8 @@ public:
         while (pos < n) {
             if (next >= 0 && next < int(previous.size())) {
                 const QByteArray &candidate = *previous[size_t(next)];
-                if (candidate.size() <= n - pos && std::memcmp(candidate.constData(), bytes + pos, size_t(candidate.size())) == 0) {
+                if (candidate.size() <= n - pos &&
+                    std::memcmp(candidate.constData(), bytes + pos, size_t(candidate.size())) == 0) {
                     chunks.push_back(previous[size_t(next)]);
                     pos += candidate.size();
                     ++next;
@@ -168,10 +169,7 @@ private:
 
 // ---- TUndoStep --------------------------------------------------------------
 
-TUndoStep::TUndoStep(const QString &ACaption)
-    : FCaption(ACaption)
-{
-}
+TUndoStep::TUndoStep(const QString &ACaption) : FCaption(ACaption) {}
 
 TUndoStep::~TUndoStep() = default;
 
@@ -214,15 +212,9 @@ void TUndoStep::SaveToStream(TStream *stream)
 
 // ---- TUndoList --------------------------------------------------------------
 
-TUndoList::TUndoList()
-    : FChunks(std::make_unique<TSnapshotChunks>())
-{
-}
+TUndoList::TUndoList() : FChunks(std::make_unique<TSnapshotChunks>()) {}
 
-TUndoList::~TUndoList()
-{
-    FUndoList.clear();
-}
+TUndoList::~TUndoList() { FUndoList.clear(); }
 
 void TUndoList::SetStorePoint(const QString &ACaption, bool Initially)
 {
@@ -265,15 +257,9 @@ void TUndoList::DropOldSteps()
     }
 }
 
-bool TUndoList::CanUndo() const
-{
-    return FUndoPos > 0;
-}
+bool TUndoList::CanUndo() const { return FUndoPos > 0; }
 
-bool TUndoList::CanRedo() const
-{
-    return FUndoPos < UndoCount() - 1;
-}
+bool TUndoList::CanRedo() const { return FUndoPos < UndoCount() - 1; }
 
 TUndoStep *TUndoList::Steps(int index) const
 {
@@ -308,10 +294,7 @@ void TUndoList::DoRedo(int ACount)
     CurrentChanged();
 }
 
-QString TUndoList::UndoCaption(int index) const
-{
-    return Steps(index)->Caption();
-}
+QString TUndoList::UndoCaption(int index) const { return Steps(index)->Caption(); }
 
 void TUndoList::SaveToStream(TStream *stream)
 {
@@ -322,7 +305,4 @@ void TUndoList::SaveToStream(TStream *stream)
         step->SaveToStream(stream);
 }
 
-qint64 TUndoList::MemoryUsage() const
-{
-    return FChunks->Bytes();
-}
+qint64 TUndoList::MemoryUsage() const { return FChunks->Bytes(); }

@@ -14,9 +14,6 @@ QString BaseAddress()
     return address;
 }
 
-QString Page(const QString &path)
-{
-    return BaseAddress() + path;
-}
+QString Page(const QString &path) { return BaseAddress() + path; }
 
 } // namespace Website

@@ -18,10 +18,7 @@ constexpr TScrumStyle kStyles[] = {
 
 } // namespace
 
-TMinutesScrumDecoration::TMinutesScrumDecoration()
-    : FData(std::make_unique<TDecorationModuleScrum>())
-{
-}
+TMinutesScrumDecoration::TMinutesScrumDecoration() : FData(std::make_unique<TDecorationModuleScrum>()) {}
 
 TMinutesScrumDecoration::~TMinutesScrumDecoration() = default;
 

@@ -8,10 +8,10 @@
 #include "ui/ControlHelp.h"
 #include "ui/ControlScaling.h"
 
-#include <QLocale>
-#include <QMutex>
 #include <QAction>
 #include <QEvent>
+#include <QLocale>
+#include <QMutex>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
@@ -32,10 +32,18 @@ void RegisterTranslationDefaults()
                               "TcxLookAndFeel", "TcxDateEditProperties", "TcxTimeEditProperties"})
             TP_GlobalIgnoreClass(QString::fromLatin1(c));
         const char *const properties[][2] = {
-            {"TAction", "Category"},          {"TControl", "HelpKeyword"},       {"TNotebook", "Pages"},
-            {"TEdit", "Text"},                {"TImagePnlEx", "SkinItemName"},   {"TSmartButton", "SkinName"},
-            {"TSmartControl", "ControllerType"}, {"TSmartControl", "Properties"}, {"TControl", "ImeName"},
-            {"TcxMemoProperties", "ImeName"}, {"TdxBarCombo", "Text"},           {"TdxBarCombo", "Items"},
+            {"TAction", "Category"},
+            {"TControl", "HelpKeyword"},
+            {"TNotebook", "Pages"},
+            {"TEdit", "Text"},
+            {"TImagePnlEx", "SkinItemName"},
+            {"TSmartButton", "SkinName"},
+            {"TSmartControl", "ControllerType"},
+            {"TSmartControl", "Properties"},
+            {"TControl", "ImeName"},
+            {"TcxMemoProperties", "ImeName"},
+            {"TdxBarCombo", "Text"},
+            {"TdxBarCombo", "Items"},
         };
         for (const auto &p : properties)
             TP_GlobalIgnoreClassProperty(QString::fromLatin1(p[0]), QString::fromLatin1(p[1]));
@@ -98,10 +106,7 @@ void TranslateComponentTree(QObject *component, const QString &domain)
 
 // Language contexts and localised forms
 
-TLocForm::TLocForm(QWidget *parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags)
-{
-}
+TLocForm::TLocForm(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
 TLocForm::~TLocForm() = default;
 
@@ -120,15 +125,9 @@ void TLocForm::DoCreate()
     FUpdateLock = 0;
 }
 
-bool TLocForm::ShownModally() const
-{
-    return testAttribute(Qt::WA_WState_Created) && isModal() && isVisible();
-}
+bool TLocForm::ShownModally() const { return testAttribute(Qt::WA_WState_Created) && isModal() && isVisible(); }
 
-void TLocForm::SetRedraw(bool enabled)
-{
-    setUpdatesEnabled(enabled);
-}
+void TLocForm::SetRedraw(bool enabled) { setUpdatesEnabled(enabled); }
 
 void TLocForm::BeginUpdate()
 {

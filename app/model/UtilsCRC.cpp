@@ -19,7 +19,4 @@ quint32 StringCRC32(const QString &text)
     return quint32(crc32(0L, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));
 }
 
-QString StringCRC32AsText(const QString &text)
-{
-    return QString::number(StringCRC32(text));
-}
+QString StringCRC32AsText(const QString &text) { return QString::number(StringCRC32(text)); }

@@ -1,8 +1,8 @@
 #include "UtilsWinSys.h"
 
+#include "SmartFramework.h"
 #include "rtl/Graphics.h"
 #include "rtl/KVMath.h"
-#include "SmartFramework.h"
 
 #include <QAbstractItemModel>
 #include <QFontDatabase>
@@ -16,8 +16,8 @@
 
 namespace {
 
-std::atomic<int> gFixedDPI{0};
-std::atomic<int> gScreenDPI{0};
+std::atomic<int> gFixedDPI {0};
+std::atomic<int> gScreenDPI {0};
 
 int ReadScreenDPI()
 {
@@ -69,10 +69,7 @@ int ScaledFontSize(int dpi)
     return MulDiv(DefaultFontSize, dpi, ScreenDPI());
 }
 
-QString DefaultFontName()
-{
-    return QStringLiteral("Segoe UI");
-}
+QString DefaultFontName() { return QStringLiteral("Segoe UI"); }
 
 TVirtualTreeHeights VirtualTreeHeights(int fontHeight, bool wrappingCaption, int dpi)
 {

@@ -1,8 +1,7 @@
 #include "KV.Viduzav.Design.Classes.h"
 
-#include "rtl/Classes.h"
 #include "SmartStreams.h"
-
+#include "rtl/Classes.h"
 
 namespace {
 
@@ -18,9 +17,9 @@ const qint64 kMinimalPartBytes = 40 * 6;
 
 // Aspects in the order the file stores them; the vertical alignment and the
 // page break have no place among these (the page break comes later).
-const TDesignAspect kStoredAspects[] = {daHeight,          daWidth,   daFont,      daPadding,   daMargins,
-                                        daBackgroundColor, daBorders, daText,      daAlignment, daSeparator,
-                                        daVisible,         daImage,   daColor,     daList};
+const TDesignAspect kStoredAspects[] = {daHeight,          daWidth,   daFont,  daPadding,   daMargins,
+                                        daBackgroundColor, daBorders, daText,  daAlignment, daSeparator,
+                                        daVisible,         daImage,   daColor, daList};
 
 const TRenderItemBorder kStoredEdges[] = {ribLeft, ribTop, ribRight, ribBottom, ribVertical, ribHorizontal};
 
@@ -33,12 +32,10 @@ TFont DefaultPartFont()
     return f;
 }
 
-[[noreturn]] void FormatNotCorrect()
-{
-    throw EStreamException(QStringLiteral("FILEFORMAT IS NOT CORRECT"));
-}
+[[noreturn]] void FormatNotCorrect() { throw EStreamException(QStringLiteral("FILEFORMAT IS NOT CORRECT")); }
 
-template<class E> E ReadOrdinal(TStream *s, int ACount)
+template<class E>
+E ReadOrdinal(TStream *s, int ACount)
 {
     const qint32 v = SmartStreams::LoadValue<qint32>(s);
     // An ordinal outside the enumeration would be a value no code expects.
@@ -136,10 +133,7 @@ void TGenericDesignPart::AssignValues(const TGenericDesignPart *ASource)
     FPageBreakBefore = ASource->FPageBreakBefore;
 }
 
-void TGenericDesignPart::AddListItem(int AID, const QString &ACaption)
-{
-    FListItems.emplace_back(AID, ACaption);
-}
+void TGenericDesignPart::AddListItem(int AID, const QString &ACaption) { FListItems.emplace_back(AID, ACaption); }
 
 void TGenericDesignPart::SaveToStream(TStream *Stream) const
 {
@@ -203,15 +197,12 @@ void TGenericDesignPart::LoadFromStream(TStream *Stream)
 
 // ---------------------------------------------------------------------------
 
-TGenericDesignTemplate::TGenericDesignTemplate(int AID)
-    : FID(AID)
-{
-}
+TGenericDesignTemplate::TGenericDesignTemplate(int AID) : FID(AID) {}
 
 TGenericDesignTemplate::~TGenericDesignTemplate() = default;
 
-TGenericDesignPart *TGenericDesignTemplate::DefineAspect(const QString &AName, TDesignAspects DesignAspects, const QString &ACaption,
-                                                          const QString &ADefaultAspectName)
+TGenericDesignPart *TGenericDesignTemplate::DefineAspect(const QString &AName, TDesignAspects DesignAspects,
+                                                         const QString &ACaption, const QString &ADefaultAspectName)
 {
     auto part = std::make_unique<TGenericDesignPart>(AName);
     if (!ADefaultAspectName.isEmpty())
@@ -253,10 +244,7 @@ void TGenericDesignTemplate::Assign(const TGenericDesignTemplate *ASource)
     }
 }
 
-QString TGenericDesignTemplate::Caption() const
-{
-    return QString();
-}
+QString TGenericDesignTemplate::Caption() const { return QString(); }
 
 void TGenericDesignTemplate::LoadFromFile(const QString &AFileName)
 {

@@ -5,9 +5,9 @@
 // of those a part offers for editing and hands on to render items. A user's
 // variant of a design is such a template stored as a "*.minutes-design" file.
 
+#include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 #include "rtl/Graphics.h"
 #include "rtl/Imaging.h"
-#include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 
 #include <QString>
 
@@ -167,7 +167,8 @@ public:
 
     // Appends a part named AName; it first takes the values of the part
     // named ADefaultAspectName when one is given (an unknown name raises).
-    virtual TGenericDesignPart *DefineAspect(const QString &AName, TDesignAspects DesignAspects, const QString &ACaption = QString(),
+    virtual TGenericDesignPart *DefineAspect(const QString &AName, TDesignAspects DesignAspects,
+                                             const QString &ACaption = QString(),
                                              const QString &ADefaultAspectName = QString());
     // Applies the stored values of the source's parts to the parts of the
     // same name here; each part keeps its own aspects, caption and choices.
@@ -198,4 +199,4 @@ protected:
 namespace DesignClasses {
 // The first value of every design file.
 QString DesignFileSignature();
-}
+} // namespace DesignClasses

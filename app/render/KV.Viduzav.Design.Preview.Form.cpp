@@ -1,6 +1,5 @@
 #include "KV.Viduzav.Design.Preview.Form.h"
 
-#include "rtl/FormatSettings.h"
 #include "GnuGetTextEx.h"
 #include "KV.Viduzav.Design.Utils.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
@@ -10,6 +9,7 @@
 #include "TSavedFormUnit.h"
 #include "os/Registry.h"
 #include "pagehost/PageHost.h"
+#include "rtl/FormatSettings.h"
 #include "ui/ZoomTrackBar.h"
 
 #include <QAction>
@@ -118,10 +118,7 @@ TFormGenericDesignPreview::~TFormGenericDesignPreview()
     FTemplate->SetMinutesData(FFormerMinutesData);
 }
 
-QAction *TFormGenericDesignPreview::Action(const QString &AName) const
-{
-    return findChild<QAction *>(AName);
-}
+QAction *TFormGenericDesignPreview::Action(const QString &AName) const { return findChild<QAction *>(AName); }
 
 void TFormGenericDesignPreview::GoToPage(int APage)
 {

@@ -1,17 +1,17 @@
 #include "KV.Viduzav.Design.Utils.h"
 
-#include "rtl/KVMath.h"
+#include "GnuGetTextEx.h"
 #include "Kestrane.Graphics.Metafile.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Renderer.PDF.h"
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
-#include "pagehost/PageHost.h"
-#include "rtl/FormatSettings.h"
-#include "rtl/SysUtils.h"
 #include "SmartComps.h"
-#include "GnuGetTextEx.h"
 #include "os/KnownFolders.h"
 #include "os/Registry.h"
+#include "pagehost/PageHost.h"
+#include "rtl/FormatSettings.h"
+#include "rtl/KVMath.h"
+#include "rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,25 +28,13 @@ TSmartSingletonManager<TDesignTemplateLink> CompanyDesigns;
 
 } // namespace
 
-QString TDesignTemplateLink::Caption() const
-{
-    return QFileInfo(FFilename).completeBaseName();
-}
+QString TDesignTemplateLink::Caption() const { return QFileInfo(FFilename).completeBaseName(); }
 
-TDesignTemplateLinkList &UserDesignFiles()
-{
-    return UserDesigns.Manager();
-}
+TDesignTemplateLinkList &UserDesignFiles() { return UserDesigns.Manager(); }
 
-TDesignTemplateLinkList &DefaultDesignFiles()
-{
-    return DefaultDesigns.Manager();
-}
+TDesignTemplateLinkList &DefaultDesignFiles() { return DefaultDesigns.Manager(); }
 
-TDesignTemplateLinkList &CompanyDesignFiles()
-{
-    return CompanyDesigns.Manager();
-}
+TDesignTemplateLinkList &CompanyDesignFiles() { return CompanyDesigns.Manager(); }
 
 int ScanDesignFiles(TDesignTemplateLinkList &AList, const QString &AMask)
 {
@@ -64,10 +52,7 @@ int ScanDesignFiles(TDesignTemplateLinkList &AList, const QString &AMask)
     return added;
 }
 
-void ClearDesignFiles(TDesignTemplateLinkList &AList)
-{
-    AList.Clear();
-}
+void ClearDesignFiles(TDesignTemplateLinkList &AList) { AList.Clear(); }
 
 void FillDesignStrings(const TDesignTemplateLinkList &AList, TDesignStrings &AStrings)
 {
@@ -91,10 +76,7 @@ QString UserDesignFolder()
     return KestraneMinutesDataModule->GetLocalDataPath(QStringLiteral("designs"));
 }
 
-QString DefaultDesignFolder()
-{
-    return KnownFolders::ProgramFolder() + QStringLiteral("designs");
-}
+QString DefaultDesignFolder() { return KnownFolders::ProgramFolder() + QStringLiteral("designs"); }
 
 QString CompanyDesignFolder()
 {
@@ -113,20 +95,11 @@ void Rescan(TDesignTemplateLinkList &AList, const QString &AFolder)
 
 } // namespace
 
-void ScanUserDesignFiles()
-{
-    Rescan(UserDesignFiles(), UserDesignFolder());
-}
+void ScanUserDesignFiles() { Rescan(UserDesignFiles(), UserDesignFolder()); }
 
-void ScanDefaultDesignFiles()
-{
-    Rescan(DefaultDesignFiles(), DefaultDesignFolder());
-}
+void ScanDefaultDesignFiles() { Rescan(DefaultDesignFiles(), DefaultDesignFolder()); }
 
-void ScanCompanyDesignFiles()
-{
-    Rescan(CompanyDesignFiles(), CompanyDesignFolder());
-}
+void ScanCompanyDesignFiles() { Rescan(CompanyDesignFiles(), CompanyDesignFolder()); }
 
 bool UseDefaultDesigns()
 {

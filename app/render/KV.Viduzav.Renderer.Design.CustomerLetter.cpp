@@ -1,17 +1,17 @@
 #include "KV.Viduzav.Renderer.Design.CustomerLetter.h"
 
-#include "rtl/Canvas.h"
-#include "rtl/FormatSettings.h"
 #include "KV.Utils.DateTime.h"
 #include "KV.Utils.LocContext.Types.h"
-#include "rtl/KVMath.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Canvas_p.h"
 #include "LocUtils.h"
 #include "SmartUtils.h"
-#include "rtl/SysUtils.h"
 #include "os/Registry.h"
+#include "rtl/Canvas.h"
+#include "rtl/FormatSettings.h"
+#include "rtl/KVMath.h"
+#include "rtl/SysUtils.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ const int kColumnWidth = 875;
 
 QString Setting(const char *AName, const QString &ADefault)
 {
-    return SettingsStore()->ReadString(Options::Section, QStringLiteral("Print.CompanyLetter.") + QLatin1String(AName), ADefault);
+    return SettingsStore()->ReadString(Options::Section, QStringLiteral("Print.CompanyLetter.") + QLatin1String(AName),
+                                       ADefault);
 }
 
 QStringList Lines(const char *AName, const QString &ADefault)
@@ -42,22 +43,29 @@ TCompanyLetterData TCompanyLetterData::FromSettings()
     d.Hotline = Setting("Hotline", QStringLiteral("+49 40 123456-0"));
     d.SalesPhone = Setting("SalesPhone", QStringLiteral("+49 40 123456-20"));
     d.SalesEMail = Setting("SalesEMail", QStringLiteral("vertrieb@kestrane.example"));
-    d.Paragraphs = Lines("Paragraphs",
-                         QStringLiteral("vielen Dank für Ihr Interesse an Kestrane Viduzav. Mit diesem Ausdruck zeigen wir Ihnen, was ein "
-                                        "Druckdesign für Ihr Unternehmen leisten kann.|"
-                                        "Ein unternehmensspezifisches Druckdesign bringt Ihre Protokolle in das Erscheinungsbild Ihres "
-                                        "Hauses: Briefbogen, Logo, Schriften und Farben, so wie Ihre Korrespondenz sie kennt.|"
-                                        "Wir gestalten das Design nach Ihren Vorlagen und liefern es als Datei, die Sie im Firmenordner "
-                                        "für alle Anwender bereitstellen. Dazu gehören zum Beispiel:"));
-    d.ListLines = Lines("ListLines", QStringLiteral("- Kopf- und Fußzeilen mit Ihren Firmendaten|- Ihr Logo auf jeder Seite"));
-    d.Offer = Setting("Offer", QStringLiteral("Gerne erstellen wir Ihnen ein unverbindliches Angebot. Rufen Sie uns an oder schreiben "
-                                              "Sie uns eine E-Mail."));
+    d.Paragraphs =
+        Lines("Paragraphs",
+              QStringLiteral(
+                  "vielen Dank für Ihr Interesse an Kestrane Viduzav. Mit diesem Ausdruck zeigen wir Ihnen, was ein "
+                  "Druckdesign für Ihr Unternehmen leisten kann.|"
+                  "Ein unternehmensspezifisches Druckdesign bringt Ihre Protokolle in das Erscheinungsbild Ihres "
+                  "Hauses: Briefbogen, Logo, Schriften und Farben, so wie Ihre Korrespondenz sie kennt.|"
+                  "Wir gestalten das Design nach Ihren Vorlagen und liefern es als Datei, die Sie im Firmenordner "
+                  "für alle Anwender bereitstellen. Dazu gehören zum Beispiel:"));
+    d.ListLines =
+        Lines("ListLines", QStringLiteral("- Kopf- und Fußzeilen mit Ihren Firmendaten|- Ihr Logo auf jeder Seite"));
+    d.Offer =
+        Setting("Offer",
+                QStringLiteral("Gerne erstellen wir Ihnen ein unverbindliches Angebot. Rufen Sie uns an oder schreiben "
+                               "Sie uns eine E-Mail."));
     d.Closing = Setting("Closing", QStringLiteral("Mit freundlichen Grüßen"));
-    d.Letterhead = Lines("Letterhead", QStringLiteral("Kestrane Works GmbH · Am Hafen 12 · 20457 Hamburg · Geschäftsführung: Anna Berg|"
-                                                      "Telefon +49 40 123456-0 · Fax +49 40 123456-99 · info@kestrane.example · "
-                                                      "www.kestrane.example|"
-                                                      "Hafenbank Hamburg · IBAN DE00 0000 0000 0000 0000 00 · USt-IdNr. DE000000000 · "
-                                                      "Amtsgericht Hamburg HRB 00000"));
+    d.Letterhead =
+        Lines("Letterhead",
+              QStringLiteral("Kestrane Works GmbH · Am Hafen 12 · 20457 Hamburg · Geschäftsführung: Anna Berg|"
+                             "Telefon +49 40 123456-0 · Fax +49 40 123456-99 · info@kestrane.example · "
+                             "www.kestrane.example|"
+                             "Hafenbank Hamburg · IBAN DE00 0000 0000 0000 0000 00 · USt-IdNr. DE000000000 · "
+                             "Amtsgericht Hamburg HRB 00000"));
     return d;
 }
 
@@ -65,14 +73,14 @@ TCompanyLetterData TCompanyLetterData::FromSettings()
 
 void RegisterDesignCustomerLetter()
 {
-    DesignClassList()->Register(DesignClassOf<TMinutesDataRenderDesignCustomProtocol>("TMinutesDataRenderDesignCustomProtocol"));
+    DesignClassList()->Register(
+        DesignClassOf<TMinutesDataRenderDesignCustomProtocol>("TMinutesDataRenderDesignCustomProtocol"));
 }
 
 TMinutesDataRenderDesignCustomProtocol::TMinutesDataRenderDesignCustomProtocol()
     : TMinutesDataRenderDesignGeneric(ID())
     , FCompany(TCompanyLetterData::FromSettings())
-{
-}
+{}
 
 QString TMinutesDataRenderDesignCustomProtocol::Caption()
 {
@@ -106,10 +114,14 @@ TRect TMinutesDataRenderDesignCustomProtocol::LogoBox(const TRect &APage)
 QString TMinutesDataRenderDesignCustomProtocol::CountParagraph() const
 {
     const QString language = LocContext()->TLD();
-    return Format(Tr(QStringLiteral("Im Ausdruck kann man natürlich auf alle wichtigen Informationen des Protokolls zurückgreifen, bspw. sind "
-                                    "in diesem Protokoll %s und insgesamt %s enthalten.")),
-                  SmartUtils::CountToStr(FMinutesData->Contacts()->Count(), Tr(QStringLiteral("Teilnehmer#Teilnehmer")), false, language),
-                  SmartUtils::CountToStr(FMinutesData->Items()->Count(), Tr(QStringLiteral("Eintrag#Einträge")), false, language));
+    return Format(
+        Tr(QStringLiteral(
+            "Im Ausdruck kann man natürlich auf alle wichtigen Informationen des Protokolls zurückgreifen, bspw. sind "
+            "in diesem Protokoll %s und insgesamt %s enthalten.")),
+        SmartUtils::CountToStr(FMinutesData->Contacts()->Count(), Tr(QStringLiteral("Teilnehmer#Teilnehmer")), false,
+                               language),
+        SmartUtils::CountToStr(FMinutesData->Items()->Count(), Tr(QStringLiteral("Eintrag#Einträge")), false,
+                               language));
 }
 
 void TMinutesDataRenderDesignCustomProtocol::DoInitRenderer()
@@ -174,8 +186,8 @@ void TMinutesDataRenderDesignCustomProtocol::AddLetter()
             FRenderer->AddSeparator()->SetHeight(60);
     };
     const QString user = KestraneMinutesDataModule && KestraneMinutesDataModule->ActiveUser()
-                             ? KestraneMinutesDataModule->ActiveUser()->DisplayName()
-                             : QString();
+        ? KestraneMinutesDataModule->ActiveUser()->DisplayName()
+        : QString();
     paragraph(QStringLiteral("Sehr geehrte(r) ") + user + QLatin1Char(','), true);
     for (int i = 0; i < FCompany.Paragraphs.size(); ++i) {
         paragraph(FCompany.Paragraphs.at(i), i != 2 || FCompany.ListLines.isEmpty());
@@ -208,7 +220,8 @@ int TMinutesDataRenderDesignCustomProtocol::CalcFooter(int, int, int AWidth, TRe
     return FRenderer->TextMeasurer()->TextHeight(ACanvas, LetterheadFont(), LetterheadText(), AWidth, true);
 }
 
-void TMinutesDataRenderDesignCustomProtocol::DrawHeader(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas)
+void TMinutesDataRenderDesignCustomProtocol::DrawHeader(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject,
+                                                        TCanvas *ACanvas)
 {
     TMinutesDataRenderDesignGeneric::DrawHeader(AID, ATypeID, ARect, AObject, ACanvas);
     if (!FRenderer || !ACanvas)
@@ -223,7 +236,8 @@ void TMinutesDataRenderDesignCustomProtocol::DrawHeader(int AID, int ATypeID, co
     ACanvas->Rectangle(box);
 }
 
-void TMinutesDataRenderDesignCustomProtocol::DrawFooter(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas)
+void TMinutesDataRenderDesignCustomProtocol::DrawFooter(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject,
+                                                        TCanvas *ACanvas)
 {
     TMinutesDataRenderDesignGeneric::DrawFooter(AID, ATypeID, ARect, AObject, ACanvas);
     if (!FRenderer || !ACanvas)

@@ -1,14 +1,14 @@
 #include "KV.Viduzav.Renderer.Design.Generic.h"
 
-#include "rtl/Canvas.h"
-#include "rtl/FormatSettings.h"
 #include "KV.Utils.DateTime.h"
 #include "KV.Utils.Files.h"
 #include "KV.Utils.LocContext.Types.h"
-#include "rtl/KVMath.h"
-#include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Graphics.Metafile.Classes.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
+#include "rtl/Canvas.h"
+#include "rtl/FormatSettings.h"
+#include "rtl/KVMath.h"
 
 #include <cmath>
 
@@ -48,9 +48,17 @@ void AddDisplayChoices(TGenericDesignPart *APart)
 
 void AddSlotChoices(TGenericDesignPart *APart)
 {
-    static const char *const captions[] = {"Text",       "Seite #",    "Seitenanzahl",        "Seite # von #",
-                                           "Dateiname",  "Verzeichnis", "Verzeichnis/Dateiname", "Dateidatum",
-                                           "Dateidatum/-uhrzeit", "Druckdatum", "Druckdatum/-uhrzeit"};
+    static const char *const captions[] = {"Text",
+                                           "Seite #",
+                                           "Seitenanzahl",
+                                           "Seite # von #",
+                                           "Dateiname",
+                                           "Verzeichnis",
+                                           "Verzeichnis/Dateiname",
+                                           "Dateidatum",
+                                           "Dateidatum/-uhrzeit",
+                                           "Druckdatum",
+                                           "Druckdatum/-uhrzeit"};
     APart->SetListCaption(Translate(QStringLiteral("Inhalt")));
     for (int i = 0; i < int(std::size(captions)); ++i)
         APart->AddListItem(i, Translate(QString::fromUtf8(captions[i])));
@@ -76,27 +84,19 @@ TFont TMinutesDataRenderDesignGeneric::MakeFont(const QString &AName, int ASize,
     return f;
 }
 
-TMinutesDataRenderDesignGeneric::TMinutesDataRenderDesignGeneric(int AID)
-    : TMinutesDataRenderDesign(AID)
-{
-}
+TMinutesDataRenderDesignGeneric::TMinutesDataRenderDesignGeneric(int AID) : TMinutesDataRenderDesign(AID) {}
 
-int TMinutesDataRenderDesignGeneric::CalcHeader(int, int, int, TRenderObject, TCanvas *)
-{
-    return 0;
-}
+int TMinutesDataRenderDesignGeneric::CalcHeader(int, int, int, TRenderObject, TCanvas *) { return 0; }
 
-int TMinutesDataRenderDesignGeneric::CalcFooter(int, int, int, TRenderObject, TCanvas *)
-{
-    return 0;
-}
+int TMinutesDataRenderDesignGeneric::CalcFooter(int, int, int, TRenderObject, TCanvas *) { return 0; }
 
 void TMinutesDataRenderDesignGeneric::InitDesign()
 {
     TMinutesDataRenderDesign::InitDesign();
     TGenericDesignTemplate *d = FDesign.get();
 
-    TGenericDesignPart *page = d->DefineAspect(QStringLiteral("Page"), {daPadding, daBackgroundColor, daList}, Translate(QStringLiteral("Seite")));
+    TGenericDesignPart *page = d->DefineAspect(QStringLiteral("Page"), {daPadding, daBackgroundColor, daList},
+                                               Translate(QStringLiteral("Seite")));
     page->Padding().SetBounds(150, 150, 150, 150);
     page->SetBackgroundColor(clNone);
     page->SetListCaption(Translate(QStringLiteral("Ausrichtung")));
@@ -106,18 +106,20 @@ void TMinutesDataRenderDesignGeneric::InitDesign()
     page->SetListID(0);
 
     auto defineBand = [d](const QString &AName, const QString &ACaption, const TMarginsEx &AMargins) {
-        TGenericDesignPart *band = d->DefineAspect(AName, {daHeight, daMargins, daBackgroundColor, daVisible, daList}, ACaption);
+        TGenericDesignPart *band =
+            d->DefineAspect(AName, {daHeight, daMargins, daBackgroundColor, daVisible, daList}, ACaption);
         band->SetHeight(80);
         band->Margins() = AMargins;
         band->SetBackgroundColor(clNone);
         band->SetVisible(true);
         AddDisplayChoices(band);
     };
-    auto defineSlots = [d](const char *const (&ANames)[3]) {
+    auto defineSlots = [d](const char *const(&ANames)[3]) {
         static const char *const captions[] = {"Links", "Mitte", "Rechts"};
         for (int i = 0; i < 3; ++i) {
             TGenericDesignPart *slot =
-                d->DefineAspect(QString::fromLatin1(ANames[i]), {daFont, daText, daVisible, daList}, Translate(QString::fromLatin1(captions[i])));
+                d->DefineAspect(QString::fromLatin1(ANames[i]), {daFont, daText, daVisible, daList},
+                                Translate(QString::fromLatin1(captions[i])));
             slot->SetVisible(false);
             slot->SetFont(ArialFont(9));
             slot->SetText(QString());
@@ -136,15 +138,17 @@ void TMinutesDataRenderDesignGeneric::InitDesign()
     defineBand(QStringLiteral("Page.Header"), Translate(QStringLiteral("Kopfbereich")), TMarginsEx(150, 30, 150, 0));
     defineSlots(kHeaderSlots);
 
-    TGenericDesignPart *logo = definePicture(QStringLiteral("Page.Image"), Translate(QStringLiteral("Logo")),
-                                             {daHeight, daWidth, daMargins, daAlignment, daVerticalAlignment, daVisible, daImage, daList});
+    TGenericDesignPart *logo =
+        definePicture(QStringLiteral("Page.Image"), Translate(QStringLiteral("Logo")),
+                      {daHeight, daWidth, daMargins, daAlignment, daVerticalAlignment, daVisible, daImage, daList});
     logo->SetAlignment(riaRight);
     logo->SetVerticalAlignment(rivTop);
     AddDisplayChoices(logo);
 
     d->DefineAspect(QStringLiteral("Page.Watermark"), {}, Translate(QStringLiteral("Wasserzeichen")));
     TGenericDesignPart *wmText =
-        d->DefineAspect(QStringLiteral("Page.Watermark.Text"), {daFont, daMargins, daText, daVisible, daList}, Translate(QStringLiteral("Text")));
+        d->DefineAspect(QStringLiteral("Page.Watermark.Text"), {daFont, daMargins, daText, daVisible, daList},
+                        Translate(QStringLiteral("Text")));
     wmText->SetVisible(false);
     wmText->SetText(QStringLiteral("ENTWURF"));
     wmText->SetFont(ArialFont(74, RGB(200, 200, 200)));
@@ -152,8 +156,9 @@ void TMinutesDataRenderDesignGeneric::InitDesign()
     wmText->SetListCaption(Translate(QStringLiteral("Inhalt")));
     wmText->AddListItem(0, Translate(QStringLiteral("Text")));
     wmText->SetListID(0);
-    TGenericDesignPart *wmImage = definePicture(QStringLiteral("Page.Watermark.Image"), Translate(QStringLiteral("Bild")),
-                                                {daHeight, daWidth, daMargins, daAlignment, daVerticalAlignment, daVisible, daImage});
+    TGenericDesignPart *wmImage =
+        definePicture(QStringLiteral("Page.Watermark.Image"), Translate(QStringLiteral("Bild")),
+                      {daHeight, daWidth, daMargins, daAlignment, daVerticalAlignment, daVisible, daImage});
     wmImage->SetAlignment(riaCenter);
     wmImage->SetVerticalAlignment(rivMiddle);
 
@@ -194,10 +199,7 @@ TGenericDesignPart *TMinutesDataRenderDesignGeneric::Part(const QString &AName) 
     return FDesign->GetAspects(AName);
 }
 
-bool TMinutesDataRenderDesignGeneric::SectionVisible(const QString &AName) const
-{
-    return Part(AName)->Visible();
-}
+bool TMinutesDataRenderDesignGeneric::SectionVisible(const QString &AName) const { return Part(AName)->Visible(); }
 
 QString TMinutesDataRenderDesignGeneric::TitleText(bool AWithFolder) const
 {
@@ -254,8 +256,8 @@ void TMinutesDataRenderDesignGeneric::AddTextSection(const QString &AName, const
     EndSection(AName);
 }
 
-bool TMinutesDataRenderDesignGeneric::NoVisibleSectionHasContent(QString &reference,
-                                                                 std::initializer_list<std::pair<const char *, int>> ASections) const
+bool TMinutesDataRenderDesignGeneric::NoVisibleSectionHasContent(
+    QString &reference, std::initializer_list<std::pair<const char *, int>> ASections) const
 {
     reference = Tr(QStringLiteral("Es sind keine Informationen zur Anzeige vorhanden."));
     if (!FMinutesData)
@@ -282,28 +284,20 @@ TRect TMinutesDataRenderDesignGeneric::PlacePicture(const TGenericDesignPart *AP
     const int w = int(Round(APart->Picture().Width() * APart->Width() / 100.0));
     const int h = int(Round(APart->Picture().Height() * APart->Height() / 100.0));
     switch (APart->Alignment()) {
-    case riaLeft:
-        AArea.Right = AArea.Left + w;
-        break;
-    case riaRight:
-        AArea.Left = AArea.Right - w;
-        break;
+    case riaLeft: AArea.Right = AArea.Left + w; break;
+    case riaRight: AArea.Left = AArea.Right - w; break;
     case riaCenter:
         AArea.Left = (AArea.Left + AArea.Right) / 2 - w / 2;
         AArea.Right = AArea.Left + w;
         break;
     }
     switch (APart->VerticalAlignment()) {
-    case rivTop:
-        AArea.Bottom = AArea.Top + h;
-        break;
+    case rivTop: AArea.Bottom = AArea.Top + h; break;
     case rivMiddle:
         AArea.Top = (AArea.Top + AArea.Bottom) / 2 - h / 2;
         AArea.Bottom = AArea.Top + h;
         break;
-    case rivBottom:
-        AArea.Top = AArea.Bottom - h;
-        break;
+    case rivBottom: AArea.Top = AArea.Bottom - h; break;
     }
     return AArea;
 }
@@ -325,39 +319,17 @@ QString TMinutesDataRenderDesignGeneric::SlotText(const TGenericDesignPart *ASlo
     };
     QString value;
     switch (content) {
-    case scPage:
-        value = QString::number(APage);
-        break;
-    case scPageCount:
-        value = QString::number(APageCount);
-        break;
-    case scPageOfCount:
-        value = Format(Tr(QStringLiteral("%d von %d")), APage, APageCount);
-        break;
-    case scFileName:
-        value = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
-        break;
-    case scFolder:
-        value = file.left(file.lastIndexOf(QLatin1Char('/')) + 1);
-        break;
-    case scFullPath:
-        value = file;
-        break;
-    case scFileDate:
-        value = fileTime(QStringLiteral("ddddd"));
-        break;
-    case scFileDateTime:
-        value = fileTime(QStringLiteral("c"));
-        break;
-    case scPrintDate:
-        value = FormatDateTime(QStringLiteral("ddddd"), PrintMoment(), fs);
-        break;
-    case scPrintDateTime:
-        value = FormatDateTime(QStringLiteral("c"), PrintMoment(), fs);
-        break;
-    default:
-        value = QStringLiteral("UNKNOWN: ") + QString::number(content);
-        break;
+    case scPage: value = QString::number(APage); break;
+    case scPageCount: value = QString::number(APageCount); break;
+    case scPageOfCount: value = Format(Tr(QStringLiteral("%d von %d")), APage, APageCount); break;
+    case scFileName: value = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1); break;
+    case scFolder: value = file.left(file.lastIndexOf(QLatin1Char('/')) + 1); break;
+    case scFullPath: value = file; break;
+    case scFileDate: value = fileTime(QStringLiteral("ddddd")); break;
+    case scFileDateTime: value = fileTime(QStringLiteral("c")); break;
+    case scPrintDate: value = FormatDateTime(QStringLiteral("ddddd"), PrintMoment(), fs); break;
+    case scPrintDateTime: value = FormatDateTime(QStringLiteral("c"), PrintMoment(), fs); break;
+    default: value = QStringLiteral("UNKNOWN: ") + QString::number(content); break;
     }
     if (ASlot->Text().isEmpty())
         return value;
@@ -366,7 +338,8 @@ QString TMinutesDataRenderDesignGeneric::SlotText(const TGenericDesignPart *ASlo
     return ASlot->Text() + QLatin1Char(' ') + value;
 }
 
-void TMinutesDataRenderDesignGeneric::DrawSlots(const QString &APrefix, const TRect &ARect, int APage, int APageCount, TCanvas *ACanvas)
+void TMinutesDataRenderDesignGeneric::DrawSlots(const QString &APrefix, const TRect &ARect, int APage, int APageCount,
+                                                TCanvas *ACanvas)
 {
     static const char *const sides[] = {".Left", ".Middle", ".Right"};
     ACanvas->Brush.Style = bsClear;
@@ -383,7 +356,8 @@ void TMinutesDataRenderDesignGeneric::DrawSlots(const QString &APrefix, const TR
     }
 }
 
-void TMinutesDataRenderDesignGeneric::DrawWatermarkText(const TGenericDesignPart *APart, const TRect &APage, TCanvas *ACanvas)
+void TMinutesDataRenderDesignGeneric::DrawWatermarkText(const TGenericDesignPart *APart, const TRect &APage,
+                                                        TCanvas *ACanvas)
 {
     const TRect t = LessMargins(APage, APart);
     ACanvas->Pen.Style = psSolid;
@@ -432,8 +406,8 @@ void TMinutesDataRenderDesignGeneric::DrawHeader(int AID, int ATypeID, const TRe
 
     const TGenericDesignPart *header = d->GetAspects(QStringLiteral("Page.Header"));
     const bool headerShown = header->Visible() && ShownOnPage(header, pageNo);
-    const TRect hr(p.Left + header->Margins().Left(), p.Top + header->Margins().Top(), p.Right - header->Margins().Right(),
-                   p.Top + header->Height());
+    const TRect hr(p.Left + header->Margins().Left(), p.Top + header->Margins().Top(),
+                   p.Right - header->Margins().Right(), p.Top + header->Height());
     if (headerShown && header->BackgroundColor() != clNone) {
         ACanvas->Brush.Style = bsSolid;
         ACanvas->Brush.Color = header->BackgroundColor();

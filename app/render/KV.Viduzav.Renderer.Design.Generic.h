@@ -62,7 +62,8 @@ protected:
 
     // The empty rule of the designs with visible sections: empty while no
     // visible section part (name) has its content part (number).
-    bool NoVisibleSectionHasContent(QString &reference, std::initializer_list<std::pair<const char *, int>> ASections) const;
+    bool NoVisibleSectionHasContent(QString &reference,
+                                    std::initializer_list<std::pair<const char *, int>> ASections) const;
     // The empty rule of the fixed designs: the document has neither entries,
     // nor a description, nor a summary.
     bool HasNoEntriesOrTexts(QString &reference) const;

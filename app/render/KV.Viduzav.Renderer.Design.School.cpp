@@ -1,8 +1,8 @@
 #include "KV.Viduzav.Renderer.Design.School.h"
 
-#include "rtl/Canvas.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
+#include "rtl/Canvas.h"
 
 namespace {
 
@@ -19,39 +19,40 @@ void RegisterDesignSchool()
 
 TMinutesDataRenderDesignSchool::TMinutesDataRenderDesignSchool()
     : TMinutesDataRenderDesignClassicBase(ID(), SchoolLayout())
-{
-}
+{}
 
-QString TMinutesDataRenderDesignSchool::Caption()
-{
-    return Translate(QStringLiteral("Schulheft"));
-}
+QString TMinutesDataRenderDesignSchool::Caption() { return Translate(QStringLiteral("Schulheft")); }
 
 void TMinutesDataRenderDesignSchool::InitDesign()
 {
     TMinutesDataRenderDesignClassicBase::InitDesign();
     TGenericDesignTemplate *d = FDesign.get();
-    TGenericDesignPart *title = d->DefineAspect(QStringLiteral("Titlepage"), {daBackgroundColor, daText}, Translate(QStringLiteral("Titelseite")));
+    TGenericDesignPart *title = d->DefineAspect(QStringLiteral("Titlepage"), {daBackgroundColor, daText},
+                                                Translate(QStringLiteral("Titelseite")));
     title->SetBackgroundColor(RGB(230, 230, 250));
     title->SetText(Translate(QStringLiteral("Protokoll")));
     d->DefineAspect(QStringLiteral("Pen"), {daColor}, Translate(QStringLiteral("Stift")))->SetColor(TColor(0x800000));
-    TGenericDesignPart *paper = d->DefineAspect(QStringLiteral("Paper"), {daBackgroundColor, daColor, daList}, Translate(QStringLiteral("Papier")));
+    TGenericDesignPart *paper = d->DefineAspect(QStringLiteral("Paper"), {daBackgroundColor, daColor, daList},
+                                                Translate(QStringLiteral("Papier")));
     paper->SetBackgroundColor(clWhite);
     paper->SetColor(TColor(0xC0C0C0));
     paper->SetListCaption(Translate(QStringLiteral("Papierart")));
     paper->AddListItem(ppLined, Translate(QStringLiteral("Liniert")));
     paper->AddListItem(ppSquared, Translate(QStringLiteral("Kariert")));
     paper->SetListID(ppLined);
-    const struct { const char *Name; const char *Caption; } sections[] = {
-        {"Appointment", "Ort und Termin"}, {"Contacts", "Teilnehmer"}, {"Description", "Beschreibung"}, {"Summary", "Zusammenfassung"}};
+    const struct
+    {
+        const char *Name;
+        const char *Caption;
+    } sections[] = {{"Appointment", "Ort und Termin"},
+                    {"Contacts", "Teilnehmer"},
+                    {"Description", "Beschreibung"},
+                    {"Summary", "Zusammenfassung"}};
     for (const auto &s : sections)
         d->DefineAspect(QString::fromLatin1(s.Name), {daVisible}, Translate(QString::fromUtf8(s.Caption)));
 }
 
-TColor TMinutesDataRenderDesignSchool::TextColor() const
-{
-    return Part(QStringLiteral("Pen"))->Color();
-}
+TColor TMinutesDataRenderDesignSchool::TextColor() const { return Part(QStringLiteral("Pen"))->Color(); }
 
 void TMinutesDataRenderDesignSchool::AddTitleBlock()
 {
@@ -118,7 +119,8 @@ void TMinutesDataRenderDesignSchool::DrawPaper(const TRect &APage, TCanvas *ACan
     }
 }
 
-void TMinutesDataRenderDesignSchool::DrawHeader(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas)
+void TMinutesDataRenderDesignSchool::DrawHeader(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject,
+                                                TCanvas *ACanvas)
 {
     if (!FRenderer || !ACanvas)
         return;

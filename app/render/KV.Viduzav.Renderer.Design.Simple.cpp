@@ -1,8 +1,8 @@
 #include "KV.Viduzav.Renderer.Design.Simple.h"
 
-#include "rtl/FormatSettings.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
+#include "rtl/FormatSettings.h"
 #include "rtl/SysUtils.h"
 
 #include <functional>
@@ -26,35 +26,35 @@ void RegisterDesignSimple()
     DesignClassList()->Register(DesignClassOf<TMinutesDataRenderDesignSimple>("TMinutesDataRenderDesignSimple"));
 }
 
-TMinutesDataRenderDesignSimple::TMinutesDataRenderDesignSimple()
-    : TMinutesDataRenderDesignGeneric(ID())
-{
-}
+TMinutesDataRenderDesignSimple::TMinutesDataRenderDesignSimple() : TMinutesDataRenderDesignGeneric(ID()) {}
 
 void TMinutesDataRenderDesignSimple::InitDesign()
 {
     TMinutesDataRenderDesignGeneric::InitDesign();
     TGenericDesignTemplate *d = FDesign.get();
-    const TDesignAspects styleAspects{daFont, daPadding, daMargins, daBackgroundColor, daBorders, daAlignment};
-    const TDesignAspects titleAspects{daFont, daPadding, daMargins, daBackgroundColor, daBorders, daText, daAlignment};
-    const TDesignAspects sectionAspects{daSeparator, daVisible, daPagebreak};
-    const TDesignAspects listAspects{daFont, daPadding, daMargins, daBorders, daAlignment, daColor};
+    const TDesignAspects styleAspects {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daAlignment};
+    const TDesignAspects titleAspects {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daText, daAlignment};
+    const TDesignAspects sectionAspects {daSeparator, daVisible, daPagebreak};
+    const TDesignAspects listAspects {daFont, daPadding, daMargins, daBorders, daAlignment, daColor};
 
-    TGenericDesignPart *headline = d->DefineAspect(QStringLiteral("DefaultHeadline"), styleAspects, Translate(QStringLiteral("Format für Headlines")));
+    TGenericDesignPart *headline = d->DefineAspect(QStringLiteral("DefaultHeadline"), styleAspects,
+                                                   Translate(QStringLiteral("Format für Headlines")));
     headline->SetHidden(true);
     headline->SetFont(ArialFont(15, clWhite));
     headline->SetBackgroundColor(kGreen);
     headline->SetBorderEdges(TBorderEdges());
     headline->Padding().SetBounds(20, 12, 0, 8);
-    TGenericDesignPart *font = d->DefineAspect(QStringLiteral("DefaultFont"), styleAspects, Translate(QStringLiteral("Standardschrift")));
+    TGenericDesignPart *font =
+        d->DefineAspect(QStringLiteral("DefaultFont"), styleAspects, Translate(QStringLiteral("Standardschrift")));
     font->SetHidden(true);
     font->SetFont(ArialFont(10, kGrey));
-    font->SetBorderEdges(TBorderEdges{ribBottom});
+    font->SetBorderEdges(TBorderEdges {ribBottom});
     font->Border().Color = clBlack;
     font->Border().Width = 1;
     font->Padding().SetBounds(20, 14, 20, 14);
     font->Margins().SetBounds(0, 4, 0, 4);
-    TGenericDesignPart *prefix = d->DefineAspect(QStringLiteral("PrefixFont"), styleAspects, Translate(QStringLiteral("Standardschrift")));
+    TGenericDesignPart *prefix =
+        d->DefineAspect(QStringLiteral("PrefixFont"), styleAspects, Translate(QStringLiteral("Standardschrift")));
     prefix->SetHidden(true);
     prefix->SetFont(ArialFont(6, kGrey));
     prefix->SetBorderEdges(TBorderEdges());
@@ -62,15 +62,20 @@ void TMinutesDataRenderDesignSimple::InitDesign()
     prefix->Border().Width = 1;
     prefix->Padding().SetBounds(20, 14, 20, -14);
 
-    d->DefineAspect(QStringLiteral("Title"), {daSeparator, daVisible}, Translate(QStringLiteral("Titelbereich")))->SetSeparatorHeight(200);
-    TGenericDesignPart *type = d->DefineAspect(QStringLiteral("Title.Type"), {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daText, daAlignment, daVisible},
-                                               Translate(QStringLiteral("Typ")), QStringLiteral("DefaultHeadline"));
+    d->DefineAspect(QStringLiteral("Title"), {daSeparator, daVisible}, Translate(QStringLiteral("Titelbereich")))
+        ->SetSeparatorHeight(200);
+    TGenericDesignPart *type =
+        d->DefineAspect(QStringLiteral("Title.Type"),
+                        {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daText, daAlignment, daVisible},
+                        Translate(QStringLiteral("Typ")), QStringLiteral("DefaultHeadline"));
     type->SetFont(ArialFont(36, kGreen));
     type->SetText(Translate(QStringLiteral("PROTOKOLL")));
     type->Padding().SetBounds(0, 0, 0, 0);
     type->SetBackgroundColor(clNone);
-    TGenericDesignPart *name = d->DefineAspect(QStringLiteral("Title.Name"), {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daAlignment, daVisible},
-                                               Translate(QStringLiteral("Name")), QStringLiteral("DefaultHeadline"));
+    TGenericDesignPart *name =
+        d->DefineAspect(QStringLiteral("Title.Name"),
+                        {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daAlignment, daVisible},
+                        Translate(QStringLiteral("Name")), QStringLiteral("DefaultHeadline"));
     name->SetFont(ArialFont(20, kLightGreen));
     name->Padding().SetBounds(0, 0, 0, 0);
     name->SetBackgroundColor(clNone);
@@ -78,12 +83,13 @@ void TMinutesDataRenderDesignSimple::InitDesign()
     auto section = [&](const char *AName, const char *ACaption) {
         const QString n = QString::fromLatin1(AName);
         d->DefineAspect(n, sectionAspects, Translate(QString::fromUtf8(ACaption)))->SetSeparatorHeight(100);
-        d->DefineAspect(n + QStringLiteral(".Title"), titleAspects, Translate(QStringLiteral("Überschrift")), QStringLiteral("DefaultHeadline"))
+        d->DefineAspect(n + QStringLiteral(".Title"), titleAspects, Translate(QStringLiteral("Überschrift")),
+                        QStringLiteral("DefaultHeadline"))
             ->SetText(Translate(QString::fromUtf8(ACaption)));
     };
     auto textPart = [&](const char *AName) {
-        d->DefineAspect(QString::fromLatin1(AName) + QStringLiteral(".Text"), styleAspects, Translate(QStringLiteral("Inhalt")),
-                        QStringLiteral("DefaultFont"));
+        d->DefineAspect(QString::fromLatin1(AName) + QStringLiteral(".Text"), styleAspects,
+                        Translate(QStringLiteral("Inhalt")), QStringLiteral("DefaultFont"));
     };
     section("Appointment", "Termin");
     textPart("Appointment");
@@ -92,33 +98,46 @@ void TMinutesDataRenderDesignSimple::InitDesign()
     section("Summary", "Zusammenfassung");
     textPart("Summary");
     section("Contacts", "Teilnehmer");
-    d->DefineAspect(QStringLiteral("Contacts.List"), {}, Translate(QStringLiteral("Liste")), QStringLiteral("DefaultFont"))->Padding().SetBottom(20);
-    d->DefineAspect(QStringLiteral("Contacts.List.Item"), styleAspects, Translate(QStringLiteral("Teilnehmer")), QStringLiteral("DefaultFont"));
+    d->DefineAspect(QStringLiteral("Contacts.List"), {}, Translate(QStringLiteral("Liste")),
+                    QStringLiteral("DefaultFont"))
+        ->Padding()
+        .SetBottom(20);
+    d->DefineAspect(QStringLiteral("Contacts.List.Item"), styleAspects, Translate(QStringLiteral("Teilnehmer")),
+                    QStringLiteral("DefaultFont"));
 
-    TGenericDesignPart *protocol = d->DefineAspect(QStringLiteral("Protocol"), sectionAspects, Translate(QStringLiteral("Protokolleinträge")));
+    TGenericDesignPart *protocol =
+        d->DefineAspect(QStringLiteral("Protocol"), sectionAspects, Translate(QStringLiteral("Protokolleinträge")));
     protocol->SetSeparatorHeight(100);
     protocol->SetPageBreakBefore(true);
     d->DefineAspect(QStringLiteral("Protocol.List"), {}, Translate(QStringLiteral("Liste")));
-    for (const auto &[partName, caption] : {std::pair{"Protocol.List.Type", "Typ"}, std::pair{"Protocol.List.Extra", "Zusatzinformationen"}}) {
-        TGenericDesignPart *p = d->DefineAspect(QString::fromLatin1(partName), {daFont, daPadding, daMargins, daAlignment},
-                                                Translate(QString::fromUtf8(caption)), QStringLiteral("DefaultFont"));
+    for (const auto &[partName, caption] :
+         {std::pair {"Protocol.List.Type", "Typ"}, std::pair {"Protocol.List.Extra", "Zusatzinformationen"}}) {
+        TGenericDesignPart *p =
+            d->DefineAspect(QString::fromLatin1(partName), {daFont, daPadding, daMargins, daAlignment},
+                            Translate(QString::fromUtf8(caption)), QStringLiteral("DefaultFont"));
         p->Font().Size = 7;
         p->Padding().SetTop(0);
         p->SetBorderEdges(TBorderEdges());
     }
-    const struct { const char *Name; const char *Caption; const char *From; TColor Color; } lists[] = {
-        {"Protocol.List.Headline1", "Bereich", "DefaultHeadline", kGreen},
-        {"Protocol.List.Headline2", "Thema", "DefaultHeadline", kLightGreen},
-        {"Protocol.List.Item", "Eintrag", "DefaultFont", clNone}};
+    const struct
+    {
+        const char *Name;
+        const char *Caption;
+        const char *From;
+        TColor Color;
+    } lists[] = {{"Protocol.List.Headline1", "Bereich", "DefaultHeadline", kGreen},
+                 {"Protocol.List.Headline2", "Thema", "DefaultHeadline", kLightGreen},
+                 {"Protocol.List.Item", "Eintrag", "DefaultFont", clNone}};
     for (const auto &l : lists) {
-        TGenericDesignPart *p = d->DefineAspect(QString::fromLatin1(l.Name), listAspects, Translate(QString::fromUtf8(l.Caption)),
-                                                QString::fromLatin1(l.From));
+        TGenericDesignPart *p = d->DefineAspect(QString::fromLatin1(l.Name), listAspects,
+                                                Translate(QString::fromUtf8(l.Caption)), QString::fromLatin1(l.From));
         p->SetColor(l.Color);
         p->SetBorderEdges(TBorderEdges());
         p->Margins().SetBounds(0, 0, 0, 0);
     }
-    TGenericDesignPart *rule = d->DefineAspect(QStringLiteral("Protocol.List.Separator"), {daHeight, daMargins, daBackgroundColor, daColor},
-                                               Translate(QStringLiteral("Trenner")), QStringLiteral("DefaultFont"));
+    TGenericDesignPart *rule =
+        d->DefineAspect(QStringLiteral("Protocol.List.Separator"), {daHeight, daMargins, daBackgroundColor, daColor},
+                        Translate(QStringLiteral("Trenner")), QStringLiteral("DefaultFont"));
     rule->SetBackgroundColor(clBlack);
     rule->SetHeight(1);
 
@@ -128,8 +147,13 @@ void TMinutesDataRenderDesignSimple::InitDesign()
 
 bool TMinutesDataRenderDesignSimple::IsEmpty(QString &reference)
 {
-    return NoVisibleSectionHasContent(reference, {{"Appointment", 5}, {"Contacts", 0}, {"Description", 3}, {"Summary", 4}, {"Protocol", 1},
-                                                  {"IdeaRepository", 6}});
+    return NoVisibleSectionHasContent(reference,
+                                      {{"Appointment", 5},
+                                       {"Contacts", 0},
+                                       {"Description", 3},
+                                       {"Summary", 4},
+                                       {"Protocol", 1},
+                                       {"IdeaRepository", 6}});
 }
 
 void TMinutesDataRenderDesignSimple::DoInitRenderer()
@@ -145,7 +169,8 @@ void TMinutesDataRenderDesignSimple::DoInitRenderer()
             {"Description", [this] { AddTextSection(QStringLiteral("Description"), FMinutesData->Description()); }},
             {"Summary", [this] { AddTextSection(QStringLiteral("Summary"), FMinutesData->Summary()); }},
             {"Protocol", [this] { AddProtocol(); }},
-            {"IdeaRepository", [this] { AddTextSection(QStringLiteral("IdeaRepository"), FMinutesData->Ideenspeicher()); }},
+            {"IdeaRepository",
+             [this] { AddTextSection(QStringLiteral("IdeaRepository"), FMinutesData->Ideenspeicher()); }},
         });
     });
 }
@@ -224,9 +249,9 @@ void TMinutesDataRenderDesignSimple::AddProtocol()
     for (int i = 0; i < items->Count(); ++i) {
         const TMinutesItem *item = items->Items(i);
         const bool isItem = !item->IsHeadline();
-        const TGenericDesignPart *p = Part(item->IsHeadline1()   ? QStringLiteral("Protocol.List.Headline1")
-                                           : item->IsHeadline2() ? QStringLiteral("Protocol.List.Headline2")
-                                                                 : QStringLiteral("Protocol.List.Item"));
+        const TGenericDesignPart *p = Part(item->IsHeadline1()       ? QStringLiteral("Protocol.List.Headline1")
+                                               : item->IsHeadline2() ? QStringLiteral("Protocol.List.Headline2")
+                                                                     : QStringLiteral("Protocol.List.Item"));
         if (isItem && previousIsItem)
             AddListSeparator();
         previousIsItem = isItem;

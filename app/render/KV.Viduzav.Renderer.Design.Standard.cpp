@@ -23,19 +23,14 @@ TFont SegoeFont(int ASize, TFontStyles AStyle, TColor AColor)
     return TMinutesDataRenderDesignGeneric::MakeFont(QStringLiteral("Segoe UI"), ASize, AStyle, AColor);
 }
 
-QString ColumnName(const QString &APrefix, int AIndex)
-{
-    return APrefix + QLatin1Char('.') + QString::number(AIndex);
-}
+QString ColumnName(const QString &APrefix, int AIndex) { return APrefix + QLatin1Char('.') + QString::number(AIndex); }
 
-QString ColumnCaption(int AIndex)
-{
-    return Translate(QStringLiteral("Spalte %1")).arg(AIndex + 1);
-}
+QString ColumnCaption(int AIndex) { return Translate(QStringLiteral("Spalte %1")).arg(AIndex + 1); }
 
 void AddItemChoices(TGenericDesignPart *APart)
 {
-    static const char *const captions[] = {"<Leer>", "<Text>", "#/!", "Art (Icon)", "Was?", "Wer?", "Wann?", "Status", "Art (Text)"};
+    static const char *const captions[] = {"<Leer>", "<Text>", "#/!",    "Art (Icon)", "Was?",
+                                           "Wer?",   "Wann?",  "Status", "Art (Text)"};
     APart->SetListCaption(Translate(QStringLiteral("Inhalt")));
     for (int i = 0; i < int(std::size(captions)); ++i)
         APart->AddListItem(i, Translate(QString::fromUtf8(captions[i])));
@@ -73,27 +68,21 @@ void RegisterDesignStandard()
     DesignClassList()->Register(DesignClassOf<TMinutesDataRenderDesignStandard>("TMinutesDataRenderDesignStandard"));
 }
 
-TMinutesDataRenderDesignStandard::TMinutesDataRenderDesignStandard()
-    : TMinutesDataRenderDesignGeneric(ID())
-{
-}
+TMinutesDataRenderDesignStandard::TMinutesDataRenderDesignStandard() : TMinutesDataRenderDesignGeneric(ID()) {}
 
-QString TMinutesDataRenderDesignStandard::Caption()
-{
-    return Translate(QStringLiteral("Standard"));
-}
+QString TMinutesDataRenderDesignStandard::Caption() { return Translate(QStringLiteral("Standard")); }
 
 void TMinutesDataRenderDesignStandard::InitDesign()
 {
     TMinutesDataRenderDesignGeneric::InitDesign();
     TGenericDesignTemplate *d = FDesign.get();
-    const TDesignAspects sectionAspects{daSeparator, daVisible, daPagebreak};
-    const TDesignAspects titleAspects{daFont, daPadding, daMargins, daBackgroundColor, daBorders, daText, daAlignment};
-    const TDesignAspects textAspects{daFont, daPadding, daMargins, daBackgroundColor, daBorders, daAlignment};
-    const TDesignAspects headerAspects{daPadding, daMargins, daBackgroundColor, daBorders, daVisible};
-    const TDesignAspects headerColumnAspects{daWidth, daFont, daPadding, daText, daAlignment, daVisible};
-    const TDesignAspects rowAspects{daPadding, daMargins, daBackgroundColor, daBorders};
-    const TDesignAspects columnAspects{daFont, daText, daAlignment, daVisible, daList};
+    const TDesignAspects sectionAspects {daSeparator, daVisible, daPagebreak};
+    const TDesignAspects titleAspects {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daText, daAlignment};
+    const TDesignAspects textAspects {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daAlignment};
+    const TDesignAspects headerAspects {daPadding, daMargins, daBackgroundColor, daBorders, daVisible};
+    const TDesignAspects headerColumnAspects {daWidth, daFont, daPadding, daText, daAlignment, daVisible};
+    const TDesignAspects rowAspects {daPadding, daMargins, daBackgroundColor, daBorders};
+    const TDesignAspects columnAspects {daFont, daText, daAlignment, daVisible, daList};
 
     // Style parts the other parts start from; the editor does not show them.
     TGenericDesignPart *headline = d->DefineAspect(QStringLiteral("DefaultHeadline"), textAspects,
@@ -102,25 +91,32 @@ void TMinutesDataRenderDesignStandard::InitDesign()
     headline->SetFont(SegoeFont(12, fsBold, kAccent));
     headline->Padding().SetBounds(0, 0, 0, 10);
     headline->Margins().SetBounds(0, 0, 0, 10);
-    headline->SetBorderEdges(TBorderEdges{ribBottom});
+    headline->SetBorderEdges(TBorderEdges {ribBottom});
     headline->Border().Width = 5;
     headline->Border().Color = kAccent;
-    TGenericDesignPart *font = d->DefineAspect(QStringLiteral("DefaultFont"), {daFont}, Translate(QStringLiteral("Standardschrift")));
+    TGenericDesignPart *font =
+        d->DefineAspect(QStringLiteral("DefaultFont"), {daFont}, Translate(QStringLiteral("Standardschrift")));
     font->SetHidden(true);
     font->SetFont(SegoeFont(10, 0, clBlack));
-    TGenericDesignPart *tableHeader =
-        d->DefineAspect(QStringLiteral("DefaultTableHeader"), {daFont}, Translate(QStringLiteral("Standard für Tabellenköpfe")));
+    TGenericDesignPart *tableHeader = d->DefineAspect(QStringLiteral("DefaultTableHeader"), {daFont},
+                                                      Translate(QStringLiteral("Standard für Tabellenköpfe")));
     tableHeader->SetHidden(true);
     tableHeader->SetFont(SegoeFont(10, fsBold, kAccent));
-    tableHeader->SetBorderEdges(TBorderEdges{ribBottom});
+    tableHeader->SetBorderEdges(TBorderEdges {ribBottom});
     tableHeader->Border().Width = 5;
     tableHeader->Border().Color = kAccent;
 
-    d->DefineAspect(QStringLiteral("Title"), {daSeparator}, Translate(QStringLiteral("Titelbereich")))->SetSeparatorHeight(100);
-    TGenericDesignPart *type = d->DefineAspect(QStringLiteral("Title.Type"), {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daText, daAlignment, daVisible}, Translate(QStringLiteral("Titel")));
+    d->DefineAspect(QStringLiteral("Title"), {daSeparator}, Translate(QStringLiteral("Titelbereich")))
+        ->SetSeparatorHeight(100);
+    TGenericDesignPart *type =
+        d->DefineAspect(QStringLiteral("Title.Type"),
+                        {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daText, daAlignment, daVisible},
+                        Translate(QStringLiteral("Titel")));
     type->SetFont(SegoeFont(20, fsBold, kAccent));
     type->SetText(Translate(QStringLiteral("Besprechungsprotokoll")));
-    d->DefineAspect(QStringLiteral("Title.Name"), {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daAlignment, daVisible}, Translate(QStringLiteral("Name")))
+    d->DefineAspect(QStringLiteral("Title.Name"),
+                    {daFont, daPadding, daMargins, daBackgroundColor, daBorders, daAlignment, daVisible},
+                    Translate(QStringLiteral("Name")))
         ->SetFont(SegoeFont(20, fsBold, kAccent));
 
     auto section = [&](const char *AName, const char *ACaption, int ASeparator, const char *ATitle) {
@@ -128,23 +124,27 @@ void TMinutesDataRenderDesignStandard::InitDesign()
         TGenericDesignPart *s = d->DefineAspect(name, sectionAspects, Translate(QString::fromUtf8(ACaption)));
         s->SetSeparatorHeight(ASeparator);
         if (ATitle)
-            d->DefineAspect(name + QStringLiteral(".Title"), titleAspects, Translate(QStringLiteral("Überschrift")), QStringLiteral("DefaultHeadline"))
+            d->DefineAspect(name + QStringLiteral(".Title"), titleAspects, Translate(QStringLiteral("Überschrift")),
+                            QStringLiteral("DefaultHeadline"))
                 ->SetText(Translate(QString::fromUtf8(ATitle)));
         return s;
     };
     auto textPart = [&](const QString &AName, TDesignAspects AAspects) {
         return d->DefineAspect(AName, AAspects, Translate(QStringLiteral("Inhalt")), QStringLiteral("DefaultFont"));
     };
-    auto headerColumns = [&](const QString &APrefix, const THeaderColumn (&AColumns)[kColumns]) {
-        d->DefineAspect(APrefix, headerAspects, Translate(QStringLiteral("Kopfzeile")), QStringLiteral("DefaultTableHeader"));
+    auto headerColumns = [&](const QString &APrefix, const THeaderColumn(&AColumns)[kColumns]) {
+        d->DefineAspect(APrefix, headerAspects, Translate(QStringLiteral("Kopfzeile")),
+                        QStringLiteral("DefaultTableHeader"));
         for (int i = 0; i < kColumns; ++i) {
-            TGenericDesignPart *c = d->DefineAspect(ColumnName(APrefix, i), headerColumnAspects, ColumnCaption(i), QStringLiteral("DefaultTableHeader"));
+            TGenericDesignPart *c = d->DefineAspect(ColumnName(APrefix, i), headerColumnAspects, ColumnCaption(i),
+                                                    QStringLiteral("DefaultTableHeader"));
             c->SetWidth(AColumns[i].Width);
             c->SetVisible(AColumns[i].Text != nullptr);
             c->SetText(AColumns[i].Text ? Translate(QString::fromUtf8(AColumns[i].Text)) : QString());
         }
     };
-    auto contentColumns = [&](const QString &APrefix, const QString &ADefault, const int (&AChoices)[kColumns], bool AItemChoices) {
+    auto contentColumns = [&](const QString &APrefix, const QString &ADefault, const int(&AChoices)[kColumns],
+                              bool AItemChoices) {
         for (int i = 0; i < kColumns; ++i) {
             TGenericDesignPart *c = d->DefineAspect(ColumnName(APrefix, i), columnAspects, ColumnCaption(i), ADefault);
             c->SetText(QString());
@@ -157,26 +157,46 @@ void TMinutesDataRenderDesignStandard::InitDesign()
     textPart(QStringLiteral("Appointment.Content"), titleAspects);
 
     section("Contacts", "Teilnehmer", 100, "Teilnehmer");
-    d->DefineAspect(QStringLiteral("Contacts.List"), rowAspects, Translate(QStringLiteral("Liste")), QStringLiteral("DefaultTableHeader"))
+    d->DefineAspect(QStringLiteral("Contacts.List"), rowAspects, Translate(QStringLiteral("Liste")),
+                    QStringLiteral("DefaultTableHeader"))
         ->Padding()
         .SetBottom(20);
-    const struct { const char *Name; const char *Caption; int Width; } contactColumns[] = {
-        {"Contacts.List.Initials", "Kürzel", 8}, {"Contacts.List.Name", "Name", 20}, {"Contacts.List.Company", "Unternehmen", 20}};
+    const struct
+    {
+        const char *Name;
+        const char *Caption;
+        int Width;
+    } contactColumns[] = {{"Contacts.List.Initials", "Kürzel", 8},
+                          {"Contacts.List.Name", "Name", 20},
+                          {"Contacts.List.Company", "Unternehmen", 20}};
     for (const auto &c : contactColumns)
-        d->DefineAspect(QString::fromLatin1(c.Name), {daWidth, daFont, daAlignment}, Translate(QString::fromUtf8(c.Caption)), QStringLiteral("DefaultFont"))
+        d->DefineAspect(QString::fromLatin1(c.Name), {daWidth, daFont, daAlignment},
+                        Translate(QString::fromUtf8(c.Caption)), QStringLiteral("DefaultFont"))
             ->SetWidth(c.Width);
-    d->DefineAspect(QStringLiteral("Contacts.List.EMail"), {daFont, daAlignment}, Translate(QStringLiteral("E-Mail")), QStringLiteral("DefaultFont"));
-    d->DefineAspect(QStringLiteral("Contacts.List.Extras"), {daFont, daAlignment}, Translate(QStringLiteral("Sonstiges")), QStringLiteral("DefaultFont"));
+    d->DefineAspect(QStringLiteral("Contacts.List.EMail"), {daFont, daAlignment}, Translate(QStringLiteral("E-Mail")),
+                    QStringLiteral("DefaultFont"));
+    d->DefineAspect(QStringLiteral("Contacts.List.Extras"), {daFont, daAlignment},
+                    Translate(QStringLiteral("Sonstiges")), QStringLiteral("DefaultFont"));
 
     section("ContactsAsList", "Teilnehmerliste", 100, nullptr)->SetVisible(false);
     headerColumns(QStringLiteral("ContactsAsList.Header"),
-                  {{20, "Teilnehmer"}, {20, "Unternehmen"}, {20, "Unterschrift"}, {0, nullptr}, {0, nullptr}, {0, nullptr}, {0, nullptr},
-                   {0, nullptr}, {0, nullptr}, {0, nullptr}});
+                  {{20, "Teilnehmer"},
+                   {20, "Unternehmen"},
+                   {20, "Unterschrift"},
+                   {0, nullptr},
+                   {0, nullptr},
+                   {0, nullptr},
+                   {0, nullptr},
+                   {0, nullptr},
+                   {0, nullptr},
+                   {0, nullptr}});
     TGenericDesignPart *contact =
-        d->DefineAspect(QStringLiteral("ContactsAsList.Contact"), rowAspects, Translate(QStringLiteral("Teilnehmer")), QStringLiteral("DefaultFont"));
-    contact->SetBorderEdges(TBorderEdges{ribBottom});
+        d->DefineAspect(QStringLiteral("ContactsAsList.Contact"), rowAspects, Translate(QStringLiteral("Teilnehmer")),
+                        QStringLiteral("DefaultFont"));
+    contact->SetBorderEdges(TBorderEdges {ribBottom});
     contact->Padding().SetBounds(0, 25, 10, 25);
-    contentColumns(QStringLiteral("ContactsAsList.Contact"), QStringLiteral("DefaultFont"), {ccName, ccCompany, ccText, 0, 0, 0, 0, 0, 0, 0}, false);
+    contentColumns(QStringLiteral("ContactsAsList.Contact"), QStringLiteral("DefaultFont"),
+                   {ccName, ccCompany, ccText, 0, 0, 0, 0, 0, 0, 0}, false);
     Part(QStringLiteral("ContactsAsList.Contact.2"))->SetAlignment(riaCenter);
 
     section("Description", "Beschreibung", 100, "Beschreibung");
@@ -187,8 +207,17 @@ void TMinutesDataRenderDesignStandard::InitDesign()
     textPart(QStringLiteral("TableOfContent.Text"), textAspects);
 
     section("Protocol", "Protokolleinträge", 25, nullptr)->SetPageBreakBefore(true);
-    headerColumns(QStringLiteral("Protocol.Header"), {{50, "#/!"}, {30, ""}, {300, "Was?"}, {70, "Wer?"}, {70, "Wann?"}, {90, "Status?"},
-                                                      {0, nullptr}, {0, nullptr}, {0, nullptr}, {0, nullptr}});
+    headerColumns(QStringLiteral("Protocol.Header"),
+                  {{50, "#/!"},
+                   {30, ""},
+                   {300, "Was?"},
+                   {70, "Wer?"},
+                   {70, "Wann?"},
+                   {90, "Status?"},
+                   {0, nullptr},
+                   {0, nullptr},
+                   {0, nullptr},
+                   {0, nullptr}});
     d->DefineAspect(QStringLiteral("Protocol.Items"), {}, Translate(QStringLiteral("Einträge")));
     for (const char *k : kItemKinds) {
         const QString kind = QString::fromLatin1(k);
@@ -200,7 +229,7 @@ void TMinutesDataRenderDesignStandard::InitDesign()
             p->SetFont(SegoeFont(12, fsBold, clBlack));
             p->Margins().SetBounds(10, 20, 10, 5);
             p->Padding().SetBounds(10, 20, 10, 5);
-            p->SetBorderEdges(TBorderEdges{ribTop});
+            p->SetBorderEdges(TBorderEdges {ribTop});
             p->Border().Width = 1;
         } else if (kind == ikHeadline2) {
             p->SetFont(SegoeFont(10, fsBold, clBlack));
@@ -210,37 +239,48 @@ void TMinutesDataRenderDesignStandard::InitDesign()
         symbol->Font().Name = kSymbolFont;
         symbol->SetAlignment(riaCenter);
     }
-    TGenericDesignPart *legend = d->DefineAspect(QStringLiteral("Protocol.Legend"),
-                                                 {daMargins, daBackgroundColor, daBorders, daSeparator, daVisible, daPagebreak},
-                                                 Translate(QStringLiteral("Legende")));
+    TGenericDesignPart *legend =
+        d->DefineAspect(QStringLiteral("Protocol.Legend"),
+                        {daMargins, daBackgroundColor, daBorders, daSeparator, daVisible, daPagebreak},
+                        Translate(QStringLiteral("Legende")));
     legend->SetSeparatorHeight(100);
-    legend->SetBorderEdges(TBorderEdges{ribTop, ribBottom});
+    legend->SetBorderEdges(TBorderEdges {ribTop, ribBottom});
     legend->Border().Width = 5;
     legend->Border().Color = kAccent;
-    TGenericDesignPart *legendItem = d->DefineAspect(QStringLiteral("Protocol.Legend.Item"), {daWidth, daFont, daPadding, daAlignment},
-                                                     Translate(QStringLiteral("Art")), QStringLiteral("DefaultFont"));
+    TGenericDesignPart *legendItem =
+        d->DefineAspect(QStringLiteral("Protocol.Legend.Item"), {daWidth, daFont, daPadding, daAlignment},
+                        Translate(QStringLiteral("Art")), QStringLiteral("DefaultFont"));
     legendItem->Font().Name = kSymbolFont;
     legendItem->SetWidth(10);
-    d->DefineAspect(QStringLiteral("Protocol.Legend.Caption"), {daWidth, daFont, daPadding, daAlignment}, Translate(QStringLiteral("Beschreibung")),
-                    QStringLiteral("DefaultFont"))
+    d->DefineAspect(QStringLiteral("Protocol.Legend.Caption"), {daWidth, daFont, daPadding, daAlignment},
+                    Translate(QStringLiteral("Beschreibung")), QStringLiteral("DefaultFont"))
         ->SetWidth(100);
 
     section("Tasklist", "Aufgabenliste", 100, nullptr)->SetVisible(false);
-    headerColumns(QStringLiteral("Tasklist.Header"), {{50, "#/!"}, {300, "Was?"}, {70, "Wer?"}, {70, "Wann?"}, {90, "Status?"}, {30, ""},
-                                                      {0, nullptr}, {0, nullptr}, {0, nullptr}, {0, nullptr}});
-    TGenericDesignPart *bezug =
-        d->DefineAspect(QStringLiteral("Tasklist.Bezug"), {daFont, daPadding, daBackgroundColor, daBorders, daAlignment, daVisible},
-                        Translate(QStringLiteral("Bezug")), QStringLiteral("DefaultFont"));
+    headerColumns(QStringLiteral("Tasklist.Header"),
+                  {{50, "#/!"},
+                   {300, "Was?"},
+                   {70, "Wer?"},
+                   {70, "Wann?"},
+                   {90, "Status?"},
+                   {30, ""},
+                   {0, nullptr},
+                   {0, nullptr},
+                   {0, nullptr},
+                   {0, nullptr}});
+    TGenericDesignPart *bezug = d->DefineAspect(
+        QStringLiteral("Tasklist.Bezug"), {daFont, daPadding, daBackgroundColor, daBorders, daAlignment, daVisible},
+        Translate(QStringLiteral("Bezug")), QStringLiteral("DefaultFont"));
     bezug->SetBorderEdges(TBorderEdges());
     bezug->Font().Size = 7;
     bezug->Font().Style = fsItalic;
     bezug->Padding().SetBounds(147, 20, 10, -20);
-    TGenericDesignPart *task =
-        d->DefineAspect(QStringLiteral("Tasklist.Task"), rowAspects, Translate(QStringLiteral("Aufgabe")), QStringLiteral("DefaultFont"));
-    task->SetBorderEdges(TBorderEdges{ribBottom});
+    TGenericDesignPart *task = d->DefineAspect(QStringLiteral("Tasklist.Task"), rowAspects,
+                                               Translate(QStringLiteral("Aufgabe")), QStringLiteral("DefaultFont"));
+    task->SetBorderEdges(TBorderEdges {ribBottom});
     task->Padding().SetBounds(0, 20, 10, 20);
-    contentColumns(QStringLiteral("Tasklist.Task"), QStringLiteral("DefaultFont"), {icNumber, icWhat, icWho, icWhen, icStatus, icText, 0, 0, 0, 0},
-                   true);
+    contentColumns(QStringLiteral("Tasklist.Task"), QStringLiteral("DefaultFont"),
+                   {icNumber, icWhat, icWho, icWhen, icStatus, icText, 0, 0, 0, 0}, true);
     TGenericDesignPart *check = Part(QStringLiteral("Tasklist.Task.5"));
     check->SetText(QStringLiteral("\u25A1"));
     check->Font().Size = 15;
@@ -252,9 +292,16 @@ void TMinutesDataRenderDesignStandard::InitDesign()
 
 bool TMinutesDataRenderDesignStandard::IsEmpty(QString &reference)
 {
-    return NoVisibleSectionHasContent(reference, {{"Appointment", 5}, {"Contacts", 0}, {"ContactsAsList", 0}, {"Description", 3},
-                                                  {"Summary", 4}, {"TableOfContent", 10}, {"Protocol", 1}, {"Tasklist", 2},
-                                                  {"IdeaRepository", 6}});
+    return NoVisibleSectionHasContent(reference,
+                                      {{"Appointment", 5},
+                                       {"Contacts", 0},
+                                       {"ContactsAsList", 0},
+                                       {"Description", 3},
+                                       {"Summary", 4},
+                                       {"TableOfContent", 10},
+                                       {"Protocol", 1},
+                                       {"Tasklist", 2},
+                                       {"IdeaRepository", 6}});
 }
 
 QString TMinutesDataRenderDesignStandard::ItemPartName(const TMinutesItem *AItem) const
@@ -287,7 +334,8 @@ void TMinutesDataRenderDesignStandard::DoInitRenderer()
             {"TableOfContent", [this] { AddTableOfContent(); }},
             {"Protocol", [this] { AddProtocol(); }},
             {"Tasklist", [this] { AddTasklist(); }},
-            {"IdeaRepository", [this] { AddTextSection(QStringLiteral("IdeaRepository"), FMinutesData->Ideenspeicher()); }},
+            {"IdeaRepository",
+             [this] { AddTextSection(QStringLiteral("IdeaRepository"), FMinutesData->Ideenspeicher()); }},
         });
     });
 }
@@ -370,26 +418,13 @@ void TMinutesDataRenderDesignStandard::AddContactsAsList()
             QString text;
             if (column->Visible()) {
                 switch (column->ListID()) {
-                case ccEmpty:
-                    break;
-                case ccText:
-                    text = column->Text();
-                    break;
-                case ccName:
-                    text = c->FullName().isEmpty() ? c->Kuerzel() : c->FullName();
-                    break;
-                case ccCompany:
-                    text = c->CompanyName();
-                    break;
-                case ccEMail:
-                    text = c->EMail();
-                    break;
-                case ccExtras:
-                    text = c->ExtraText();
-                    break;
-                default:
-                    text = QString::number(column->ListID());
-                    break;
+                case ccEmpty: break;
+                case ccText: text = column->Text(); break;
+                case ccName: text = c->FullName().isEmpty() ? c->Kuerzel() : c->FullName(); break;
+                case ccCompany: text = c->CompanyName(); break;
+                case ccEMail: text = c->EMail(); break;
+                case ccExtras: text = c->ExtraText(); break;
+                default: text = QString::number(column->ListID()); break;
                 }
             }
             AddStyledCell(row, column, header->Width(), text);
@@ -435,36 +470,27 @@ void TMinutesDataRenderDesignStandard::AddTableOfContent()
     EndSection(QStringLiteral("TableOfContent"));
 }
 
-QString TMinutesDataRenderDesignStandard::ItemContent(const TGenericDesignPart *AColumn, const TMinutesItem *AItem) const
+QString TMinutesDataRenderDesignStandard::ItemContent(const TGenericDesignPart *AColumn,
+                                                      const TMinutesItem *AItem) const
 {
     if (!AColumn->Visible())
         return QString();
     switch (AColumn->ListID()) {
-    case icEmpty:
-        return QString();
-    case icText:
-        return AColumn->Text();
-    case icNumber:
-        return AItem->Number();
-    case icSymbol:
-        return QString(AItem->KindAsSymbol());
-    case icWhat:
-        return AItem->Text();
-    case icWho:
-        return AItem->Owner();
-    case icWhen:
-        return AItem->DueDate();
-    case icStatus:
-        return AItem->Status();
-    case icKindText:
-        return AItem->KindAsText();
-    default:
-        return QString::number(AColumn->ListID());
+    case icEmpty: return QString();
+    case icText: return AColumn->Text();
+    case icNumber: return AItem->Number();
+    case icSymbol: return QString(AItem->KindAsSymbol());
+    case icWhat: return AItem->Text();
+    case icWho: return AItem->Owner();
+    case icWhen: return AItem->DueDate();
+    case icStatus: return AItem->Status();
+    case icKindText: return AItem->KindAsText();
+    default: return QString::number(AColumn->ListID());
     }
 }
 
-void TMinutesDataRenderDesignStandard::AddItemCells(TRenderRow *ARow, const QString &AHeaderPrefix, const QString &AColumnPrefix,
-                                                    const TMinutesItem *AItem)
+void TMinutesDataRenderDesignStandard::AddItemCells(TRenderRow *ARow, const QString &AHeaderPrefix,
+                                                    const QString &AColumnPrefix, const TMinutesItem *AItem)
 {
     for (int col = 0; col < kColumns; ++col) {
         const TGenericDesignPart *header = Part(ColumnName(AHeaderPrefix, col));

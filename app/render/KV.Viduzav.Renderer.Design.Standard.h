@@ -32,7 +32,8 @@ public:
 private:
     TRenderRow *AddHeaderRow(TRenderTableEx *ATable, const QString &APrefix);
     // Cells of an entry row, one per visible header column.
-    void AddItemCells(TRenderRow *ARow, const QString &AHeaderPrefix, const QString &AColumnPrefix, const TMinutesItem *AItem);
+    void AddItemCells(TRenderRow *ARow, const QString &AHeaderPrefix, const QString &AColumnPrefix,
+                      const TMinutesItem *AItem);
     QString ItemContent(const TGenericDesignPart *AColumn, const TMinutesItem *AItem) const;
 
     void AddAppointment();

@@ -6,13 +6,11 @@
 
 namespace {
 
-const unsigned kMeasureWrapped = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL | DT_TOP | DT_LEFT | DT_NOCLIP;
+const unsigned kMeasureWrapped =
+    DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL | DT_TOP | DT_LEFT | DT_NOCLIP;
 const unsigned kMeasureSingle = DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX | DT_TOP | DT_LEFT | DT_NOCLIP;
 
-[[noreturn]] void NotImplemented()
-{
-    throw Exception(QStringLiteral("Not implemented"));
-}
+[[noreturn]] void NotImplemented() { throw Exception(QStringLiteral("Not implemented")); }
 
 void PlayList(const TKVMetaFileObjectList &AList, TCanvas *ACanvas, const TRect &AClipRect)
 {
@@ -22,17 +20,14 @@ void PlayList(const TKVMetaFileObjectList &AList, TCanvas *ACanvas, const TRect 
 
 } // namespace
 
-TKVMetaFile::TKVMetaFile()
-    : TCanvas(96)
-    , FMeasureCanvas(std::make_unique<TCanvas>(96))
-{
-}
+TKVMetaFile::TKVMetaFile() : TCanvas(96), FMeasureCanvas(std::make_unique<TCanvas>(96)) {}
 
 TKVMetaFile::~TKVMetaFile() = default;
 
 // A failure while an operation is made (a picture too large to copy) reaches
 // the caller: a page silently missing part of its content is worse.
-template<class T> T *TKVMetaFile::Add(bool ASnapshot)
+template<class T>
+T *TKVMetaFile::Add(bool ASnapshot)
 {
     auto op = std::make_unique<T>();
     if (ASnapshot) {
@@ -82,15 +77,9 @@ bool TKVMetaFile::SetClipRect(const TRect &AClipRect)
     return true;
 }
 
-void TKVMetaFile::Play(TCanvas *ACanvas) const
-{
-    PlayList(FMetafileObjectList, ACanvas, FClipRect);
-}
+void TKVMetaFile::Play(TCanvas *ACanvas) const { PlayList(FMetafileObjectList, ACanvas, FClipRect); }
 
-void TKVMetaFile::Clear()
-{
-    FMetafileObjectList.clear();
-}
+void TKVMetaFile::Clear() { FMetafileObjectList.clear(); }
 
 std::unique_ptr<TKVPagePicture> TKVMetaFile::TakePicture(int AWidth, int AHeight)
 {
@@ -105,15 +94,9 @@ void TKVMetaFile::DoLine(const TPoint &from, const TPoint &to)
     Add<TKVMetaFileObjectLineTo>()->SetPosition(to.X, to.Y);
 }
 
-void TKVMetaFile::DoRectangle(const TRect &r)
-{
-    Add<TKVMetaFileObjectRect>()->FRect = r;
-}
+void TKVMetaFile::DoRectangle(const TRect &r) { Add<TKVMetaFileObjectRect>()->FRect = r; }
 
-void TKVMetaFile::DoFillRect(const TRect &r)
-{
-    Add<TKVMetaFileObjectFillRect>()->FRect = r;
-}
+void TKVMetaFile::DoFillRect(const TRect &r) { Add<TKVMetaFileObjectFillRect>()->FRect = r; }
 
 void TKVMetaFile::DoRoundRect(const TRect &r, int cornerWidth, int cornerHeight)
 {
@@ -182,15 +165,11 @@ TKVPagePicture::TKVPagePicture(int AWidth, int AHeight, TKVMetaFileObjectList AO
     , FHeight(AHeight)
     , FOperations(std::move(AOperations))
     , FClipRect(AClipRect)
-{
-}
+{}
 
 TKVPagePicture::~TKVPagePicture() = default;
 
-void TKVPagePicture::Play(TCanvas *ACanvas) const
-{
-    PlayList(FOperations, ACanvas, FClipRect);
-}
+void TKVPagePicture::Play(TCanvas *ACanvas) const { PlayList(FOperations, ACanvas, FClipRect); }
 
 void TKVPagePicture::Draw(QPainter *APainter, const QRectF &ATarget) const
 {

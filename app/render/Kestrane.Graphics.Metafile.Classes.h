@@ -5,9 +5,9 @@
 // and Play replays the list onto a real canvas. Lengths are 1/100 cm; font
 // sizes stay in points and are scaled by Metafile::FontFactor when applied.
 
-#include "rtl/Canvas.h"
 #include "Kestrane.Graphics.Metafile.Operation.Classes.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
+#include "rtl/Canvas.h"
 
 #include <QRectF>
 
@@ -73,7 +73,8 @@ protected:
     void DoGradientFill(const TRect &r, TColor startColor, TColor endColor, bool vertical) override;
 
 private:
-    template<class T> T *Add(bool ASnapshot = true);
+    template<class T>
+    T *Add(bool ASnapshot = true);
 
     TKVMetaFileObjectList FMetafileObjectList;
     TRect FClipRect;

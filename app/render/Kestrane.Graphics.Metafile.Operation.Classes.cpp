@@ -4,10 +4,7 @@
 #include "rtl/KVMath.h"
 #include "rtl/SysUtils.h"
 
-int Metafile::ScaledFontSize(int ASize)
-{
-    return int(Round(ASize * FontFactor));
-}
+int Metafile::ScaledFontSize(int ASize) { return int(Round(ASize * FontFactor)); }
 
 namespace {
 bool Touches(const TRect &ARect, const TRect &AClipRect)
@@ -28,10 +25,7 @@ void TKVMetaFileObject::ApplyAttributes(TCanvas *ACanvas) const
     ACanvas->Font.Size = Metafile::ScaledFontSize(FFont.Size);
 }
 
-bool TKVMetaFileObject::Intersects(const TRect &) const
-{
-    return true;
-}
+bool TKVMetaFileObject::Intersects(const TRect &) const { return true; }
 
 void TKVMetaFileObject::Play(TCanvas *ACanvas, const TRect &AClipRect) const
 {
@@ -43,15 +37,9 @@ void TKVMetaFileObject::Play(TCanvas *ACanvas, const TRect &AClipRect) const
     PlayOn(ACanvas);
 }
 
-void TKVMetaFileObjectMoveTo::PlayOn(TCanvas *ACanvas) const
-{
-    ACanvas->MoveTo(FX, FY);
-}
+void TKVMetaFileObjectMoveTo::PlayOn(TCanvas *ACanvas) const { ACanvas->MoveTo(FX, FY); }
 
-void TKVMetaFileObjectLineTo::PlayOn(TCanvas *ACanvas) const
-{
-    ACanvas->LineTo(FX, FY);
-}
+void TKVMetaFileObjectLineTo::PlayOn(TCanvas *ACanvas) const { ACanvas->LineTo(FX, FY); }
 
 void TKVMetaFileObjectDraw::SetGraphic(const QImage &AGraphic)
 {
@@ -60,45 +48,21 @@ void TKVMetaFileObjectDraw::SetGraphic(const QImage &AGraphic)
         throw Exception(QStringLiteral("Out of memory"));
 }
 
-void TKVMetaFileObjectDraw::PlayOn(TCanvas *ACanvas) const
-{
-    ACanvas->Draw(FX, FY, FGraphic);
-}
+void TKVMetaFileObjectDraw::PlayOn(TCanvas *ACanvas) const { ACanvas->Draw(FX, FY, FGraphic); }
 
-void TKVMetaFileObjectStretchDraw::PlayOn(TCanvas *ACanvas) const
-{
-    ACanvas->StretchDraw(FRect, FGraphic, FSource);
-}
+void TKVMetaFileObjectStretchDraw::PlayOn(TCanvas *ACanvas) const { ACanvas->StretchDraw(FRect, FGraphic, FSource); }
 
-bool TKVMetaFileObjectStretchDraw::Intersects(const TRect &AClipRect) const
-{
-    return Touches(FRect, AClipRect);
-}
+bool TKVMetaFileObjectStretchDraw::Intersects(const TRect &AClipRect) const { return Touches(FRect, AClipRect); }
 
-void TKVMetaFileObjectRect::PlayOn(TCanvas *ACanvas) const
-{
-    ACanvas->Rectangle(FRect);
-}
+void TKVMetaFileObjectRect::PlayOn(TCanvas *ACanvas) const { ACanvas->Rectangle(FRect); }
 
-bool TKVMetaFileObjectRect::Intersects(const TRect &AClipRect) const
-{
-    return Touches(FRect, AClipRect);
-}
+bool TKVMetaFileObjectRect::Intersects(const TRect &AClipRect) const { return Touches(FRect, AClipRect); }
 
-void TKVMetaFileObjectFillRect::PlayOn(TCanvas *ACanvas) const
-{
-    ACanvas->FillRect(FRect);
-}
+void TKVMetaFileObjectFillRect::PlayOn(TCanvas *ACanvas) const { ACanvas->FillRect(FRect); }
 
-void TKVMetaFileObjectRoundRect::PlayOn(TCanvas *ACanvas) const
-{
-    ACanvas->RoundRect(FRect, FCX, FCY);
-}
+void TKVMetaFileObjectRoundRect::PlayOn(TCanvas *ACanvas) const { ACanvas->RoundRect(FRect, FCX, FCY); }
 
-void TKVMetaFileObjectTextOut::PlayOn(TCanvas *ACanvas) const
-{
-    ACanvas->TextOut(FX, FY, FText);
-}
+void TKVMetaFileObjectTextOut::PlayOn(TCanvas *ACanvas) const { ACanvas->TextOut(FX, FY, FText); }
 
 void TKVMetaFileObjectTextRectFormat::PlayOn(TCanvas *ACanvas) const
 {
@@ -106,17 +70,8 @@ void TKVMetaFileObjectTextRectFormat::PlayOn(TCanvas *ACanvas) const
     ACanvas->DrawText(FText, r, FTextFormat);
 }
 
-bool TKVMetaFileObjectTextRectFormat::Intersects(const TRect &AClipRect) const
-{
-    return Touches(FRect, AClipRect);
-}
+bool TKVMetaFileObjectTextRectFormat::Intersects(const TRect &AClipRect) const { return Touches(FRect, AClipRect); }
 
-void TKVMetaFileObjectTextRect::PlayOn(TCanvas *ACanvas) const
-{
-    ACanvas->TextRect(FRect, FX, FY, FText);
-}
+void TKVMetaFileObjectTextRect::PlayOn(TCanvas *ACanvas) const { ACanvas->TextRect(FRect, FX, FY, FText); }
 
-bool TKVMetaFileObjectTextRect::Intersects(const TRect &AClipRect) const
-{
-    return Touches(FRect, AClipRect);
-}
+bool TKVMetaFileObjectTextRect::Intersects(const TRect &AClipRect) const { return Touches(FRect, AClipRect); }

@@ -42,13 +42,29 @@ public:
 
     int X() const { return FX; }
     int Y() const { return FY; }
-    void SetPosition(int AX, int AY) { FX = AX; FY = AY; }
+    void SetPosition(int AX, int AY)
+    {
+        FX = AX;
+        FY = AY;
+    }
     const TPen &Pen() const { return FPen; }
     const TBrush &Brush() const { return FBrush; }
     const TFont &Font() const { return FFont; }
-    void SetPen(const TPen *APen) { if (APen) FPen = *APen; }
-    void SetBrush(const TBrush *ABrush) { if (ABrush) FBrush = *ABrush; }
-    void SetFont(const TFont *AFont) { if (AFont) FFont = *AFont; }
+    void SetPen(const TPen *APen)
+    {
+        if (APen)
+            FPen = *APen;
+    }
+    void SetBrush(const TBrush *ABrush)
+    {
+        if (ABrush)
+            FBrush = *ABrush;
+    }
+    void SetFont(const TFont *AFont)
+    {
+        if (AFont)
+            FFont = *AFont;
+    }
 
 protected:
     int FX = 0;

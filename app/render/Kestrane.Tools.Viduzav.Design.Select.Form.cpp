@@ -162,10 +162,12 @@ void TFormDesignSelect::PrepareDialog()
     const int index =
         IndexOfDesignFile(FDesigns, settings->ReadString(Options::Section, Options::PrintTemplateName, QString()));
     FDesignList->setCurrentRow(index);
-    const int paper = settings->ReadInteger(Options::Section, Options::PrintPDFPaperSize, Options::PrintPDFPaperSizeDefault);
+    const int paper =
+        settings->ReadInteger(Options::Section, Options::PrintPDFPaperSize, Options::PrintPDFPaperSizeDefault);
     const int paperIndex = FPaperSize->findData(paper);
     FPaperSize->setCurrentIndex(paperIndex >= 0 ? paperIndex : FPaperSize->findData(Options::PrintPDFPaperSizeDefault));
-    const bool landscape = settings->ReadBool(Options::Section, Options::PrintPDFLandscape, Options::PrintPDFLandscapeDefault);
+    const bool landscape =
+        settings->ReadBool(Options::Section, Options::PrintPDFLandscape, Options::PrintPDFLandscapeDefault);
     (landscape ? FLandscape : FPortrait)->setChecked(true);
     const int zoom = settings->ReadInteger(Options::Section, Options::PrintPDFZoom, Options::PrintPDFZoomDefault);
     if (zoom != AutoZoomLevel) {
@@ -211,10 +213,7 @@ QString TFormDesignSelect::SelectedFile() const
     return row >= 0 && row < FDesigns.size() ? FDesigns.at(row).Link->Filename() : QString();
 }
 
-int TFormDesignSelect::SelectedPaperSize() const
-{
-    return FPaperSize->currentData().toInt();
-}
+int TFormDesignSelect::SelectedPaperSize() const { return FPaperSize->currentData().toInt(); }
 
 void TFormDesignSelect::ApplyPaper()
 {
@@ -223,10 +222,7 @@ void TFormDesignSelect::ApplyPaper()
     RenderSelected();
 }
 
-bool TFormDesignSelect::PreviewShown() const
-{
-    return FPreviewStack->currentWidget() == FRichText;
-}
+bool TFormDesignSelect::PreviewShown() const { return FPreviewStack->currentWidget() == FRichText; }
 
 void TFormDesignSelect::ShowPreviewText(const QString &AText)
 {

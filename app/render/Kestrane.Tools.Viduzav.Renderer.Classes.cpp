@@ -2,10 +2,7 @@
 
 #include "Kestrane.Tools.Viduzav.Classes.h"
 
-TMinutesDataRenderer::TMinutesDataRenderer(TMinutesData *AMinutesData)
-    : FMinutesData(AMinutesData)
-{
-}
+TMinutesDataRenderer::TMinutesDataRenderer(TMinutesData *AMinutesData) : FMinutesData(AMinutesData) {}
 
 TMinutesDataRenderer::~TMinutesDataRenderer() = default;
 

@@ -1,13 +1,14 @@
 #include "Kestrane.Tools.Viduzav.Renderer.Design.Classic.h"
 
-#include "rtl/Canvas.h"
-#include "rtl/KVMath.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
+#include "rtl/Canvas.h"
+#include "rtl/KVMath.h"
 
 void RegisterDesignClassic()
 {
-    DesignClassList()->Register(DesignClassOf<TMinutesDataRenderDesignClassicProtocol>("TMinutesDataRenderDesignClassicProtocol"));
+    DesignClassList()->Register(
+        DesignClassOf<TMinutesDataRenderDesignClassicProtocol>("TMinutesDataRenderDesignClassicProtocol"));
 }
 
 QString TRenderRowFormCell::FieldText(const QString &AText)
@@ -44,13 +45,9 @@ void TRenderRowFormCell::DoDraw(TCanvas *ACanvas, const TRect &ARect)
 TMinutesDataRenderDesignClassicBase::TMinutesDataRenderDesignClassicBase(int AID, TLayout ALayout)
     : TMinutesDataRenderDesignGeneric(AID)
     , FLayout(std::move(ALayout))
-{
-}
+{}
 
-bool TMinutesDataRenderDesignClassicBase::IsEmpty(QString &reference)
-{
-    return HasNoEntriesOrTexts(reference);
-}
+bool TMinutesDataRenderDesignClassicBase::IsEmpty(QString &reference) { return HasNoEntriesOrTexts(reference); }
 
 bool TMinutesDataRenderDesignClassicBase::SectionShown(const char *AName) const
 {
@@ -65,7 +62,8 @@ void TMinutesDataRenderDesignClassicBase::DoInitRenderer()
         return;
     BuildReport([this] {
         if (FLayout.FixedMargins >= 0)
-            FRenderer->Margins().SetBounds(FLayout.FixedMargins, FLayout.FixedMargins, FLayout.FixedMargins, FLayout.FixedMargins);
+            FRenderer->Margins().SetBounds(FLayout.FixedMargins, FLayout.FixedMargins, FLayout.FixedMargins,
+                                           FLayout.FixedMargins);
         const TColor color = TextColor();
         FRenderer->DefaultFontH1() = MakeFont(FLayout.FontName, FLayout.SizeH1, fsBold, color);
         FRenderer->DefaultFontH2() = MakeFont(FLayout.FontName, FLayout.SizeH2, fsBold, color);
@@ -82,7 +80,8 @@ void TMinutesDataRenderDesignClassicBase::DoInitRenderer()
             printed |= AddText(Tr(QStringLiteral("Beschreibung")), FMinutesData->Description(), FLayout.RuleDescription,
                                FLayout.DescriptionPaddingTop, true);
         if (SectionShown("Summary"))
-            printed |= AddText(Tr(QStringLiteral("Zusammenfassung")), FMinutesData->Summary(), FLayout.RuleSummary, 6, false);
+            printed |=
+                AddText(Tr(QStringLiteral("Zusammenfassung")), FMinutesData->Summary(), FLayout.RuleSummary, 6, false);
         if (printed && (FLayout.PageSkipWithoutEntries || FMinutesData->Items()->Count() > 0))
             FRenderer->AddPageSkip();
         AddEntries();
@@ -168,8 +167,8 @@ bool TMinutesDataRenderDesignClassicBase::AddContacts()
     return true;
 }
 
-bool TMinutesDataRenderDesignClassicBase::AddText(const QString &AHeading, const QString &AText, int ARule, int APaddingTop,
-                                                 bool ASeparator)
+bool TMinutesDataRenderDesignClassicBase::AddText(const QString &AHeading, const QString &AText, int ARule,
+                                                  int APaddingTop, bool ASeparator)
 {
     if (AText.isEmpty())
         return false;
@@ -196,7 +195,8 @@ QList<std::pair<QString, QString>> TMinutesDataRenderDesignClassicBase::Values(c
     return values;
 }
 
-TRenderRow *TMinutesDataRenderDesignClassicBase::AddEntryRow(TRenderTableEx *ATable, const TMinutesItem *AItem, int ARight)
+TRenderRow *TMinutesDataRenderDesignClassicBase::AddEntryRow(TRenderTableEx *ATable, const TMinutesItem *AItem,
+                                                             int ARight)
 {
     TRenderRow *row = ATable->AddRow();
     if (AItem->IsHeadline1()) {
@@ -222,7 +222,7 @@ void TMinutesDataRenderDesignClassicBase::AddEntries()
     auto lined = [&](TRenderRow *ARow) {
         ARow->Border().Color = clBlack;
         ARow->Border().Width = 1;
-        ARow->SetBorderEdges(TBorderEdges{ribVertical});
+        ARow->SetBorderEdges(TBorderEdges {ribVertical});
     };
     // A form field gets its box, two lines taller than its text.
     auto textCell = [](TRenderRow *ARow, const QString &AText, const QString &ASuffix) {
@@ -268,5 +268,4 @@ void TMinutesDataRenderDesignClassicBase::AddEntries()
 
 TMinutesDataRenderDesignClassicProtocol::TMinutesDataRenderDesignClassicProtocol()
     : TMinutesDataRenderDesignClassicBase(ID(), TLayout())
-{
-}
+{}

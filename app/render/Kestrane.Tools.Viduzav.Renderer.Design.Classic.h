@@ -39,11 +39,11 @@ public:
         int TitleSeparator = 480;
         // Heights of the rules under the headings; 0: no rule.
         int RuleA = 5, RuleDescription = 6, RuleSummary = 5;
-        TMarginsEx AppointmentPadding{6, 0, 6, 3};
+        TMarginsEx AppointmentPadding {6, 0, 6, 3};
         int FirstWeight = 8; // of the appointment's and participants' first cells
         int AppointmentSeparator = 72;
-        TMarginsEx ContactPadding{6, 0, 6, 3};
-        TMarginsEx ContactSecondPadding{0, 0, 0, 48};
+        TMarginsEx ContactPadding {6, 0, 6, 3};
+        TMarginsEx ContactSecondPadding {0, 0, 0, 48};
         int ContactsSeparator = 48;
         int DescriptionPaddingTop = 6;
         bool SectionsByParts = false; // sections only while their parts are visible

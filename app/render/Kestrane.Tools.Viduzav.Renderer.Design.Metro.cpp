@@ -1,10 +1,10 @@
 #include "Kestrane.Tools.Viduzav.Renderer.Design.Metro.h"
 
-#include "rtl/FormatSettings.h"
 #include "KV.Utils.LocContext.Types.h"
-#include "rtl/KVMath.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "LocUtils.h"
+#include "rtl/FormatSettings.h"
+#include "rtl/KVMath.h"
 
 #include <algorithm>
 
@@ -18,23 +18,24 @@ const QString kFont = QStringLiteral("Segoe UI Light");
 
 void RegisterDesignMetro()
 {
-    DesignClassList()->Register(DesignClassOf<TMinutesDataRenderDesignMetroProtocol>("TMinutesDataRenderDesignMetroProtocol"));
+    DesignClassList()->Register(
+        DesignClassOf<TMinutesDataRenderDesignMetroProtocol>("TMinutesDataRenderDesignMetroProtocol"));
 }
 
-TMinutesDataRenderDesignMetroBase::TMinutesDataRenderDesignMetroBase(int AID)
-    : TMinutesDataRenderDesignGeneric(AID)
-{
-}
+TMinutesDataRenderDesignMetroBase::TMinutesDataRenderDesignMetroBase(int AID) : TMinutesDataRenderDesignGeneric(AID) {}
 
 void TMinutesDataRenderDesignMetroBase::InitDesign()
 {
     TMinutesDataRenderDesignGeneric::InitDesign();
     TGenericDesignTemplate *d = FDesign.get();
-    TGenericDesignPart *scheme = d->DefineAspect(QStringLiteral("Colorscheme"), {daBackgroundColor, daColor}, Translate(QStringLiteral("Farbschema")));
+    TGenericDesignPart *scheme = d->DefineAspect(QStringLiteral("Colorscheme"), {daBackgroundColor, daColor},
+                                                 Translate(QStringLiteral("Farbschema")));
     scheme->SetBackgroundColor(RGB(180, 200, 230));
     scheme->SetColor(clBlack);
-    d->DefineAspect(QStringLiteral("Colorscheme.Title"), {daColor}, Translate(QStringLiteral("Titel")))->SetColor(RGB(11, 33, 97));
-    d->DefineAspect(QStringLiteral("Colorscheme.Headlines"), {daColor}, Translate(QStringLiteral("Überschriften")))->SetColor(RGB(60, 60, 60));
+    d->DefineAspect(QStringLiteral("Colorscheme.Title"), {daColor}, Translate(QStringLiteral("Titel")))
+        ->SetColor(RGB(11, 33, 97));
+    d->DefineAspect(QStringLiteral("Colorscheme.Headlines"), {daColor}, Translate(QStringLiteral("Überschriften")))
+        ->SetColor(RGB(60, 60, 60));
 }
 
 int TMinutesDataRenderDesignMetroBase::TileColumns(int AWidth)
@@ -82,8 +83,8 @@ TRenderText *TMinutesDataRenderDesignMetroBase::AddTileText(const QString &AText
     return t;
 }
 
-TRenderRow *TMinutesDataRenderDesignMetroBase::AddTileRow(TRenderTableEx *ATable, const QStringList &ATexts, bool AValueRow,
-                                                          const TFont &AFont)
+TRenderRow *TMinutesDataRenderDesignMetroBase::AddTileRow(TRenderTableEx *ATable, const QStringList &ATexts,
+                                                          bool AValueRow, const TFont &AFont)
 {
     const int columns = Columns();
     TRenderRow *row = ATable->AddRow();
@@ -93,11 +94,11 @@ TRenderRow *TMinutesDataRenderDesignMetroBase::AddTileRow(TRenderTableEx *ATable
     row->Border().Width = kTileGap;
     row->Border().Color = GapColor();
     if (AValueRow) {
-        row->SetBorderEdges(TBorderEdges{ribVertical, ribBottom});
+        row->SetBorderEdges(TBorderEdges {ribVertical, ribBottom});
         row->Padding().SetBounds(25, 25, 25, 0);
         row->Margins().SetBottom(kTileGap);
     } else {
-        row->SetBorderEdges(TBorderEdges{ribVertical});
+        row->SetBorderEdges(TBorderEdges {ribVertical});
         row->Padding().SetBounds(25, 25, 25, 6);
         row->Margins().SetBottom(0);
     }
@@ -141,15 +142,10 @@ void TMinutesDataRenderDesignMetroBase::AddContactsPage()
 
 // ---------------------------------------------------------------------------
 
-TMinutesDataRenderDesignMetroProtocol::TMinutesDataRenderDesignMetroProtocol()
-    : TMinutesDataRenderDesignMetroBase(ID())
-{
-}
+TMinutesDataRenderDesignMetroProtocol::TMinutesDataRenderDesignMetroProtocol() : TMinutesDataRenderDesignMetroBase(ID())
+{}
 
-bool TMinutesDataRenderDesignMetroProtocol::IsEmpty(QString &reference)
-{
-    return HasNoEntriesOrTexts(reference);
-}
+bool TMinutesDataRenderDesignMetroProtocol::IsEmpty(QString &reference) { return HasNoEntriesOrTexts(reference); }
 
 void TMinutesDataRenderDesignMetroProtocol::DoInitRenderer()
 {
@@ -194,7 +190,9 @@ void TMinutesDataRenderDesignMetroProtocol::AddAppointment()
     FRenderer->AddSeparator()->SetHeight(150);
     AddHeading(Tr(QStringLiteral("Besprechung")));
     TRenderTableEx *table = FRenderer->AddTable();
-    AddTileRow(table, {Tr(QStringLiteral("Thema")).toUpper(), Tr(QStringLiteral("Ort")).toUpper(), Tr(QStringLiteral("Termin")).toUpper()},
+    AddTileRow(table,
+               {Tr(QStringLiteral("Thema")).toUpper(), Tr(QStringLiteral("Ort")).toUpper(),
+                Tr(QStringLiteral("Termin")).toUpper()},
                false, FRenderer->DefaultFontE1());
     // A date or times the document does not have are left out rather than
     // printed as the calendar's day zero or as midnight.
@@ -204,10 +202,13 @@ void TMinutesDataRenderDesignMetroProtocol::AddAppointment()
         if (MinutesPartHasContent(FMinutesData, 8))
             when << FormatDateTime(QStringLiteral("dddddd"), FMinutesData->AppointmentDate(), fs);
         if (MinutesPartHasContent(FMinutesData, 9))
-            when << FormatDateTime(QStringLiteral("t"), FMinutesData->AppointmentStartTime(), fs) + QStringLiteral(" bis ") +
-                        FormatDateTime(QStringLiteral("t"), FMinutesData->AppointmentEndTime(), fs) + QStringLiteral(" Uhr");
+            when << FormatDateTime(QStringLiteral("t"), FMinutesData->AppointmentStartTime(), fs) +
+                    QStringLiteral(" bis ") +
+                    FormatDateTime(QStringLiteral("t"), FMinutesData->AppointmentEndTime(), fs) +
+                    QStringLiteral(" Uhr");
     }
-    AddTileRow(table, {FMinutesData->Topic(), FMinutesData->Ort(), when.join(QStringLiteral("\r\n"))}, true, FRenderer->DefaultFont());
+    AddTileRow(table, {FMinutesData->Topic(), FMinutesData->Ort(), when.join(QStringLiteral("\r\n"))}, true,
+               FRenderer->DefaultFont());
 }
 
 QString TMinutesDataRenderDesignMetroProtocol::InfoLines(const TMinutesItem *AItem) const

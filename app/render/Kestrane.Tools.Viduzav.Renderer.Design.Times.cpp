@@ -4,13 +4,13 @@
 
 void RegisterDesignTimes()
 {
-    DesignClassList()->Register(DesignClassOf<TMinutesDataRenderDesignTimesProtocol>("TMinutesDataRenderDesignTimesProtocol"));
+    DesignClassList()->Register(
+        DesignClassOf<TMinutesDataRenderDesignTimesProtocol>("TMinutesDataRenderDesignTimesProtocol"));
 }
 
 TMinutesDataRenderDesignTimesBase::TMinutesDataRenderDesignTimesBase(int AID)
     : TMinutesDataRenderDesignClassicBase(AID, TimesLayout())
-{
-}
+{}
 
 TMinutesDataRenderDesignClassicBase::TLayout TMinutesDataRenderDesignTimesBase::TimesLayout()
 {
@@ -55,7 +55,5 @@ void TMinutesDataRenderDesignTimesBase::AddEntries()
     }
 }
 
-TMinutesDataRenderDesignTimesProtocol::TMinutesDataRenderDesignTimesProtocol()
-    : TMinutesDataRenderDesignTimesBase(ID())
-{
-}
+TMinutesDataRenderDesignTimesProtocol::TMinutesDataRenderDesignTimesProtocol() : TMinutesDataRenderDesignTimesBase(ID())
+{}

@@ -22,12 +22,15 @@ void TMinutesDataRendererHTMLMobileOriginal::AddStyle()
             AddLine(QLatin1Char('\t') + QString::fromLatin1(d));
         AddLine(QStringLiteral("}"));
     };
-    rule("table.gridtable {", {"font-family: verdana,arial,sans-serif;", "font-size:11px;", "color:#333333;", "border-width: 1px;",
-                               "border-color: #666666;", "border-collapse: collapse;"});
+    rule("table.gridtable {",
+         {"font-family: verdana,arial,sans-serif;", "font-size:11px;", "color:#333333;", "border-width: 1px;",
+          "border-color: #666666;", "border-collapse: collapse;"});
     rule("table.gridtable th {",
-         {"border-width: 1px;", "padding: 8px;", "border-style: solid;", "border-color: #666666;", "background-color: #dedede;"});
+         {"border-width: 1px;", "padding: 8px;", "border-style: solid;", "border-color: #666666;",
+          "background-color: #dedede;"});
     rule("table.gridtable td {",
-         {"border-width: 1px;", "padding: 8px;", "border-style: solid;", "border-color: #666666;", "background-color: #ffffff;"});
+         {"border-width: 1px;", "padding: 8px;", "border-style: solid;", "border-color: #666666;",
+          "background-color: #ffffff;"});
     rule("td#F1{", {"background-color:#5082BE;", "font-size:14px;", "font-weight:bold;", "color:#ffffff;"});
     rule("td#F2{", {"background-color:#C6D9F1;", "font-size:14px;", "color:#000000;"});
     for (const char *selector : {"td#FI{", "td#FF{", "td#FA{", "td#FB{", "td#F_{"})
@@ -59,7 +62,9 @@ void TMinutesDataRendererHTMLMobileOriginal::DoHeader()
     AddLine(QStringLiteral("  </colgroup>"));
     AddLine(QStringLiteral("<thead>"));
     AddLine(QStringLiteral("<tr>"));
-    auto header = [this](const QString &AText) { AddLine(QStringLiteral("<th>") + HtmlEscape(AText) + QStringLiteral("</th>")); };
+    auto header = [this](const QString &AText) {
+        AddLine(QStringLiteral("<th>") + HtmlEscape(AText) + QStringLiteral("</th>"));
+    };
     header(Tr(QStringLiteral("Art")));
     header(QStringLiteral("#/!"));
     header(Tr(QStringLiteral("Was?")));
@@ -71,7 +76,8 @@ void TMinutesDataRendererHTMLMobileOriginal::DoHeader()
     AddLine(QStringLiteral("<tbody>"));
 }
 
-const TMinutesDataRendererHTMLMobileOriginal::TKindCells &TMinutesDataRendererHTMLMobileOriginal::KindCells(const QString &AKind)
+const TMinutesDataRendererHTMLMobileOriginal::TKindCells &TMinutesDataRendererHTMLMobileOriginal::KindCells(
+    const QString &AKind)
 {
     auto known = FKindCells.constFind(AKind);
     if (known != FKindCells.constEnd())
@@ -94,7 +100,8 @@ void TMinutesDataRendererHTMLMobileOriginal::DoItem(const TMinutesItem *AItem)
     const TKindCells &cells = KindCells(AItem->Kind());
     AddLine(rowStart);
     AddLine(cells.Symbol);
-    for (const QString *text : {&AItem->Number(), &AItem->Text(), &AItem->Owner(), &AItem->DueDate(), &AItem->Status()}) {
+    for (const QString *text :
+         {&AItem->Number(), &AItem->Text(), &AItem->Owner(), &AItem->DueDate(), &AItem->Status()}) {
         if (text->isEmpty())
             AddLine(cells.Empty);
         else
@@ -108,7 +115,8 @@ void TMinutesDataRendererHTMLMobileOriginal::DoFooter()
     AddLine(QStringLiteral("</tbody>"));
     AddLine(QStringLiteral("</table>"));
     AddLine(QStringLiteral("<font face=\"Calibri,Arial,Helvetica\" size=\"2\">"));
-    AddLine(HtmlEscape(Tr(QStringLiteral("Legende: [1]=BEREICH, [2]=THEMA, [F]=Feststellung, [B]=Beschluss, [A]=Aufgabe, [I]=Idee, [?]=Unklar"))));
+    AddLine(HtmlEscape(Tr(QStringLiteral(
+        "Legende: [1]=BEREICH, [2]=THEMA, [F]=Feststellung, [B]=Beschluss, [A]=Aufgabe, [I]=Idee, [?]=Unklar"))));
     AddLine(QStringLiteral("</font>"));
     AddLine(QStringLiteral("</body>"));
     AddLine(QStringLiteral("</html>"));

@@ -29,9 +29,9 @@ const char16_t *FindSpecial(const char16_t *p, const char16_t *end, bool AQuotes
     const __m128i quot = _mm_set1_epi16(short(AQuotes ? u'"' : u'<'));
     for (; end - p >= 8; p += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)),
-                                          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, cr)),
-                                                       _mm_cmpeq_epi16(v, quot)));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, cr)), _mm_cmpeq_epi16(v, quot)));
         if (const unsigned mask = unsigned(_mm_movemask_epi8(hits)))
             return p + std::countr_zero(mask) / 2;
     }
@@ -53,16 +53,11 @@ char16_t *Write(char16_t *out, QStringView AText)
 QLatin1String Replacement(const char16_t *p, const char16_t *end)
 {
     switch (*p) {
-    case u'\r':
-        return p + 1 != end && p[1] == u'\n' ? QLatin1String("<br>") : QLatin1String();
-    case u'<':
-        return QLatin1String("&lt;");
-    case u'>':
-        return QLatin1String("&gt;");
-    case u'&':
-        return QLatin1String("&amp;");
-    default:
-        return QLatin1String("&quot;");
+    case u'\r': return p + 1 != end && p[1] == u'\n' ? QLatin1String("<br>") : QLatin1String();
+    case u'<': return QLatin1String("&lt;");
+    case u'>': return QLatin1String("&gt;");
+    case u'&': return QLatin1String("&amp;");
+    default: return QLatin1String("&quot;");
     }
 }
 
@@ -139,25 +134,16 @@ QString Escaped(const QString &AText, bool AQuotes)
 
 } // namespace
 
-QString HtmlEscape(const QString &AText)
-{
-    return Escaped(AText, false);
-}
+QString HtmlEscape(const QString &AText) { return Escaped(AText, false); }
 
-QString HtmlAttributeEscape(const QString &AText)
-{
-    return Escaped(AText, true);
-}
+QString HtmlAttributeEscape(const QString &AText) { return Escaped(AText, true); }
 
 QString HtmlEscapedBetween(QStringView APrefix, QStringView AText, QStringView ASuffix)
 {
     return EscapedBetween(APrefix, AText, ASuffix, false);
 }
 
-TMinutesDataRendererHTML::TMinutesDataRendererHTML(TMinutesData *AMinutesData)
-    : TMinutesDataRenderer(AMinutesData)
-{
-}
+TMinutesDataRendererHTML::TMinutesDataRendererHTML(TMinutesData *AMinutesData) : TMinutesDataRenderer(AMinutesData) {}
 
 void TMinutesDataRendererHTML::DoBegin()
 {

@@ -1,15 +1,15 @@
 #include "Kestrane.Tools.Viduzav.Renderer.PDF.h"
 
-#include "rtl/Classes.h"
 #include "KV.Viduzav.Design.Utils.h"
-#include "rtl/FormatSettings.h"
-#include "rtl/KVMath.h"
 #include "Kestrane.Graphics.Metafile.Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 #include "LocUtils.h"
-#include "rtl/SysUtils.h"
 #include "pagehost/PageHost.h"
+#include "rtl/Classes.h"
+#include "rtl/FormatSettings.h"
+#include "rtl/KVMath.h"
+#include "rtl/SysUtils.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -33,10 +33,7 @@ QByteArray PdfTextString(const QString &AText)
     return '<' + bytes.toHex().toUpper() + '>';
 }
 
-[[noreturn]] void NotAPdf()
-{
-    throw Exception(QStringLiteral("PDF FILE IS NOT CORRECT"));
-}
+[[noreturn]] void NotAPdf() { throw Exception(QStringLiteral("PDF FILE IS NOT CORRECT")); }
 
 } // namespace
 
@@ -111,8 +108,7 @@ void PrintPagePictures(QPrinter *APrinter, const TPictureList &APictures)
 TMinutesPDFPrinter::TMinutesPDFPrinter(TMinutesData *AMinutesData)
     : FMinutesData(AMinutesData)
     , Renderer(std::make_unique<TRenderer>())
-{
-}
+{}
 
 TMinutesPDFPrinter::~TMinutesPDFPrinter() = default;
 
@@ -147,10 +143,7 @@ void TMinutesPDFPrinter::SetMinutesFilename(const QString &AFileName)
         FDesign->SetMinutesFilename(AFileName);
 }
 
-QPageSize TMinutesPDFPrinter::PaperPageSize(int APaperSize)
-{
-    return TPageHost::PageSizeOfCode(APaperSize);
-}
+QPageSize TMinutesPDFPrinter::PaperPageSize(int APaperSize) { return TPageHost::PageSizeOfCode(APaperSize); }
 
 TRect TMinutesPDFPrinter::PaperPageRect(int APaperSize, bool ALandscape)
 {
@@ -162,10 +155,7 @@ TRect TMinutesPDFPrinter::PaperPageRect(int APaperSize, bool ALandscape)
     return TRect(0, 0, w, h);
 }
 
-void TMinutesPDFPrinter::RenderPages(const TRect &APage)
-{
-    RenderPagePictures(FDesign.get(), APage, FPictures);
-}
+void TMinutesPDFPrinter::RenderPages(const TRect &APage) { RenderPagePictures(FDesign.get(), APage, FPictures); }
 
 QByteArray TMinutesPDFPrinter::WritePDF(const TRect &APage) const
 {
@@ -174,8 +164,8 @@ QByteArray TMinutesPDFPrinter::WritePDF(const TRect &APage) const
     {
         QPdfWriter writer(&buffer);
         // The page is exactly the rendered page: 1/100 cm is 1/10 mm.
-        writer.setPageSize(QPageSize(QSizeF(APage.Width() / 10.0, APage.Height() / 10.0), QPageSize::Millimeter, QString(),
-                                     QPageSize::ExactMatch));
+        writer.setPageSize(QPageSize(QSizeF(APage.Width() / 10.0, APage.Height() / 10.0), QPageSize::Millimeter,
+                                     QString(), QPageSize::ExactMatch));
         writer.setPageOrientation(QPageLayout::Portrait);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(1200);
@@ -197,7 +187,8 @@ void TMinutesPDFPrinter::Print(const QString &AFileName)
     const TRect page = PaperPageRect(FPDFExportStyles.PaperSize, FPDFExportStyles.Landscape);
     RenderPages(page);
     const QByteArray pdf = SetPDFProducer(
-        WritePDF(page), Format(FDesign->Tr(QStringLiteral("Kestrane Viduzav (Version %s)")), RendererPrint::VersionText));
+        WritePDF(page),
+        Format(FDesign->Tr(QStringLiteral("Kestrane Viduzav (Version %s)")), RendererPrint::VersionText));
     // A failed export never leaves half a file where the user's old one was.
     TMemoryStream(pdf).SaveToFile(AFileName);
 }
@@ -212,8 +203,10 @@ QByteArray TMinutesPDFPrinter::SetPDFProducer(const QByteArray &APDF, const QStr
         NotAPdf();
     const QString trailer = QString::fromLatin1(APDF.mid(trailerAt, startXrefAt - trailerAt));
     const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(trailer);
-    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)")).match(trailer);
-    const QRegularExpressionMatch info = QRegularExpression(QStringLiteral("/Info\\s+(\\d+)\\s+(\\d+)\\s+R")).match(trailer);
+    const QRegularExpressionMatch root =
+        QRegularExpression(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)")).match(trailer);
+    const QRegularExpressionMatch info =
+        QRegularExpression(QStringLiteral("/Info\\s+(\\d+)\\s+(\\d+)\\s+R")).match(trailer);
     const QRegularExpressionMatch prev =
         QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(QString::fromLatin1(APDF.mid(startXrefAt, 64)));
     if (!size.hasMatch() || !root.hasMatch() || !prev.hasMatch())
@@ -235,7 +228,8 @@ QByteArray TMinutesPDFPrinter::SetPDFProducer(const QByteArray &APDF, const QStr
         if (close < 0)
             NotAPdf();
         const QByteArray dict = APDF.mid(open + 2, APDF.lastIndexOf(">>", close) - open - 2);
-        static const QRegularExpression producerEntry(QStringLiteral("/Producer\\s*(\\((?:[^()\\\\]|\\\\.)*\\)|<[0-9A-Fa-f\\s]*>)"));
+        static const QRegularExpression producerEntry(
+            QStringLiteral("/Producer\\s*(\\((?:[^()\\\\]|\\\\.)*\\)|<[0-9A-Fa-f\\s]*>)"));
         entries = QString::fromLatin1(dict).remove(producerEntry).toLatin1().trimmed();
     }
 
@@ -250,8 +244,8 @@ QByteArray TMinutesPDFPrinter::SetPDFProducer(const QByteArray &APDF, const QStr
     const qsizetype xrefOffset = out.size();
     out += "xref\n" + QByteArray::number(newObject) + " 1\n";
     out += QByteArray::number(objectOffset).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<<\n/Size " + QByteArray::number(newObject + 1) + "\n/Root " + root.captured(1).toLatin1() + "\n/Info " +
-           QByteArray::number(newObject) + " 0 R\n/Prev " + prev.captured(1).toLatin1() + "\n>>\nstartxref\n" +
-           QByteArray::number(xrefOffset) + "\n%%EOF\n";
+    out += "trailer\n<<\n/Size " + QByteArray::number(newObject + 1) + "\n/Root " + root.captured(1).toLatin1() +
+        "\n/Info " + QByteArray::number(newObject) + " 0 R\n/Prev " + prev.captured(1).toLatin1() +
+        "\n>>\nstartxref\n" + QByteArray::number(xrefOffset) + "\n%%EOF\n";
     return out;
 }

@@ -1,6 +1,5 @@
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 
-#include "rtl/FormatSettings.h"
 #include "GnuGetTextEx.h"
 #include "KV.Utils.DateTime.h"
 #include "KV.Utils.LocContext.Types.h"
@@ -8,6 +7,7 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Website.h"
 #include "LocUtils.h"
+#include "rtl/FormatSettings.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
@@ -25,34 +25,19 @@ void RegisterDesignCustomerLetter();
 
 // ---------------------------------------------------------------------------
 
-TMinutesDataRenderDesign::TMinutesDataRenderDesign(int AID)
-    : FDesign(std::make_unique<TGenericDesignTemplate>(AID))
-{
-}
+TMinutesDataRenderDesign::TMinutesDataRenderDesign(int AID) : FDesign(std::make_unique<TGenericDesignTemplate>(AID)) {}
 
 TMinutesDataRenderDesign::~TMinutesDataRenderDesign() = default;
 
-int TMinutesDataRenderDesign::CalcHeader(int, int, int, TRenderObject, TCanvas *)
-{
-    return 0;
-}
+int TMinutesDataRenderDesign::CalcHeader(int, int, int, TRenderObject, TCanvas *) { return 0; }
 
-void TMinutesDataRenderDesign::DrawHeader(int, int, const TRect &, TRenderObject, TCanvas *)
-{
-}
+void TMinutesDataRenderDesign::DrawHeader(int, int, const TRect &, TRenderObject, TCanvas *) {}
 
-int TMinutesDataRenderDesign::CalcFooter(int, int, int, TRenderObject, TCanvas *)
-{
-    return 0;
-}
+int TMinutesDataRenderDesign::CalcFooter(int, int, int, TRenderObject, TCanvas *) { return 0; }
 
-void TMinutesDataRenderDesign::DrawFooter(int, int, const TRect &, TRenderObject, TCanvas *)
-{
-}
+void TMinutesDataRenderDesign::DrawFooter(int, int, const TRect &, TRenderObject, TCanvas *) {}
 
-void TMinutesDataRenderDesign::InitDesign()
-{
-}
+void TMinutesDataRenderDesign::InitDesign() {}
 
 void TMinutesDataRenderDesign::DoInitRenderer()
 {
@@ -60,10 +45,7 @@ void TMinutesDataRenderDesign::DoInitRenderer()
         FRenderer->DefaultFontsInit();
 }
 
-bool TMinutesDataRenderDesign::IsEmpty(QString &)
-{
-    return false;
-}
+bool TMinutesDataRenderDesign::IsEmpty(QString &) { return false; }
 
 TLocContext *TMinutesDataRenderDesign::LocContext() const
 {
@@ -77,10 +59,7 @@ QString TMinutesDataRenderDesign::MinutesFilename() const
     return Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt");
 }
 
-QString TMinutesDataRenderDesign::Tr(const QString &AText) const
-{
-    return TranslateTo(AText, LocContext()->TLD());
-}
+QString TMinutesDataRenderDesign::Tr(const QString &AText) const { return TranslateTo(AText, LocContext()->TLD()); }
 
 TDateTime TMinutesDataRenderDesign::PrintMoment() const
 {
@@ -97,8 +76,8 @@ void TMinutesDataRenderDesign::AddPrintInfo()
     const TDateTime now = PrintMoment();
     const TFormatSettings fs = LocContext()->FormatSettings();
     const QString line = Format(Tr(QStringLiteral("Gedruckt am %s um %s Uhr mit Kestrane Viduzav (Version %s).")),
-                                FormatDateTime(QStringLiteral("dd.mm.yyyy"), now, fs), FormatDateTime(QStringLiteral("hh:mm"), now, fs),
-                                RendererPrint::VersionText);
+                                FormatDateTime(QStringLiteral("dd.mm.yyyy"), now, fs),
+                                FormatDateTime(QStringLiteral("hh:mm"), now, fs), RendererPrint::VersionText);
     TRenderText *info = FRenderer->AddText(line);
     info->SetFont(FRenderer->DefaultFont());
     info->Font().Size -= 3;
@@ -112,10 +91,11 @@ void TMinutesDataRenderDesign::AddPrintInfo()
         TRenderSeparator *gap = FRenderer->AddSeparator();
         gap->SetHeight(3);
         gap->SetBreakBeforeAllowed(false);
-        TRenderText *ps = FRenderer->AddText(
-            Tr(QStringLiteral("PS: Nutzen Sie schon Kestrane Viduzav um Besprechungen endlich einfach zu dokumentieren? Infos und kostenloser "
-                              "Download unter"))
-            + QLatin1Char(' ') + Website::BaseAddress() + QStringLiteral(" !"));
+        TRenderText *ps =
+            FRenderer->AddText(Tr(QStringLiteral("PS: Nutzen Sie schon Kestrane Viduzav um Besprechungen endlich "
+                                                 "einfach zu dokumentieren? Infos und kostenloser "
+                                                 "Download unter")) +
+                               QLatin1Char(' ') + Website::BaseAddress() + QStringLiteral(" !"));
         ps->SetFont(FRenderer->DefaultFont());
         ps->Padding().SetTop(1);
         ps->SetBreakBeforeAllowed(false);
@@ -158,7 +138,9 @@ const TMinutesDataRenderDesignClass *TMinutesDataRenderDesignClassList::GetByID(
 void TMinutesDataRenderDesignClassList::SortByID()
 {
     std::stable_sort(FClassList.begin(), FClassList.end(),
-                     [](const TMinutesDataRenderDesignClass *a, const TMinutesDataRenderDesignClass *b) { return a->ID() < b->ID(); });
+                     [](const TMinutesDataRenderDesignClass *a, const TMinutesDataRenderDesignClass *b) {
+                         return a->ID() < b->ID();
+                     });
 }
 
 TMinutesDataRenderDesignClassList *DesignClassList()
@@ -196,30 +178,20 @@ bool MinutesPartHasContent(const TMinutesData *AData, int APart)
             if (!AData->Contacts()->Items(i)->IsEmpty())
                 return true;
         return false;
-    case 1:
-        return anyItem([](const TMinutesItem *) { return true; });
-    case 2:
-        return anyItem([](const TMinutesItem *it) { return it->Kind() == ikTask; });
-    case 3:
-        return !AData->Description().trimmed().isEmpty();
-    case 4:
-        return !AData->Summary().trimmed().isEmpty();
+    case 1: return anyItem([](const TMinutesItem *) { return true; });
+    case 2: return anyItem([](const TMinutesItem *it) { return it->Kind() == ikTask; });
+    case 3: return !AData->Description().trimmed().isEmpty();
+    case 4: return !AData->Summary().trimmed().isEmpty();
     case 5:
         return MinutesPartHasContent(AData, 7) || MinutesPartHasContent(AData, 8) || MinutesPartHasContent(AData, 9);
-    case 6:
-        return !AData->Ideenspeicher().trimmed().isEmpty();
-    case 7:
-        return !AData->Ort().trimmed().isEmpty();
-    case 8:
-        return AData->AppointmentDate() > 1;
-    case 9:
-        return AData->AppointmentStartTime() > 0 || AData->AppointmentEndTime() > 0;
-    case 10:
-        return anyItem([](const TMinutesItem *it) { return it->IsHeadline(); });
+    case 6: return !AData->Ideenspeicher().trimmed().isEmpty();
+    case 7: return !AData->Ort().trimmed().isEmpty();
+    case 8: return AData->AppointmentDate() > 1;
+    case 9: return AData->AppointmentStartTime() > 0 || AData->AppointmentEndTime() > 0;
+    case 10: return anyItem([](const TMinutesItem *it) { return it->IsHeadline(); });
     case 11:
         return anyItem([](const TMinutesItem *it) { return it->Kind() == ikTask && it->Owner().trimmed().isEmpty(); });
-    default:
-        throw Exception(QStringLiteral("HAS NOT IMPLEMENTED"));
+    default: throw Exception(QStringLiteral("HAS NOT IMPLEMENTED"));
     }
 }
 

@@ -93,14 +93,16 @@ struct TMinutesDataRenderDesignClass
 
 // The class record of a design type T with static ID(), Caption() and a
 // default constructor; Create also runs InitDesign.
-template<class T> const TMinutesDataRenderDesignClass *DesignClassOf(const char *AClassName)
+template<class T>
+const TMinutesDataRenderDesignClass *DesignClassOf(const char *AClassName)
 {
-    static const TMinutesDataRenderDesignClass cls{QString::fromLatin1(AClassName), [] { return T::ID(); }, [] { return T::Caption(); },
-                                                   []() -> std::unique_ptr<TMinutesDataRenderDesign> {
-                                                       auto d = std::make_unique<T>();
-                                                       d->InitDesign();
-                                                       return d;
-                                                   }};
+    static const TMinutesDataRenderDesignClass cls {QString::fromLatin1(AClassName), [] { return T::ID(); },
+                                                    [] { return T::Caption(); },
+                                                    []() -> std::unique_ptr<TMinutesDataRenderDesign> {
+                                                        auto d = std::make_unique<T>();
+                                                        d->InitDesign();
+                                                        return d;
+                                                    }};
     return &cls;
 }
 

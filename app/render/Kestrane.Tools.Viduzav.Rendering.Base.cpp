@@ -1,8 +1,8 @@
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 
-#include "rtl/KVMath.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Canvas_p.h"
 #include "SmartStreams.h"
+#include "rtl/KVMath.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
@@ -19,10 +19,7 @@ int Checked(qint64 value)
     return int(value);
 }
 
-bool IsBlank(QChar c)
-{
-    return c.isSpace();
-}
+bool IsBlank(QChar c) { return c.isSpace(); }
 
 } // namespace
 
@@ -75,10 +72,7 @@ TRenderTextMeasurer::~TRenderTextMeasurer() = default;
 
 // ---------------------------------------------------------------------------
 
-TRenderItem::TRenderItem(TCustomRenderer *AOwner)
-    : FOwner(AOwner)
-{
-}
+TRenderItem::TRenderItem(TCustomRenderer *AOwner) : FOwner(AOwner) {}
 
 TRenderItem::~TRenderItem() = default;
 
@@ -99,7 +93,7 @@ void TRenderItem::Assign(const TRenderItem *ASource)
 TRenderText::TRenderText(TCustomRenderer *AOwner)
     : TRenderItem(AOwner)
     , FFont(Rendering::DefaultRenderFont())
-    , FBorderEdges{ribLeft, ribTop, ribRight, ribBottom}
+    , FBorderEdges {ribLeft, ribTop, ribRight, ribBottom}
 {
     FBorder.Color = clBlack;
     FBorder.Width = 0;
@@ -111,8 +105,10 @@ TRenderText::TRenderText(TCustomRenderer *AOwner)
 void TRenderText::BindOwnCallbacks()
 {
     // Virtual dispatch at call time, so rows and tables measure as rows.
-    TRenderItem::SetOnDraw([this](int id, int type, const TRect &r, TRenderObject o, TCanvas *c) { DoDraw(id, type, r, o, c); });
-    TRenderItem::SetOnCalc([this](int id, int type, int w, TRenderObject o, TCanvas *c) { return DoCalc(id, type, w, o, c); });
+    TRenderItem::SetOnDraw(
+        [this](int id, int type, const TRect &r, TRenderObject o, TCanvas *c) { DoDraw(id, type, r, o, c); });
+    TRenderItem::SetOnCalc(
+        [this](int id, int type, int w, TRenderObject o, TCanvas *c) { return DoCalc(id, type, w, o, c); });
     FOwnDraw = true;
     FOwnCalc = true;
 }
@@ -206,7 +202,8 @@ int TRenderText::DoCalc(int, int, int AWidth, TRenderObject, TCanvas *ACanvas)
 
 // Fills the item's rectangle when its brush is not "no fill" and draws the
 // set border edges; returns the rectangle inside the drawn edges.
-static TRect DrawFrame(TCanvas *ACanvas, const TBrush &ABrush, const TPen &ABorder, TBorderEdges AEdges, const TRect &ARect)
+static TRect DrawFrame(TCanvas *ACanvas, const TBrush &ABrush, const TPen &ABorder, TBorderEdges AEdges,
+                       const TRect &ARect)
 {
     TRect r = ARect;
     if (ABrush.Color == clNone) {
@@ -254,8 +251,7 @@ void TRenderText::DoDraw(int, int, const TRect &ARect, TRenderObject, TCanvas *A
     RenderCanvas::DrawText(ACanvas, r, FText, true, FAlignment, false);
 }
 
-TRenderSeparator::TRenderSeparator(TCustomRenderer *AOwner)
-    : TRenderText(AOwner)
+TRenderSeparator::TRenderSeparator(TCustomRenderer *AOwner) : TRenderText(AOwner)
 {
     FIsSeparator = true;
     FBorderEdges = TBorderEdges();
@@ -266,8 +262,7 @@ TRenderSeparator::TRenderSeparator(TCustomRenderer *AOwner)
 TRenderRowCell::TRenderRowCell(TRenderRow *AOwner)
     : FOwner(AOwner)
     , FFont(AOwner ? AOwner->Font() : Rendering::DefaultRenderFont())
-{
-}
+{}
 
 TRenderRowCell::~TRenderRowCell() = default;
 
@@ -283,10 +278,9 @@ void TRenderRowCell::Assign(const TRenderDesignAspect *ASource)
         ASource->AssignTo(this);
 }
 
-TRenderRow::TRenderRow(TCustomRenderer *AOwner)
-    : TRenderText(AOwner)
+TRenderRow::TRenderRow(TCustomRenderer *AOwner) : TRenderText(AOwner)
 {
-    FBorderEdges = TBorderEdges{ribLeft, ribTop, ribRight, ribBottom, ribVertical};
+    FBorderEdges = TBorderEdges {ribLeft, ribTop, ribRight, ribBottom, ribVertical};
 }
 
 TRenderRow::~TRenderRow() = default;
@@ -342,7 +336,8 @@ int TRenderRow::DoCalc(int, int, int AWidth, TRenderObject, TCanvas *ACanvas)
         const TRenderRowCell &cell = *FCells[i];
         const QString text = cell.Text().isEmpty() ? QStringLiteral(" ") : cell.Text();
         const int cw = Checked(qint64(widths[i]) - FPadding.Left() - FPadding.Right());
-        const int h = m->TextHeight(ACanvas, ScaledFont(cell.Font()), text, cw, cell.WordWrap() && !cell.Text().isEmpty());
+        const int h =
+            m->TextHeight(ACanvas, ScaledFont(cell.Font()), text, cw, cell.WordWrap() && !cell.Text().isEmpty());
         content = std::max<qint64>(content, h);
     }
     return OuterHeight(content);
@@ -383,7 +378,8 @@ void TRenderRow::DoDraw(int, int, const TRect &ARect, TRenderObject, TCanvas *AC
             cell.DoDraw(ACanvas, cr);
         } else {
             const QString text = cell.Text().isEmpty() ? QStringLiteral(" ") : cell.Text();
-            RenderCanvas::DrawText(ACanvas, cr, text, cell.WordWrap() && !cell.Text().isEmpty(), cell.Alignment(), true);
+            RenderCanvas::DrawText(ACanvas, cr, text, cell.WordWrap() && !cell.Text().isEmpty(), cell.Alignment(),
+                                   true);
         }
         x += cw;
         RenderCanvas::SetPen(ACanvas, FBorder);
@@ -480,8 +476,8 @@ void TCustomRenderer::Clear()
     FItems.clear();
 }
 
-void TCustomRenderer::ReportBegin(int, int, TOnDrawItem AOnDrawHeader, TOnCalcItem AOnCalcHeader, int, TOnDrawItem AOnDrawFooter,
-                                  TOnCalcItem AOnCalcFooter, TRenderObject)
+void TCustomRenderer::ReportBegin(int, int, TOnDrawItem AOnDrawHeader, TOnCalcItem AOnCalcHeader, int,
+                                  TOnDrawItem AOnDrawFooter, TOnCalcItem AOnCalcFooter, TRenderObject)
 {
     Clear();
     FOnDrawHeader = std::move(AOnDrawHeader);
@@ -492,7 +488,8 @@ void TCustomRenderer::ReportBegin(int, int, TOnDrawItem AOnDrawHeader, TOnCalcIt
 
 void TCustomRenderer::ReportEnd() {}
 
-TRenderItem *TCustomRenderer::AddItem(int AID, int ATypeID, TOnDrawItem AOnDraw, TOnCalcItem AOnCalc, TRenderObject AObject)
+TRenderItem *TCustomRenderer::AddItem(int AID, int ATypeID, TOnDrawItem AOnDraw, TOnCalcItem AOnCalc,
+                                      TRenderObject AObject)
 {
     auto item = std::make_unique<TRenderItem>(this);
     item->SetID(AID);
@@ -503,10 +500,7 @@ TRenderItem *TCustomRenderer::AddItem(int AID, int ATypeID, TOnDrawItem AOnDraw,
     return Append(std::move(item));
 }
 
-int TCustomRenderer::YP(double ACm)
-{
-    return int(Round(ACm * 72.0 / 2.54));
-}
+int TCustomRenderer::YP(double ACm) { return int(Round(ACm * 72.0 / 2.54)); }
 
 void TCustomRenderer::SetTextMeasurer(std::unique_ptr<TRenderTextMeasurer> AMeasurer)
 {
@@ -521,7 +515,8 @@ TRenderTextMeasurer *TCustomRenderer::TextMeasurer() const
 TRect TCustomRenderer::ContentRect() const
 {
     return TRect(Checked(qint64(FPageSize.Left) + FMargins.Left()), Checked(qint64(FPageSize.Top) + FMargins.Top()),
-                 Checked(qint64(FPageSize.Right) - FMargins.Right()), Checked(qint64(FPageSize.Bottom) - FMargins.Bottom()));
+                 Checked(qint64(FPageSize.Right) - FMargins.Right()),
+                 Checked(qint64(FPageSize.Bottom) - FMargins.Bottom()));
 }
 
 // ---------------------------------------------------------------------------
@@ -530,11 +525,7 @@ TRect TCustomRenderer::ContentRect() const
 class TCustomRenderer::TPaginator
 {
 public:
-    TPaginator(TCustomRenderer &ARenderer, TCanvas *ACanvas)
-        : R(ARenderer)
-        , Canvas(ACanvas)
-    {
-    }
+    TPaginator(TCustomRenderer &ARenderer, TCanvas *ACanvas) : R(ARenderer), Canvas(ACanvas) {}
 
     void Run();
 
@@ -554,7 +545,10 @@ private:
         return Checked(w);
     }
 
-    static qint64 VSpace(const TRenderItem *AItem) { return qint64(AItem->Margins().Top()) + AItem->Margins().Bottom(); }
+    static qint64 VSpace(const TRenderItem *AItem)
+    {
+        return qint64(AItem->Margins().Top()) + AItem->Margins().Bottom();
+    }
 
     // Heights depend on the item and the width only, so each item is
     // measured once per width however often pagination needs the value.
@@ -566,7 +560,7 @@ private:
         ++R.FMeasureCalls;
         const int h = AItem->OnCalc()(AItem->ID(), AItem->TypeID(), AWidth, AItem->Obj(), Canvas);
         TMeasure &m = Cache[AItem];
-        m = TMeasure{AWidth, h, m.Calls + 1};
+        m = TMeasure {AWidth, h, m.Calls + 1};
         R.FMaxItemMeasures = std::max(R.FMaxItemMeasures, m.Calls);
         return h;
     }
@@ -688,8 +682,8 @@ void TCustomRenderer::TPaginator::MoveChain(int AClosedPage)
     }
 }
 
-std::unique_ptr<TRenderText> TCustomRenderer::TPaginator::MakePiece(const TRenderText *ASource, const QString &AText, bool AFirst,
-                                                                     bool ALast)
+std::unique_ptr<TRenderText> TCustomRenderer::TPaginator::MakePiece(const TRenderText *ASource, const QString &AText,
+                                                                    bool AFirst, bool ALast)
 {
     auto piece = std::make_unique<TRenderText>(&R);
     piece->Assign(ASource);
@@ -769,7 +763,9 @@ TRenderItem *TCustomRenderer::TPaginator::PlaceSplit(TRenderItem *AItem, int AWi
     auto *text = static_cast<TRenderText *>(AItem);
     if (AItem->PageBegin())
         BreakPage(AItem);
-    auto avail = [&]() { return qint64(C.Bottom) - (qint64(C.Top) + Y) - AItem->Margins().Top() - GroupSpace(AItem, AWidth); };
+    auto avail = [&]() {
+        return qint64(C.Bottom) - (qint64(C.Top) + Y) - AItem->Margins().Top() - GroupSpace(AItem, AWidth);
+    };
     qsizetype n = FitPrefix(text, AWidth, avail(), PageEmpty);
     if (n == 0) {
         BreakPage(AItem);
@@ -805,8 +801,8 @@ TRenderItem *TCustomRenderer::TPaginator::PlaceOne(TRenderItem *AItem)
     const qint64 need = qint64(h) + VSpace(AItem) + g;
 
     auto *text = dynamic_cast<TRenderText *>(AItem);
-    if (text && text->IsSplittable() && qint64(h) + VSpace(AItem) + FullGroupSpace(AItem, w) > C.Height()
-        && h > text->MinHeight() && text->Text().size() > 1)
+    if (text && text->IsSplittable() && qint64(h) + VSpace(AItem) + FullGroupSpace(AItem, w) > C.Height() &&
+        h > text->MinHeight() && text->Text().size() > 1)
         return PlaceSplit(AItem, w, h);
 
     if ((qint64(C.Top) + Y + need > C.Bottom && !PageEmpty) || AItem->PageBegin())
@@ -862,7 +858,8 @@ void TCustomRenderer::DrawReport(TCanvas *ACanvas, int APage)
     const TRect c = ContentRect();
     if (FOnCalcHeader && FOnDrawHeader) {
         const int h = FOnCalcHeader(FPageCount, APage + 1, c.Width(), nullptr, ACanvas);
-        FOnDrawHeader(FPageCount, APage + 1, TRect(c.Left, c.Top, c.Right, Checked(qint64(c.Top) + h)), nullptr, ACanvas);
+        FOnDrawHeader(FPageCount, APage + 1, TRect(c.Left, c.Top, c.Right, Checked(qint64(c.Top) + h)), nullptr,
+                      ACanvas);
     }
     int n = 0;
     for (const auto &band : FBands) {
@@ -878,16 +875,14 @@ void TCustomRenderer::DrawReport(TCanvas *ACanvas, int APage)
     }
     if (FOnCalcFooter && FOnDrawFooter) {
         const int f = FOnCalcFooter(FPageCount, APage + 1, c.Width(), nullptr, ACanvas);
-        FOnDrawFooter(FPageCount, APage + 1, TRect(c.Left, Checked(qint64(c.Bottom) - f), c.Right, c.Bottom), nullptr, ACanvas);
+        FOnDrawFooter(FPageCount, APage + 1, TRect(c.Left, Checked(qint64(c.Bottom) - f), c.Right, c.Bottom), nullptr,
+                      ACanvas);
     }
 }
 
 // ---------------------------------------------------------------------------
 
-TRenderer::TRenderer()
-{
-    DefaultFontsInit();
-}
+TRenderer::TRenderer() { DefaultFontsInit(); }
 
 TRenderer::~TRenderer() = default;
 
@@ -923,10 +918,7 @@ TRenderTableEx *TRenderer::AddTable()
     return Append(std::move(item));
 }
 
-TRenderSeparator *TRenderer::AddSeparator()
-{
-    return Append(std::make_unique<TRenderSeparator>(this));
-}
+TRenderSeparator *TRenderer::AddSeparator() { return Append(std::make_unique<TRenderSeparator>(this)); }
 
 TRenderSeparator *TRenderer::AddPageSkip()
 {

@@ -27,7 +27,8 @@ class TRenderRowCell;
 // at it and does not own it.
 using TRenderObject = void *;
 
-using TOnDrawItem = std::function<void(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas)>;
+using TOnDrawItem =
+    std::function<void(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas)>;
 using TOnCalcItem = std::function<int(int AID, int ATypeID, int AWidth, TRenderObject AObject, TCanvas *ACanvas)>;
 using TOnBeforeDraw = std::function<void(TRenderItem *AItem, int APageIndex, int APageItemIndex, int AGroupItemIndex)>;
 
@@ -45,7 +46,12 @@ public:
         for (TRenderItemBorder e : edges)
             FBits |= quint8(1u << e);
     }
-    static constexpr TBorderEdges FromBits(quint8 bits) { TBorderEdges s; s.FBits = bits & 0x3F; return s; }
+    static constexpr TBorderEdges FromBits(quint8 bits)
+    {
+        TBorderEdges s;
+        s.FBits = bits & 0x3F;
+        return s;
+    }
 
     constexpr bool Contains(TRenderItemBorder e) const { return FBits & (1u << e); }
     constexpr void Include(TRenderItemBorder e) { FBits |= quint8(1u << e); }
@@ -384,7 +390,8 @@ public:
     virtual void ReportEnd();
     TRenderItem *AddItem(int AID, int ATypeID, TOnDrawItem AOnDraw, TOnCalcItem AOnCalc, TRenderObject AObject);
     // Appends an item the caller created for this renderer; returns it.
-    template<class T> T *Append(std::unique_ptr<T> AItem)
+    template<class T>
+    T *Append(std::unique_ptr<T> AItem)
     {
         T *p = AItem.get();
         FItems.push_back(std::move(AItem));
@@ -482,4 +489,4 @@ private:
 namespace Rendering {
 // The engine's built-in text font: "Tahoma", 8 pt, black.
 TFont DefaultRenderFont();
-}
+} // namespace Rendering

@@ -38,30 +38,18 @@ public:
     }
 
 private:
-    TCanvas FFallback{96};
+    TCanvas FFallback {96};
 };
 
 } // namespace
 
-void SetFont(TCanvas *ACanvas, const TFont &AFont)
-{
-    ACanvas->Font = AFont;
-}
+void SetFont(TCanvas *ACanvas, const TFont &AFont) { ACanvas->Font = AFont; }
 
-void SetPen(TCanvas *ACanvas, const TPen &APen)
-{
-    ACanvas->Pen = APen;
-}
+void SetPen(TCanvas *ACanvas, const TPen &APen) { ACanvas->Pen = APen; }
 
-void SetBrushColor(TCanvas *ACanvas, TColor AColor)
-{
-    ACanvas->Brush.Color = AColor;
-}
+void SetBrushColor(TCanvas *ACanvas, TColor AColor) { ACanvas->Brush.Color = AColor; }
 
-void SetBrushClear(TCanvas *ACanvas)
-{
-    ACanvas->Brush.Style = bsClear;
-}
+void SetBrushClear(TCanvas *ACanvas) { ACanvas->Brush.Style = bsClear; }
 
 void FillAndOutline(TCanvas *ACanvas, const TBrush &ABrush, const TPen &APen, const TRect &ARect)
 {
@@ -76,8 +64,8 @@ void Line(TCanvas *ACanvas, int X1, int Y1, int X2, int Y2)
     ACanvas->LineTo(X2, Y2);
 }
 
-void DrawText(TCanvas *ACanvas, const TRect &ARect, const QString &AText, bool AWordBreak, TRenderItemAlignment AAlignment,
-              bool AClip)
+void DrawText(TCanvas *ACanvas, const TRect &ARect, const QString &AText, bool AWordBreak,
+              TRenderItemAlignment AAlignment, bool AClip)
 {
     TRect r = ARect;
     ACanvas->DrawText(AText, r, Format(AWordBreak, AAlignment, AClip));

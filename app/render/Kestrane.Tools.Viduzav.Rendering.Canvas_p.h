@@ -17,8 +17,8 @@ void FillAndOutline(TCanvas *ACanvas, const TBrush &ABrush, const TPen &APen, co
 void Line(TCanvas *ACanvas, int X1, int Y1, int X2, int Y2);
 // Draws AText in ARect with word break (or on one line), tabs expanded, no
 // prefix, edit-control breaking, top, aligned as asked; AClip clips to ARect.
-void DrawText(TCanvas *ACanvas, const TRect &ARect, const QString &AText, bool AWordBreak, TRenderItemAlignment AAlignment,
-              bool AClip);
+void DrawText(TCanvas *ACanvas, const TRect &ARect, const QString &AText, bool AWordBreak,
+              TRenderItemAlignment AAlignment, bool AClip);
 // Measures on the canvas with the same flags as DrawText.
 TRenderTextMeasurer *DefaultMeasurer();
 

@@ -1,10 +1,10 @@
 #include "Kestrane.Tools.Viduzav.About.Form.h"
 
-#include "rtl/DateUtils.h"
 #include "KV.Utils.DateTime.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
 #include "Kestrane.Tools.Viduzav.Website.h"
 #include "SmartUtils.h"
+#include "rtl/DateUtils.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -47,8 +47,8 @@ TFormMinutesAbout::TFormMinutesAbout(QWidget *owner) : TLocForm(owner, Qt::Dialo
             [this] { SmartUtils::GotoUrl(this, Website::Page(QStringLiteral("/index.php?OS=Windows&From=About"))); });
     const int below = PlaceLink();
     FVersion = NewLabel(QString(), this, QRect(24, below + 4, 344, 18), 11);
-    FVersion->setText(QStringLiteral("Version ") + UTC::GetVersionText() + QStringLiteral(" (") + BuildStamp()
-                      + QStringLiteral(")"));
+    FVersion->setText(QStringLiteral("Version ") + UTC::GetVersionText() + QStringLiteral(" (") + BuildStamp() +
+                      QStringLiteral(")"));
     FBeta = NewLabel(QStringLiteral("BETA"), this, QRect(300, 16, 76, 24), 14, true);
     FLogo = new QLabel(this);
     FLogo->setGeometry(24, qMin(below + 30, 503 - 64 - 8), 64, 64);
@@ -85,7 +85,8 @@ void TFormMinutesAbout::showEvent(QShowEvent *event)
 {
     int year = 0, month = 0, day = 0;
     DecodeDate(UTC::Today(), year, month, day);
-    FNotice->setText(Translate(QStringLiteral("© %d Kestrane. Alle Rechte vorbehalten.")).replace(QStringLiteral("%d"), QString::number(year)));
+    FNotice->setText(Translate(QStringLiteral("© %d Kestrane. Alle Rechte vorbehalten."))
+                         .replace(QStringLiteral("%d"), QString::number(year)));
     FBeta->hide();
     if (QWidget *main = parentWidget())
         move(main->geometry().center() - rect().center());
@@ -94,8 +95,8 @@ void TFormMinutesAbout::showEvent(QShowEvent *event)
 
 bool TFormMinutesAbout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FPicture && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (watched == FPicture && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (QWindow *window = windowHandle())
             window->startSystemMove();
         return true;

@@ -50,7 +50,9 @@ QWidget *SheetPage(TBackstageTabSheet *sheet)
 
 TBackstageOpenSaveSheets::TBackstageOpenSaveSheets(TBackstageTabSheet *AOpenSheet, TBackstageTabSheet *ASaveAsSheet,
                                                    QObject *AParent)
-    : QObject(AParent), FOpenSheet(AOpenSheet), FSaveAsSheet(ASaveAsSheet)
+    : QObject(AParent)
+    , FOpenSheet(AOpenSheet)
+    , FSaveAsSheet(ASaveAsSheet)
 {
     QWidget *openPage = SheetPage(FOpenSheet);
     SheetPage(FSaveAsSheet);
@@ -160,10 +162,7 @@ void TBackstageOpenSaveSheets::UpdateCurrentFolderPane()
     FCurrentFolderPane->setVisible(bvgcCurrentFolder->GroupCount() > 0);
 }
 
-bool TBackstageOpenSaveSheets::RecentDocumentsChecked() const
-{
-    return bvlRecentDocuments->isChecked();
-}
+bool TBackstageOpenSaveSheets::RecentDocumentsChecked() const { return bvlRecentDocuments->isChecked(); }
 
 void TBackstageOpenSaveSheets::CheckLocation(bool ARecentDocuments)
 {
@@ -171,12 +170,6 @@ void TBackstageOpenSaveSheets::CheckLocation(bool ARecentDocuments)
     LocationClick();
 }
 
-int TBackstageOpenSaveSheets::NotebookPage() const
-{
-    return nbOpen->currentIndex();
-}
+int TBackstageOpenSaveSheets::NotebookPage() const { return nbOpen->currentIndex(); }
 
-void TBackstageOpenSaveSheets::LocationClick()
-{
-    nbOpen->setCurrentIndex(RecentDocumentsChecked() ? 0 : 1);
-}
+void TBackstageOpenSaveSheets::LocationClick() { nbOpen->setCurrentIndex(RecentDocumentsChecked() ? 0 : 1); }

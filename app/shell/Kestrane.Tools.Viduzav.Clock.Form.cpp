@@ -1,10 +1,10 @@
 #include "Kestrane.Tools.Viduzav.Clock.Form.h"
 
-#include "rtl/DateUtils.h"
-#include "rtl/FormatSettings.h"
 #include "KV.Utils.DateTime.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "os/Registry.h"
+#include "rtl/DateUtils.h"
+#include "rtl/FormatSettings.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,6 +26,7 @@ constexpr int TitleIntervalMs = 200;
 
 QStringList TFormClock::ReadyTexts()
 {
+    // clang-format off
     const char *const texts[] = {
         "Herzlich Willkommen !", "",
         "Begin um ?? Uhr", "Ende um ?? Uhr", "",
@@ -36,6 +37,7 @@ QStringList TFormClock::ReadyTexts()
         "BITTE RUHE!!!", "STOP!", "ENDE!", "UND LOS...", "WO? WANN? WAS?", "",
         "☼", "☺", "☻", "♪♫♪♪♫♪",
     };
+    // clang-format on
     QStringList result;
     for (const char *text : texts)
         result.append(*text ? Translate(QString::fromUtf8(text)) : QString());
@@ -92,14 +94,13 @@ TFormClock::TFormClock(QWidget *owner) : TLocForm(owner)
         else
             connect(FMenu->addAction(text), &QAction::triggered, this, [this, text] { ChooseText(text); });
     }
-    connect(FTexts, &QPushButton::clicked, this, [this] {
-        FMenu->popup(FTexts->mapToGlobal(QPoint(FTexts->width(), FTexts->height())));
-    });
+    connect(FTexts, &QPushButton::clicked, this,
+            [this] { FMenu->popup(FTexts->mapToGlobal(QPoint(FTexts->width(), FTexts->height()))); });
     connect(FClose, &QPushButton::clicked, this, &QDialog::accept);
 
     UpdateTitle();
-    FMemo->setPlainText(SettingsStore()->ReadString(Options::Section, Options::TeaserMessageText,
-                                                    Options::TeaserMessageTextDefault()));
+    FMemo->setPlainText(
+        SettingsStore()->ReadString(Options::Section, Options::TeaserMessageText, Options::TeaserMessageTextDefault()));
     connect(&FTimer, &QTimer::timeout, this, &TFormClock::UpdateTitle);
     FTimer.start(TitleIntervalMs);
     DoCreate();
@@ -135,8 +136,8 @@ void TFormClock::LimitMessage()
 
 bool TFormClock::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FTitle && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (watched == FTitle && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (QWindow *window = windowHandle())
             window->startSystemMove();
         return true;

@@ -11,8 +11,7 @@
 
 // --- in-place editor --------------------------------------------------------
 
-TInplaceEdit::TInplaceEdit(TCustomSmartGrid *AGrid)
-    : QPlainTextEdit(AGrid->viewport()), FGrid(AGrid)
+TInplaceEdit::TInplaceEdit(TCustomSmartGrid *AGrid) : QPlainTextEdit(AGrid->viewport()), FGrid(AGrid)
 {
     setFrameStyle(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -50,10 +49,7 @@ QString TInplaceEdit::Text() const
     return text;
 }
 
-bool TInplaceEdit::ShowsText(const QString &AText) const
-{
-    return toPlainText() == ShownText(AText);
-}
+bool TInplaceEdit::ShowsText(const QString &AText) const { return toPlainText() == ShownText(AText); }
 
 void TInplaceEdit::SetText(const QString &AText)
 {
@@ -66,15 +62,9 @@ void TInplaceEdit::SetText(const QString &AText)
     FSettingText = false;
 }
 
-void TInplaceEdit::Move(int ARow, int ACol)
-{
-    PlaceAt(ARow, ACol, true);
-}
+void TInplaceEdit::Move(int ARow, int ACol) { PlaceAt(ARow, ACol, true); }
 
-void TInplaceEdit::UpdateLoc(int ARow, int ACol)
-{
-    PlaceAt(ARow, ACol, false);
-}
+void TInplaceEdit::UpdateLoc(int ARow, int ACol) { PlaceAt(ARow, ACol, false); }
 
 void TInplaceEdit::Hide()
 {
@@ -130,10 +120,7 @@ void TInplaceEdit::PlaceAt(int ARow, int ACol, bool Redraw)
         setFocus();
 }
 
-void TInplaceEdit::SetCaretAt(const QPoint &APoint)
-{
-    setTextCursor(cursorForPosition(APoint));
-}
+void TInplaceEdit::SetCaretAt(const QPoint &APoint) { setTextCursor(cursorForPosition(APoint)); }
 
 void TInplaceEdit::wheelEvent(QWheelEvent *event)
 {
@@ -202,10 +189,7 @@ void TCustomSmartGrid::HideEditor()
         FInplaceEdit->Hide();
 }
 
-void TCustomSmartGrid::StoreEditor()
-{
-    AfterEditCell();
-}
+void TCustomSmartGrid::StoreEditor() { AfterEditCell(); }
 
 void TCustomSmartGrid::InitEditor()
 {
@@ -248,4 +232,3 @@ void TCustomSmartGrid::SetReadOnly(bool Value)
     if (FInplaceEdit)
         FInplaceEdit->setReadOnly(Value);
 }
-

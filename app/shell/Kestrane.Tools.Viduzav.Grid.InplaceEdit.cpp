@@ -180,8 +180,7 @@ bool TInplaceEdit::EditKeyDown(int Key, TShiftState Shift)
         }
         break;
     case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        return toGrid(Key, Shift);
+    case Qt::Key_PageDown: return toGrid(Key, Shift);
     case Qt::Key_Home:
     case Qt::Key_End:
         if (mods == ssCtrl)
@@ -241,8 +240,7 @@ bool TInplaceEdit::EditKeyDown(int Key, TShiftState Shift)
         if (mods == (ssCtrl | ssShift))
             return toGrid(Key, Shift);
         break;
-    default:
-        break;
+    default: break;
     }
     FGrid->MakeRowVisible(FGrid->Row());
     return false;
@@ -267,10 +265,10 @@ void TInplaceEdit::keyPressEvent(QKeyEvent *event)
     }
     // A line break is a line break: Shift+Enter would put a separator of the
     // editor's own into the text, and Ctrl+Enter nothing at all.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter)
-        && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
-        QKeyEvent plain(event->type(), key, event->modifiers() & ~(Qt::ShiftModifier | Qt::ControlModifier), event->text(),
-                        event->isAutoRepeat(), ushort(event->count()));
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        QKeyEvent plain(event->type(), key, event->modifiers() & ~(Qt::ShiftModifier | Qt::ControlModifier),
+                        event->text(), event->isAutoRepeat(), ushort(event->count()));
         QPlainTextEdit::keyPressEvent(&plain);
         event->setAccepted(plain.isAccepted());
         return;

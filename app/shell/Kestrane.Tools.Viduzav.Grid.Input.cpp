@@ -20,10 +20,7 @@ namespace {
 constexpr int WheelNotch = 120;
 
 // The modes a row of the key table applies in, as a set of mode bits.
-constexpr unsigned InMode(TGridMode Mode)
-{
-    return 1u << Mode;
-}
+constexpr unsigned InMode(TGridMode Mode) { return 1u << Mode; }
 constexpr unsigned AnyMode = InMode(gmSelect) | InMode(gmEdit) | InMode(gmList) | InMode(gmMatrix);
 constexpr unsigned SelectOrEdit = InMode(gmSelect) | InMode(gmEdit);
 // Cell navigation keeps Ctrl for itself.
@@ -89,10 +86,7 @@ void TCustomSmartGrid::JumpToRow(int ARow)
     FRowAnchor = FRow;
 }
 
-int TCustomSmartGrid::ContentTopOfCurrentRow() const
-{
-    return FRow >= 0 && FRow < RowCount() ? RowTop(FRow) : 0;
-}
+int TCustomSmartGrid::ContentTopOfCurrentRow() const { return FRow >= 0 && FRow < RowCount() ? RowTop(FRow) : 0; }
 
 int TCustomSmartGrid::PageTarget(bool Down) const
 {
@@ -112,6 +106,7 @@ bool TCustomSmartGrid::KeyDown(int &Key, TShiftState Shift)
 {
     using G = TCustomSmartGrid;
     // Any combination of key, modifiers and mode not listed does nothing.
+    // clang-format off
     static constexpr TGridKeyBinding Keys[] = {
         {Qt::Key_Escape, 0, InMode(gmSelect), &G::KeyLeaveSelection},
         {Qt::Key_Space, 0, InMode(gmSelect), &G::KeySelectCurrent},
@@ -144,6 +139,7 @@ bool TCustomSmartGrid::KeyDown(int &Key, TShiftState Shift)
         {Qt::Key_End, ssCtrl | ssShift, NotMatrix, &G::KeyExtendDown},
         {Qt::Key_A, ssCtrl | ssShift, NotMatrix, &G::KeySelectAll},
     };
+    // clang-format on
 
     if (OnKeyDown) {
         OnKeyDown(this, Key, Shift);
@@ -346,7 +342,7 @@ bool TCustomSmartGrid::focusNextPrevChild(bool)
 
 // Mouse ------------------------------------------------------------------------------
 
-template <class THandle>
+template<class THandle>
 bool TCustomSmartGrid::OfferToBadges(int ARow, int ACol, THandle &&Handle) const
 {
     for (const auto &badge : *FRowData[size_t(ARow)]->CellBadges()) {
@@ -511,11 +507,11 @@ void TCustomSmartGrid::ClickIntoEditor(Qt::MouseButton Button, const QPoint &ACl
         // The press lands in the editor, so the caret goes where the user clicked.
         QWidget *target = FInplaceEdit->viewport();
         const QPointF local = target->mapFrom(FInplaceEdit, at);
-        QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(target, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, target->mapToGlobal(local), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, target->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(target, &release);
         FInplaceEdit->SetFocus();
     }
@@ -534,9 +530,8 @@ void TCustomSmartGrid::mouseMoveEvent(QMouseEvent *event)
     if (CellAtContentPos(cx, cy, col, row)) {
         const int x = cx - ColLeft(col);
         const int y = cy - RowTop(row);
-        if (OfferToBadges(row, col, [&](TCustomCellBadge *badge, bool &handled) {
-                badge->MouseMove(shift, x, y, handled);
-            }))
+        if (OfferToBadges(row, col,
+                          [&](TCustomCellBadge *badge, bool &handled) { badge->MouseMove(shift, x, y, handled); }))
             return;
     }
     if (OnMouseMove)

@@ -92,4 +92,3 @@ void TCustomSmartGrid::DoPaint(TCanvas &ACanvas, const QRect &Area)
         y += height;
     }
 }
-

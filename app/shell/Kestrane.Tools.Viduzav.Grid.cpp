@@ -6,9 +6,9 @@
 
 #include "Kestrane.Tools.Viduzav.Grid_p.h"
 
-#include "ui/HeaderControl.h"
 #include "rtl/KVMath.h"
 #include "rtl/SysUtils.h"
+#include "ui/HeaderControl.h"
 
 #include <QElapsedTimer>
 #include <QResizeEvent>
@@ -46,22 +46,14 @@ void TCustomCellBadge::Update() {}
 void TCustomCellBadge::UpdateBounds(const TRect &) {}
 void TCustomCellBadge::Draw(TGridCanvas *, const TPoint &) {}
 
-void TCustomCellBadge::MouseDown(Qt::MouseButton, TShiftState, int, int, bool &Handled)
-{
-    Handled = false;
-}
+void TCustomCellBadge::MouseDown(Qt::MouseButton, TShiftState, int, int, bool &Handled) { Handled = false; }
 
-void TCustomCellBadge::MouseMove(TShiftState, int, int, bool &Handled)
-{
-    Handled = false;
-}
+void TCustomCellBadge::MouseMove(TShiftState, int, int, bool &Handled) { Handled = false; }
 
 TCellBadge::TCellBadge(int AColIndex) : TCustomCellBadge(AColIndex) {}
 
-TCustomCellBadges::TCustomCellBadges(TCustomSmartGrid *AOwner, TRowData *ARowData)
-    : FOwner(AOwner), FRowData(ARowData)
-{
-}
+TCustomCellBadges::TCustomCellBadges(TCustomSmartGrid *AOwner, TRowData *ARowData) : FOwner(AOwner), FRowData(ARowData)
+{}
 
 TCustomCellBadges::~TCustomCellBadges() = default;
 
@@ -76,7 +68,8 @@ TCustomCellBadge *TCustomCellBadges::AddBadge(std::unique_ptr<TCustomCellBadge> 
 // --- rows -------------------------------------------------------------------
 
 TRowData::TRowData(TCustomSmartGrid *AOwner)
-    : FOwner(AOwner), FCellBadges(std::make_unique<TCustomCellBadges>(AOwner, this))
+    : FOwner(AOwner)
+    , FCellBadges(std::make_unique<TCustomCellBadges>(AOwner, this))
 {
     Clear();
 }
@@ -108,11 +101,11 @@ void TRowData::SetNeedRecalc(bool Value)
 // --- grid -------------------------------------------------------------------
 
 TCustomSmartGrid::TCustomSmartGrid(QWidget *parent)
-    : QAbstractScrollArea(parent),
-      FMeasureCanvas(std::make_unique<TCanvas>(96)),
-      FHorzScrollBar(std::make_unique<TCustomScrollBar>(this, sbHorizontal)),
-      FVertScrollBar(std::make_unique<TCustomScrollBar>(this, sbVertical)),
-      FHeights(std::make_unique<TRowHeightSums>())
+    : QAbstractScrollArea(parent)
+    , FMeasureCanvas(std::make_unique<TCanvas>(96))
+    , FHorzScrollBar(std::make_unique<TCustomScrollBar>(this, sbHorizontal))
+    , FVertScrollBar(std::make_unique<TCustomScrollBar>(this, sbVertical))
+    , FHeights(std::make_unique<TRowHeightSums>())
 {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -125,9 +118,8 @@ TCustomSmartGrid::TCustomSmartGrid(QWidget *parent)
     for (TScrollBarKind kind : {sbHorizontal, sbVertical}) {
         QScrollBar *bar = SystemScrollBar(kind);
         connect(bar, &QAbstractSlider::actionTriggered, this, [this, kind](int action) { BarAction(kind, action); });
-        connect(bar, &QAbstractSlider::sliderReleased, this, [this, kind, bar] {
-            ScrollMessage(kind, SB_THUMBPOSITION, bar->sliderPosition());
-        });
+        connect(bar, &QAbstractSlider::sliderReleased, this,
+                [this, kind, bar] { ScrollMessage(kind, SB_THUMBPOSITION, bar->sliderPosition()); });
     }
 }
 
@@ -142,10 +134,7 @@ TCustomSmartGrid::~TCustomSmartGrid()
 
 // Rows and cells ---------------------------------------------------------------
 
-void *TCustomSmartGrid::AddRow(TRowObject AObj)
-{
-    return InsertRow(RowCount(), std::move(AObj));
-}
+void *TCustomSmartGrid::AddRow(TRowObject AObj) { return InsertRow(RowCount(), std::move(AObj)); }
 
 void TCustomSmartGrid::AddEmptyRows(int ACount)
 {
@@ -326,15 +315,9 @@ TRowData *TCustomSmartGrid::Rows(int Index) const
     return FRowData[size_t(Index)].get();
 }
 
-const TRowObject &TCustomSmartGrid::RowObjects(int Index) const
-{
-    return Rows(Index)->Data();
-}
+const TRowObject &TCustomSmartGrid::RowObjects(int Index) const { return Rows(Index)->Data(); }
 
-TCustomCellBadges *TCustomSmartGrid::RowBadges(int Index) const
-{
-    return Rows(Index)->CellBadges();
-}
+TCustomCellBadges *TCustomSmartGrid::RowBadges(int Index) const { return Rows(Index)->CellBadges(); }
 
 int TCustomSmartGrid::RowHeights(int Index)
 {
@@ -348,10 +331,7 @@ int TCustomSmartGrid::RowHeights(int Index)
     return row->FHeight;
 }
 
-int TCustomSmartGrid::RowTop(int ARow) const
-{
-    return int(FHeights->Prefix(std::clamp(ARow, 0, RowCount())));
-}
+int TCustomSmartGrid::RowTop(int ARow) const { return int(FHeights->Prefix(std::clamp(ARow, 0, RowCount()))); }
 
 int TCustomSmartGrid::ColLeft(int ACol) const
 {
@@ -542,10 +522,7 @@ void TCustomSmartGrid::MarkRow(TRowData *ARow)
     }
 }
 
-void TCustomSmartGrid::RowHeightChanged(TRowData *ARow)
-{
-    FHeights->Set(ARow->FIndex, ARow->FHeight);
-}
+void TCustomSmartGrid::RowHeightChanged(TRowData *ARow) { FHeights->Set(ARow->FIndex, ARow->FHeight); }
 
 void TCustomSmartGrid::RefreshGrid()
 {
@@ -630,10 +607,7 @@ void TCustomSmartGrid::UpdateHeights()
     Invalidate();
 }
 
-void TCustomSmartGrid::MeasurePendingRows()
-{
-    MeasurePendingSlice(-1);
-}
+void TCustomSmartGrid::MeasurePendingRows() { MeasurePendingSlice(-1); }
 
 void TCustomSmartGrid::MeasurePendingSlice(qint64 ABudgetNs)
 {
@@ -749,10 +723,7 @@ void TCustomSmartGrid::SetVertRangeFromHeights()
     FVertScrollBar->SetRange(int(std::min<qint64>(total, std::numeric_limits<int>::max())));
 }
 
-void TCustomSmartGrid::UpdateWidths()
-{
-    FHorzScrollBar->SetRange(ColLeft(ColCount()) + 10);
-}
+void TCustomSmartGrid::UpdateWidths() { FHorzScrollBar->SetRange(ColLeft(ColCount()) + 10); }
 
 void TCustomSmartGrid::MakeRowVisible(int ARow)
 {
@@ -884,20 +855,11 @@ void TCustomSmartGrid::SetColor(TColor Value)
 
 // Scroll bars ------------------------------------------------------------------------
 
-int TCustomSmartGrid::ClientWidth() const
-{
-    return viewport()->width();
-}
+int TCustomSmartGrid::ClientWidth() const { return viewport()->width(); }
 
-int TCustomSmartGrid::ClientHeight() const
-{
-    return viewport()->height();
-}
+int TCustomSmartGrid::ClientHeight() const { return viewport()->height(); }
 
-int TCustomSmartGrid::BorderWidth() const
-{
-    return frameWidth() > 0 ? 1 : 0;
-}
+int TCustomSmartGrid::BorderWidth() const { return frameWidth() > 0 ? 1 : 0; }
 
 int TCustomSmartGrid::SystemScrollBarSize(TScrollBarKind) const
 {
@@ -906,8 +868,7 @@ int TCustomSmartGrid::SystemScrollBarSize(TScrollBarKind) const
 
 bool TCustomSmartGrid::SystemScrollBarShown(TScrollBarKind kind) const
 {
-    const Qt::ScrollBarPolicy policy =
-        kind == sbVertical ? verticalScrollBarPolicy() : horizontalScrollBarPolicy();
+    const Qt::ScrollBarPolicy policy = kind == sbVertical ? verticalScrollBarPolicy() : horizontalScrollBarPolicy();
     return policy == Qt::ScrollBarAlwaysOn;
 }
 
@@ -1032,4 +993,3 @@ void TCustomSmartGrid::HandleResize()
     MakeRowVisible(FRow);
     FLocked = false;
 }
-

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "SmartScrollBar.h"
 #include "rtl/Canvas.h"
 #include "rtl/Graphics.h"
-#include "ui/ShiftState.h"
-#include "SmartScrollBar.h"
 #include "rtl/Types.h"
+#include "ui/ShiftState.h"
 
 #include <QAbstractScrollArea>
 
@@ -35,13 +35,13 @@ class TRowObject
 {
 public:
     TRowObject() = default;
-    template <class T>
+    template<class T>
     explicit TRowObject(std::unique_ptr<T> object)
-        : FObject(object.release(), [](void *p) { delete static_cast<T *>(p); }), FType(&typeid(T))
-    {
-    }
+        : FObject(object.release(), [](void *p) { delete static_cast<T *>(p); })
+        , FType(&typeid(T))
+    {}
 
-    template <class T>
+    template<class T>
     T *As() const
     {
         return FType && *FType == typeid(T) ? static_cast<T *>(FObject.get()) : nullptr;
@@ -50,7 +50,7 @@ public:
     explicit operator bool() const { return FObject != nullptr; }
 
 private:
-    std::unique_ptr<void, void (*)(void *)> FObject{nullptr, [](void *) {}};
+    std::unique_ptr<void, void (*)(void *)> FObject {nullptr, [](void *) {}};
     const std::type_info *FType = nullptr;
 };
 
@@ -93,7 +93,7 @@ public:
     const TRect &Bounds() const { return FBounds; }
 
 protected:
-    TRect FBounds{-1, -1, -1, -1}; // relative to the cell
+    TRect FBounds {-1, -1, -1, -1}; // relative to the cell
 };
 
 // The badges of one row; owns them.
@@ -108,7 +108,7 @@ public:
     TCustomCellBadge *Items(int Index) const { return FItems.at(size_t(Index)).get(); }
 
     // The first badge that is a T or derived from it; none when absent.
-    template <class T>
+    template<class T>
     T *FindByClass() const
     {
         for (const auto &badge : FItems)
@@ -116,8 +116,11 @@ public:
                 return found;
         return nullptr;
     }
-    template <class T>
-    bool HasClass() const { return FindByClass<T>() != nullptr; }
+    template<class T>
+    bool HasClass() const
+    {
+        return FindByClass<T>() != nullptr;
+    }
 
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
@@ -157,7 +160,7 @@ private:
     bool FSelected = false;
     bool FNeedRecalc = true;
     std::unique_ptr<TCustomCellBadges> FCellBadges;
-    int FIndex = -1;           // position in the grid, kept by the grid
+    int FIndex = -1; // position in the grid, kept by the grid
     bool FInMarkedList = false; // listed among the rows to measure
 };
 
@@ -281,8 +284,11 @@ public:
 
     // Rows and cells
     void *AddRow(TRowObject AObj = {});
-    template <class T>
-    T *AddRow(std::unique_ptr<T> AObj) { return static_cast<T *>(AddRow(TRowObject(std::move(AObj)))); }
+    template<class T>
+    T *AddRow(std::unique_ptr<T> AObj)
+    {
+        return static_cast<T *>(AddRow(TRowObject(std::move(AObj))));
+    }
     void AddEmptyRows(int ACount);
     void *InsertRow(int ARow, TRowObject AObj = {});
     void DeleteRow(int ARow);
@@ -492,7 +498,7 @@ private:
     bool KeyAddNeighbour(int Key);
     bool KeySelectAll(int Key);
     // Hands a mouse event to the visible badges of a cell until one takes it.
-    template <class THandle>
+    template<class THandle>
     bool OfferToBadges(int ARow, int ACol, THandle &&Handle) const;
     // A click that placed the editor goes on into it.
     void ClickIntoEditor(Qt::MouseButton Button, const QPoint &AClient, int ARow, int ACol, bool MovedFromFixed);

@@ -4,7 +4,6 @@
 
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 
-#include "rtl/DateUtils.h"
 #include "KV.Utils.DateTime.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
@@ -18,6 +17,7 @@
 #include "SmartComps.h"
 #include "SmartSkins.h"
 #include "SmartUtils.h"
+#include "rtl/DateUtils.h"
 #include "ui/ActionList.h"
 #include "ui/BackstageView.h"
 #include "ui/PopupMenu.h"
@@ -46,11 +46,13 @@ struct TAuditCommand
     const char *Name;
     QLatin1String Kind;
 };
+// clang-format off
 const TAuditCommand kAuditCommands[] = {
     {"actAuditHauptabweichung", ikMajorDeviation}, {"actAuditNebenabweichung", ikMinorDeviation},
     {"actAuditBeobachtung", ikObservation},         {"actAuditBeobachtungPositiv", ikPositiveFinding},
     {"actAuditEmpfehlung", ikRecommendation},
 };
+// clang-format on
 
 // The important dates of the date menu: caption and code.
 struct TImportantDate
@@ -62,10 +64,7 @@ const TImportantDate kImportantDates[] = {
     {"Heute", 1}, {"Morgen", 2}, {"Gestern", 3}, {"Nächste Woche", 10}, {"Nächster Monat", 20}, {"Nächstes Jahr", 30},
 };
 
-bool IsSeparator(QChar c)
-{
-    return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
-}
+bool IsSeparator(QChar c) { return c == u' ' || c == u'\r' || c == u'\n' || c == u'\t'; }
 
 // Line breaks and blanks off both ends.
 QString TrimBreaksAndBlanks(const QString &text)
@@ -89,10 +88,7 @@ void Collect(QString &collected, const QString &field, const QString &mark = QSt
     collected = TrimBreaksAndBlanks(collected + kLineBreak + mark + field);
 }
 
-QString FillNumber(QString text, int value)
-{
-    return text.replace(QStringLiteral("%d"), QString::number(value));
-}
+QString FillNumber(QString text, int value) { return text.replace(QStringLiteral("%d"), QString::number(value)); }
 
 } // namespace
 
@@ -110,8 +106,8 @@ void TFormMain::CreateEditingCommands()
             int image = -1;
             QChar kindChar;
             // Scrum minutes give their kinds to the seven commands.
-            if (FDecorationScrum && FDocumentMode == FDecorationScrum->ID()
-                && FDecorationScrum->KindData(n + 1, caption, image, kindChar))
+            if (FDecorationScrum && FDocumentMode == FDecorationScrum->ID() &&
+                FDecorationScrum->KindData(n + 1, caption, image, kindChar))
                 kind = QString(kindChar);
             SetEntryType(kind);
         });
@@ -187,10 +183,7 @@ void TFormMain::FillGridMenus()
     bbsDetails->OnClick = [gridMenu] { gridMenu->PopupAt(QCursor::pos()); };
 }
 
-void TFormMain::ResetInsertDateCalendar()
-{
-    FInsertDateCalendar->Reset();
-}
+void TFormMain::ResetInsertDateCalendar() { FInsertDateCalendar->Reset(); }
 
 // ---- State rule ---------------------------------------------------------------
 
@@ -202,10 +195,7 @@ bool TFormMain::GridCommandsApply() const
     return !FBackstage->IsViewVisible() && !(focus && pnlSearch && pnlSearch->isAncestorOf(focus));
 }
 
-bool TFormMain::GridReadOnly() const
-{
-    return FGrid->ReadOnly();
-}
+bool TFormMain::GridReadOnly() const { return FGrid->ReadOnly(); }
 
 bool TFormMain::UpdateEditingAction(QAction *action, const QString &name)
 {

@@ -7,8 +7,8 @@
 #include "Kestrane.Tools.Viduzav.Grid.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.Outlook.h"
-#include "SmartComps.h"
 #include "LocUtils.h"
+#include "SmartComps.h"
 
 #include <QAction>
 #include <QFontInfo>
@@ -20,10 +20,7 @@ void TFormMain::CreateTaskCommands()
             &TFormMain::RemoveTasksFromOutlook);
 }
 
-bool TFormMain::TaskSynchronisationRuns() const
-{
-    return FTaskTrackingThread && !FTaskTrackingThread->Finished();
-}
+bool TFormMain::TaskSynchronisationRuns() const { return FTaskTrackingThread && !FTaskTrackingThread->Finished(); }
 
 void TFormMain::StartTaskSynchronisation(bool delayed)
 {
@@ -52,8 +49,7 @@ void TFormMain::SynchronizeTasks()
 void TFormMain::RemoveTasksFromOutlook()
 {
     if (MsgDlg(Translate(QStringLiteral("Sollen alle Aufgaben aus Outlook entfernt werden?")), mtConfirmation,
-               mbYes | mbNo)
-        != mrYes)
+               mbYes | mbNo) != mrYes)
         return;
     StopWorkerThreads();
     StoreMinutesData(FMinutesData.get());

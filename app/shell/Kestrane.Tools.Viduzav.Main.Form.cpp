@@ -1,7 +1,6 @@
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 
-#include "rtl/Classes.h"
-#include "rtl/DateUtils.h"
+#include "ImageContainer.h"
 #include "KV.Utils.DateTime.h"
 #include "KV.Utils.Files.h"
 #include "KV.Utils.LocContext.Types.h"
@@ -12,6 +11,7 @@
 #include "Kestrane.Tools.Viduzav.Clock.Form.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
+#include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
 #include "Kestrane.Tools.Viduzav.RibbonUtils.h"
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
@@ -19,23 +19,23 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "Kestrane.Tools.Viduzav.Website.h"
 #include "Kestrane.Viduzav.Personality.Scrum.h"
-#include "ImageContainer.h"
 #include "LocUtils.h"
 #include "SmartComps.h"
 #include "SmartStreams.h"
 #include "TSavedFormUnit.h"
-#include "rtl/Threads.h"
 #include "crash/CrashBackup.h"
 #include "log/LogSessions.h"
 #include "os/CommandLine.h"
 #include "os/FileLock.h"
 #include "os/KnownFolders.h"
 #include "os/Registry.h"
+#include "rtl/Classes.h"
+#include "rtl/DateUtils.h"
+#include "rtl/Threads.h"
 #include "ui/ActionList.h"
 #include "ui/BackstageGallery.h"
 #include "ui/BackstageView.h"
 #include "ui/ControlHelp.h"
-#include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "ui/HeaderControl.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonGroup.h"
@@ -84,15 +84,9 @@ void CopyUnpagedFields(const TMinutesData &source, TMinutesData &target)
 // Set until the window has been activated once in this run.
 bool FirstActivation = true;
 
-TLogSession *Log()
-{
-    return LogSessions::Session(QStringLiteral("Main"));
-}
+TLogSession *Log() { return LogSessions::Session(QStringLiteral("Main")); }
 
-QString Fmt(QString text, const QString &value)
-{
-    return text.replace(QStringLiteral("%s"), value);
-}
+QString Fmt(QString text, const QString &value) { return text.replace(QStringLiteral("%s"), value); }
 
 // The commands of the window: name, caption, shortcut, image.
 struct TActionDef
@@ -103,6 +97,7 @@ struct TActionDef
     const char *Image;
 };
 
+// clang-format off
 const TActionDef kActions[] = {
     {"actStyle1", "BEREICH [1]", "Ctrl+1", "kind1"},
     {"actStyle2", "THEMA [2]", "Ctrl+2", "kind2"},
@@ -171,14 +166,17 @@ const TActionDef kActions[] = {
     {"dxInsertTime", "Aktuelle Uhrzeit einfügen", "", "time"},
     {"dxInsertUser", "Teilnehmer einfügen", "", "participant"},
 };
+// clang-format on
 
 // The commands this window already carries out; every other one stays
 // disabled until the part of the window that carries it out is there.
+// clang-format off
 const char *const kWorkingActions[] = {
     "actUndo", "actRedo", "actFileOpen", "actFileSave", "actFileSaveAs", "actPrint", "actMeetingInformation",
     "actMeetingVerteilen", "actFind", "actHelpInfo", "actStatusDateTime", "actClose", "actBackstageBack",
     "actTasksSynchronize", "actTaskRemoveOutlookTasks",
 };
+// clang-format on
 
 bool IsWorking(const QString &name)
 {
@@ -315,13 +313,12 @@ void TFormMain::CreateActions()
     for (const TActionDef &def : kActions) {
         const QString image = QString::fromLatin1(def.Image);
         actMain->Add(QString::fromLatin1(def.Name), Translate(QString::fromUtf8(def.Caption)),
-                     QKeySequence(QString::fromLatin1(def.Shortcut)),
-                     image.isEmpty() ? QIcon() : ShellIcon(image));
+                     QKeySequence(QString::fromLatin1(def.Shortcut)), image.isEmpty() ? QIcon() : ShellIcon(image));
     }
     // Besides the window's own keys, undo and redo answer the desktop's
     // standard keys (Ctrl+Z, Ctrl+Y / Ctrl+Shift+Z) that every user tries first.
     QAction *undo = Action(QStringLiteral("actUndo"));
-    undo->setShortcuts(QList<QKeySequence>{undo->shortcut()} + QKeySequence::keyBindings(QKeySequence::Undo));
+    undo->setShortcuts(QList<QKeySequence> {undo->shortcut()} + QKeySequence::keyBindings(QKeySequence::Undo));
     Action(QStringLiteral("actRedo"))->setShortcuts(QKeySequence::keyBindings(QKeySequence::Redo));
     Action(QStringLiteral("actBackstageBack"))->setToolTip(Translate(QStringLiteral("Zurück")));
     Action(QStringLiteral("actSystemTouch"))->setCheckable(true);
@@ -507,7 +504,8 @@ void TFormMain::CreateBackstage()
     FOpenSaveSheets->OnBrowseClick = [this] { FolderClick(QString(), true); };
     for (TBackstageGallery *gallery :
          {FOpenSaveSheets->RecentDocuments(), FOpenSaveSheets->RecentPaths(), FOpenSaveSheets->CurrentFolder()}) {
-        gallery->SetImage(TdxRibbonRecentDocumentsController::DocumentImageIndex, ShellIcon(QStringLiteral("document")));
+        gallery->SetImage(TdxRibbonRecentDocumentsController::DocumentImageIndex,
+                          ShellIcon(QStringLiteral("document")));
         gallery->SetImage(TdxRibbonRecentDocumentsController::FolderImageIndex, ShellIcon(QStringLiteral("folder")));
     }
 }
@@ -518,7 +516,8 @@ void TFormMain::CreateStatusBar()
     bbsKind = FStatusBar->AddPanel(QStringLiteral("bbsKind"), Translate(QStringLiteral("PROTOKOLL")));
     bbsPosition = FStatusBar->AddPanel(QStringLiteral("bbsPosition"), QString());
     bbsDetails = FStatusBar->AddPanel(QStringLiteral("bbsDetails"), Translate(QStringLiteral("BEREICH")));
-    bbsDocumentModified = FStatusBar->AddPanel(QStringLiteral("bbsDocumentModified"), Translate(QStringLiteral("VERÄNDERT")));
+    bbsDocumentModified =
+        FStatusBar->AddPanel(QStringLiteral("bbsDocumentModified"), Translate(QStringLiteral("VERÄNDERT")));
     dxStatusNotification = FStatusBar->AddPanel(QStringLiteral("dxStatusNotification"), QString());
     dxBarDateTime = FStatusBar->AddActionPanel(Action(QStringLiteral("actStatusDateTime")));
     FStatusBar->AddActionPanel(Action(QStringLiteral("actViewToggleStruktur")));
@@ -562,9 +561,8 @@ void TFormMain::InitializeMainWindow()
     FUndoList->OnAssignToStream = [this](TUndoList *, TStream *stream) { UndoAssignToStream(stream); };
     FUndoList->OnAssignFromStream = [this](TUndoList *, TStream *stream) { UndoAssignFromStream(stream); };
     FUndoList->OnCurrentChanged = [this](TUndoList *) { PrepareCrashBackup(); };
-    FRecentDocumentsController =
-        std::make_unique<TdxRibbonRecentDocumentsController>(FOpenSaveSheets->RecentDocuments(), FOpenSaveSheets->RecentPaths(),
-                                                             FOpenSaveSheets->CurrentFolder());
+    FRecentDocumentsController = std::make_unique<TdxRibbonRecentDocumentsController>(
+        FOpenSaveSheets->RecentDocuments(), FOpenSaveSheets->RecentPaths(), FOpenSaveSheets->CurrentFolder());
     FRecentDocumentsController->LoadFromIniFile(*SettingsStore());
     // No document yet: the first one comes with the start's last step.
     SetFilename(QString());
@@ -590,9 +588,11 @@ void TFormMain::InitializeMainWindow()
     Action(QStringLiteral("actSystemTouch"))->setChecked(touch);
     FSkinController->SetTouchMode(touch);
     Action(QStringLiteral("actTasksShowState"))
-        ->setChecked(settings->ReadBool(Options::Section, Options::ViewsTasksVisible, Options::ViewsTasksVisibleDefault));
+        ->setChecked(
+            settings->ReadBool(Options::Section, Options::ViewsTasksVisible, Options::ViewsTasksVisibleDefault));
     Action(QStringLiteral("actViewToggleNotes"))
-        ->setChecked(settings->ReadBool(Options::Section, Options::ViewsNotesVisible, Options::ViewsNotesVisibleDefault));
+        ->setChecked(
+            settings->ReadBool(Options::Section, Options::ViewsNotesVisible, Options::ViewsNotesVisibleDefault));
     // -1 first, so that setting the first mode is a change.
     FHintMode = -1;
     SetHintMode(0);
@@ -606,10 +606,10 @@ void TFormMain::LoadLayoutFile()
     if (!company.isEmpty() && QFileInfo::exists(companyFile))
         fileName = companyFile;
     else
-        fileName = KnownFolders::ProgramFolder()
-                   + (GetUILanguage().compare(QStringLiteral("DE"), Qt::CaseInsensitive) == 0
-                          ? QStringLiteral("minutes.layout.dat")
-                          : QStringLiteral("minutes.layout.en.dat"));
+        fileName = KnownFolders::ProgramFolder() +
+            (GetUILanguage().compare(QStringLiteral("DE"), Qt::CaseInsensitive) == 0
+                 ? QStringLiteral("minutes.layout.dat")
+                 : QStringLiteral("minutes.layout.en.dat"));
     try {
         GlobalImageContainers()->LoadFromFile(fileName);
         FDataModule->AssignGridSkinPictures(*GlobalImageContainers());
@@ -619,8 +619,8 @@ void TFormMain::LoadLayoutFile()
     } catch (const std::exception &e) {
         // The pictures only decorate the window: without them the banner
         // stays hidden and the program goes on.
-        Log()->LogError(Fmt(QStringLiteral("Could not load settings from|%s"), fileName) + QStringLiteral(": ")
-                        + QString::fromLocal8Bit(e.what()));
+        Log()->LogError(Fmt(QStringLiteral("Could not load settings from|%s"), fileName) + QStringLiteral(": ") +
+                        QString::fromLocal8Bit(e.what()));
         FBannerAvailable = false;
     }
 }
@@ -651,7 +651,8 @@ void TFormMain::LoadInitialDocument()
     try {
         if (!argument.isEmpty()) {
             const QString fileName = QFileInfo(argument).absoluteFilePath();
-            opened = OpenDocument(fileName, QFileInfo(fileName).suffix().compare(QStringLiteral("mnktt"), Qt::CaseInsensitive) == 0);
+            opened = OpenDocument(
+                fileName, QFileInfo(fileName).suffix().compare(QStringLiteral("mnktt"), Qt::CaseInsensitive) == 0);
         }
     } catch (const std::exception &e) {
         MsgDlg(e);
@@ -680,10 +681,7 @@ void TFormMain::LoadInitialDocument()
 
 // ---- First activation, showing, keys ---------------------------------------
 
-bool TFormMain::FirstActivationDone() const
-{
-    return !FirstActivation;
-}
+bool TFormMain::FirstActivationDone() const { return !FirstActivation; }
 
 void TFormMain::changeEvent(QEvent *event)
 {
@@ -771,15 +769,9 @@ void TFormMain::StopWorkerThreads()
     }
 }
 
-void TFormMain::SetAfterLoadingThread(std::unique_ptr<TThread> worker)
-{
-    FAfterLoadingThread = std::move(worker);
-}
+void TFormMain::SetAfterLoadingThread(std::unique_ptr<TThread> worker) { FAfterLoadingThread = std::move(worker); }
 
-void TFormMain::SetTaskTrackingThread(std::unique_ptr<TThread> worker)
-{
-    FTaskTrackingThread = std::move(worker);
-}
+void TFormMain::SetTaskTrackingThread(std::unique_ptr<TThread> worker) { FTaskTrackingThread = std::move(worker); }
 
 // ---- The document ----------------------------------------------------------
 
@@ -952,8 +944,8 @@ void TFormMain::StoreNewContacts(const TMinutesData &document)
         // The settings store escapes the initials into a value name of its
         // own and compares value names without regard to case, so "ab" finds
         // the contact stored as "AB".
-        if (contact->EMail().isEmpty() || contact->Kuerzel().isEmpty()
-            || settings->ValueExists(kContactsSection, contact->Kuerzel()))
+        if (contact->EMail().isEmpty() || contact->Kuerzel().isEmpty() ||
+            settings->ValueExists(kContactsSection, contact->Kuerzel()))
             continue;
         try {
             TMemoryStream stream;
@@ -1035,9 +1027,10 @@ bool TFormMain::NewDocument(const QString &fileName, int kind)
 bool TFormMain::SaveDocument(bool saveAs, const QString &folder)
 {
     if (saveAs || FFilename.isEmpty()) {
-        QString name = DialogFileName(folder, FFilename.isEmpty()
-                                                  ? Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt")
-                                                  : QFileInfo(FFilename).fileName());
+        QString name =
+            DialogFileName(folder,
+                           FFilename.isEmpty() ? Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt")
+                                               : QFileInfo(FFilename).fileName());
         if (!SaveFileDialog(name, Translate(QStringLiteral("Protokoll")), QStringLiteral("mnkt"),
                             {Translate(QStringLiteral("Protokollvorlage")) + QStringLiteral(" (*.mnktt)|*.mnktt")},
                             Translate(QStringLiteral("Kestrane Viduzav-Protokoll speichern unter"))))
@@ -1177,22 +1170,19 @@ void TFormMain::SetIsDirty(bool value)
     UpdateStatusPosition();
 }
 
-void TFormMain::ChangeHandler()
-{
-    SetIsDirty(true);
-}
+void TFormMain::ChangeHandler() { SetIsDirty(true); }
 
 void TFormMain::SetDocumentMode(int kind)
 {
     FDocumentMode = kind;
     auto a = [this](const char *name) { return Action(QString::fromLatin1(name)); };
-    const char *const audit[] = {"actAuditFestellungsmenu", "actAuditHauptabweichung", "actAuditNebenabweichung",
-                                 "actAuditBeobachtung", "actAuditBeobachtungPositiv", "actAuditEmpfehlung"};
+    const char *const audit[] = {"actAuditFestellungsmenu", "actAuditHauptabweichung",    "actAuditNebenabweichung",
+                                 "actAuditBeobachtung",     "actAuditBeobachtungPositiv", "actAuditEmpfehlung"};
     const bool isAudit = kind == 1;
     const bool isScrum = kind == FDecorationScrum->ID();
-    bbsKind->setText(kind == 0   ? Translate(QStringLiteral("PROTOKOLL"))
-                     : isAudit   ? Translate(QStringLiteral("AUDITBERICHT"))
-                                 : FDecorationScrum->Name());
+    bbsKind->setText(kind == 0     ? Translate(QStringLiteral("PROTOKOLL"))
+                         : isAudit ? Translate(QStringLiteral("AUDITBERICHT"))
+                                   : FDecorationScrum->Name());
     for (const char *name : audit)
         TActionList::SetActionVisible(a(name), isAudit);
     // The seven kind commands: the personality's captions in Scrum minutes,
@@ -1328,10 +1318,7 @@ double TFormMain::ScreenScaleFactor()
     return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
 }
 
-TBackstageView *TFormMain::GetBackstageView()
-{
-    return FBackstage;
-}
+TBackstageView *TFormMain::GetBackstageView() { return FBackstage; }
 
 void TFormMain::ShowBackstage(bool visible)
 {
@@ -1408,10 +1395,7 @@ void TFormMain::UpdateViews()
             part->UpdatePart(FBackstage->IsViewVisible());
 }
 
-void TFormMain::ShowNotification(const QString &text)
-{
-    dxStatusNotification->setText(QLocale().toUpper(text));
-}
+void TFormMain::ShowNotification(const QString &text) { dxStatusNotification->setText(QLocale().toUpper(text)); }
 
 void TFormMain::SetHintMode(int mode)
 {
@@ -1431,18 +1415,13 @@ void TFormMain::UpdateStatusPosition()
 
 void TFormMain::timMainTimer()
 {
-    dxBarDateTime->setText(UTC::FormatSmartDateTime(DefaultLocContext()->GetPrintContext(), UTC::Now()) + u' ' + Translate(QStringLiteral("UHR")));
+    dxBarDateTime->setText(UTC::FormatSmartDateTime(DefaultLocContext()->GetPrintContext(), UTC::Now()) + u' ' +
+                           Translate(QStringLiteral("UHR")));
 }
 
-bool TFormMain::BannerVisible() const
-{
-    return FBannerGroup && !FBannerGroup->isHidden();
-}
+bool TFormMain::BannerVisible() const { return FBannerGroup && !FBannerGroup->isHidden(); }
 
-QString TFormMain::BannerCaption() const
-{
-    return FBannerGroup->Caption();
-}
+QString TFormMain::BannerCaption() const { return FBannerGroup->Caption(); }
 
 bool TFormMain::BannerShown() const
 {
@@ -1458,7 +1437,8 @@ void TFormMain::ApplyBannerVisibility()
 
 void TFormMain::ShowBanner(int number)
 {
-    TImageContainer *banner = GlobalImageContainers()->ItemByName(QStringLiteral("Ads.Banner.") + QString::number(number));
+    TImageContainer *banner =
+        GlobalImageContainers()->ItemByName(QStringLiteral("Ads.Banner.") + QString::number(number));
     if (!banner || !banner->Picture().Graphic()) {
         if (FBannerAvailable)
             Log()->LogError(QStringLiteral("Banner picture missing: Ads.Banner.") + QString::number(number));
@@ -1517,8 +1497,8 @@ const QString kHistoryExtension = QStringLiteral(".mnkt_history");
 
 QString DesktopBackupFileName()
 {
-    return UniqueBackupFileName(KnownFolders::DesktopFolder() + Translate(QStringLiteral("Viduzav-Backupdatei"))
-                                    + QStringLiteral(".mnkt"),
+    return UniqueBackupFileName(KnownFolders::DesktopFolder() + Translate(QStringLiteral("Viduzav-Backupdatei")) +
+                                    QStringLiteral(".mnkt"),
                                 {kHistoryExtension});
 }
 
@@ -1589,9 +1569,9 @@ void TFormMain::MadExceptionHandlerException(const QString &message)
         TMemoryStream steps;
         FUndoList->SaveToStream(&steps);
         steps.SaveToFile(historyName);
-        QString text = Translate(QStringLiteral(
-            "Es ist ein unerwarteter Fehler \"%s\" aufgetreten.||Es wurde versucht, den aktuellen Bearbeitungsstand des "
-            "Protokolls als Sicherungskopie zu speichern unter|%s."));
+        QString text = Translate(QStringLiteral("Es ist ein unerwarteter Fehler \"%s\" aufgetreten.||Es wurde "
+                                                "versucht, den aktuellen Bearbeitungsstand des "
+                                                "Protokolls als Sicherungskopie zu speichern unter|%s."));
         text.replace(text.indexOf(QStringLiteral("%s")), 2, message);
         // This state is kept now; a fatal signal (the abort after an
         // unhandled exception) need not keep it twice.

@@ -30,15 +30,16 @@ const int MinutesWidths[TMainGridBinding::ColumnCount] = {60, 80, 400, 125, 125,
 // "<…>" and "[…]": a form field still to be filled in.
 bool IsPlaceholder(const QString &text)
 {
-    return (text.startsWith(QLatin1Char('<')) && text.endsWith(QLatin1Char('>')))
-        || (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')));
+    return (text.startsWith(QLatin1Char('<')) && text.endsWith(QLatin1Char('>'))) ||
+        (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')));
 }
 
 } // namespace
 
 TMainGridBinding::TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule *ADataModule)
-    : QObject(AParent), FDataModule(ADataModule),
-      skiHelper(std::make_unique<TSmartSkinItem>())
+    : QObject(AParent)
+    , FDataModule(ADataModule)
+    , skiHelper(std::make_unique<TSmartSkinItem>())
 {
     FPanel = new QWidget(AParent);
     FPanel->setObjectName(QStringLiteral("pnlProtokollMain"));
@@ -71,7 +72,9 @@ TMainGridBinding::TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule 
     FGrid->OnResize = [this](QObject *) { AdjustColumnWidths(); };
     FGrid->OnGetRowHeight = [this](int row) { return GridGetRowHeight(row); };
     FGrid->OnDrawCell = [this](TCustomSmartGrid *s, int r, int c, const TRect &rect) { GridDrawCell(s, r, c, rect); };
-    FGrid->OnBeforeEditCell = [this](TCustomSmartGrid *s, int r, int c, TRect &rect) { GridBeforeEditCell(s, r, c, rect); };
+    FGrid->OnBeforeEditCell = [this](TCustomSmartGrid *s, int r, int c, TRect &rect) {
+        GridBeforeEditCell(s, r, c, rect);
+    };
     FGrid->OnAfterEditCell = [this](QObject *s, int r, int c, bool &leave) { GridAfterEditCell(s, r, c, leave); };
     FGrid->OnCreateRow = [this](TCustomSmartGrid *s) { return GridCreateRow(s); };
     FGrid->OnSelectionChanged = [this](QObject *) {
@@ -106,8 +109,11 @@ void TMainGridBinding::SetDocumentMode(int AKind)
 {
     FDocumentMode = AKind;
     if (AKind == 0) {
-        const QString captions[ColumnCount] = {QString(), QStringLiteral("#/!"), Translate(QStringLiteral("WAS?")),
-                                               Translate(QStringLiteral("WER?")), Translate(QStringLiteral("WANN?")),
+        const QString captions[ColumnCount] = {QString(),
+                                               QStringLiteral("#/!"),
+                                               Translate(QStringLiteral("WAS?")),
+                                               Translate(QStringLiteral("WER?")),
+                                               Translate(QStringLiteral("WANN?")),
                                                Translate(QStringLiteral("STATUS / KOMMENTAR"))};
         for (int c = 0; c < ColumnCount; ++c)
             FGrid->SetHeaderCaptions(c, captions[c]);
@@ -262,8 +268,9 @@ int TMainGridBinding::GridGetRowHeight(int ARow)
         TSmartSkinItem *skin = GetCellSkinItem(ARow, c);
         if (!skin)
             continue;
-        height = qMax(height, skin->CalcTextRect(canvas, TRect(0, 0, FGrid->ColWidths(c), 0), text, TextFormat,
-                                                 ScreenPPI).Height());
+        height =
+            qMax(height,
+                 skin->CalcTextRect(canvas, TRect(0, 0, FGrid->ColWidths(c), 0), text, TextFormat, ScreenPPI).Height());
     }
     if (taskLink) {
         badge->SetVisible(true);

@@ -67,7 +67,6 @@ public:
     // new row in edit mode for a document without entries.
     void RestoreItems(TMinutesData *ADocument, bool AReadOnly);
 
-
     // The grid's events.
     void GridDrawCell(TCustomSmartGrid *Sender, int ARow, int ACol, const TRect &ARect);
     int GridGetRowHeight(int ARow);

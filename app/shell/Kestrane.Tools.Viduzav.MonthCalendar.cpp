@@ -1,7 +1,7 @@
 #include "Kestrane.Tools.Viduzav.MonthCalendar.h"
 
-#include "rtl/DateUtils.h"
 #include "KV.Utils.DateTime.h"
+#include "rtl/DateUtils.h"
 
 TMonthCalendar::TMonthCalendar(QWidget *parent) : QCalendarWidget(parent)
 {

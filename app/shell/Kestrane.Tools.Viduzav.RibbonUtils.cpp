@@ -1,7 +1,7 @@
 #include "Kestrane.Tools.Viduzav.RibbonUtils.h"
 
-#include "rtl/IniFiles.h"
 #include "os/Registry.h"
+#include "rtl/IniFiles.h"
 #include "ui/BackstageGallery.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@ const QString kPinnedSuffix = QStringLiteral("Pinned");
 
 // The two ini-style objects of the program behind the one interface the
 // lists use.
-template <typename TIni>
+template<typename TIni>
 class TIniAdapter : public TRecentDocumentsIni
 {
 public:
@@ -52,13 +52,13 @@ private:
     TIni &FIni;
 };
 
-template <>
+template<>
 QStringList TIniAdapter<TRegistryIniFile>::ReadSection(const QString &ASection) const
 {
     return FIni.ReadSection(ASection);
 }
 
-template <>
+template<>
 QStringList TIniAdapter<TMemIniFile>::ReadSection(const QString &ASection) const
 {
     TStringList idents;
@@ -186,7 +186,9 @@ void TRecentDocumentsController::SaveToIniFile(const QString &AFileName)
 TdxRibbonRecentDocumentsController::TdxRibbonRecentDocumentsController(TBackstageGallery *ARecentDocuments,
                                                                        TBackstageGallery *ARecentPaths,
                                                                        TBackstageGallery *ACurrentFolder)
-    : FCurrentFolder(ACurrentFolder), FRecentDocuments(ARecentDocuments), FRecentPaths(ARecentPaths)
+    : FCurrentFolder(ACurrentFolder)
+    , FRecentDocuments(ARecentDocuments)
+    , FRecentPaths(ARecentPaths)
 {
     FCurrentFolder->SetImageIndex(FolderImageIndex);
     FRecentPaths->SetImageIndex(FolderImageIndex);

@@ -27,7 +27,8 @@ QString MatchText(const QString &AText)
 } // namespace
 
 TFrameSelectChapter::TFrameSelectChapter(QWidget *AOwner)
-    : QWidget(AOwner), FHeadlines(std::make_unique<TMinutesItemsList>())
+    : QWidget(AOwner)
+    , FHeadlines(std::make_unique<TMinutesItemsList>())
 {
     setObjectName(QStringLiteral("frameSelectChapter"));
     auto *layout = new QVBoxLayout(this);
@@ -67,10 +68,7 @@ TFrameSelectChapter::TFrameSelectChapter(QWidget *AOwner)
     layout->addWidget(btnGoto);
 }
 
-TFrameSelectChapter::~TFrameSelectChapter()
-{
-    OnItemSelected = nullptr;
-}
+TFrameSelectChapter::~TFrameSelectChapter() { OnItemSelected = nullptr; }
 
 void TFrameSelectChapter::SetMinutesData(const TMinutesData *AData)
 {
@@ -110,10 +108,7 @@ void TFrameSelectChapter::showEvent(QShowEvent *AEvent)
     QWidget::showEvent(AEvent);
 }
 
-QString TFrameSelectChapter::SelectedGUID() const
-{
-    return vstItems->currentIndex().data(GuidRole).toString();
-}
+QString TFrameSelectChapter::SelectedGUID() const { return vstItems->currentIndex().data(GuidRole).toString(); }
 
 const TMinutesItem *TFrameSelectChapter::SelectedItem() const
 {

@@ -1,8 +1,8 @@
 #include "Kestrane.UI.SmartController.Lists.h"
 
+#include "SmartSkins.h"
 #include "rtl/Canvas.h"
 #include "rtl/KVMath.h"
-#include "SmartSkins.h"
 #include "ui/VirtualDrawList.h"
 
 #include <QApplication>
@@ -67,7 +67,8 @@ void TKVListExSkinnedItem::DrawItem(TSmartControllerExList *Controller, TCanvas 
 // ---- TSmartControllerExList ----------------------------------------------------
 
 TSmartControllerExList::TSmartControllerExList(TSmartControl *AControl)
-    : TSmartController(AControl), FItems(std::make_unique<TSmartList<TKVListExItem>>())
+    : TSmartController(AControl)
+    , FItems(std::make_unique<TSmartList<TKVListExItem>>())
 {
     FItems->SetOwnsObjects(OwnItems());
 }
@@ -94,10 +95,7 @@ bool TSmartControllerExList::CanHandle(const QString &AName)
     return AName.compare(kControllerType, Qt::CaseInsensitive) == 0;
 }
 
-bool TSmartControllerExList::OwnItems() const
-{
-    return !Control() || Control()->PropertyAsBoolean(kOwnItems, true);
-}
+bool TSmartControllerExList::OwnItems() const { return !Control() || Control()->PropertyAsBoolean(kOwnItems, true); }
 
 void TSmartControllerExList::CreateControl()
 {
@@ -158,10 +156,7 @@ TKVListExItem *TSmartControllerExList::ItemOfNode(int Node) const
     return FTree ? static_cast<TKVListExItem *>(FTree->NodeData(Node)) : nullptr;
 }
 
-void TSmartControllerExList::NotifyOnResize()
-{
-    FillHost(FTree);
-}
+void TSmartControllerExList::NotifyOnResize() { FillHost(FTree); }
 
 void TSmartControllerExList::Clear()
 {
@@ -215,10 +210,7 @@ int TSmartControllerExList::GetAsID()
     return item ? FItems->IndexOf(item) : -1;
 }
 
-void TSmartControllerExList::SetAsID(int Index)
-{
-    SetSelected(FItems->GetItem(Index));
-}
+void TSmartControllerExList::SetAsID(int Index) { SetSelected(FItems->GetItem(Index)); }
 
 QObject *TSmartControllerExList::GetAsObject()
 {
@@ -247,10 +239,7 @@ void TSmartControllerExList::SetFocus(bool)
         FTree->setFocus(Qt::OtherFocusReason);
 }
 
-bool TSmartControllerExList::Focused()
-{
-    return FTree && FTree->hasFocus();
-}
+bool TSmartControllerExList::Focused() { return FTree && FTree->hasFocus(); }
 
 void RegisterSmartControllerExList()
 {

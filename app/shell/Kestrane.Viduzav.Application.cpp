@@ -6,9 +6,9 @@
 #include "Kestrane.Tools.Viduzav.Resources.h"
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
 #include "Kestrane.UI.SmartController.Lists.h"
-#include "SmartControllerTrees.h"
 #include "LocUtils.h"
 #include "SmartComps.h"
+#include "SmartControllerTrees.h"
 #include "SmartUtils.h"
 #include "crash/CrashReporter.h"
 #include "log/LogSessions.h"
@@ -46,10 +46,7 @@ void ApplyInterfaceLanguage()
     SetUILanguage(GetSystemLanguage());
 }
 
-QString SkinPackageFile()
-{
-    return KnownFolders::ProgramFolder() + QStringLiteral("KVSkinXRS28");
-}
+QString SkinPackageFile() { return KnownFolders::ProgramFolder() + QStringLiteral("KVSkinXRS28"); }
 } // namespace
 
 void LoadSkinPackage()
@@ -59,10 +56,7 @@ void LoadSkinPackage()
         LogSessions::Session(QStringLiteral("Main"))->LogMessage(QStringLiteral("Skin module not loaded: ") + error);
 }
 
-void UnloadSkinPackage()
-{
-    SkinRegistry::UnloadSkinModule(SkinPackageFile());
-}
+void UnloadSkinPackage() { SkinRegistry::UnloadSkinModule(SkinPackageFile()); }
 
 void PrepareApplication()
 {

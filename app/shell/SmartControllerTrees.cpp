@@ -56,10 +56,7 @@ bool TSmartControllerTree::CanHandle(const QString &AName)
     return AName.compare(QStringLiteral("Tree"), Qt::CaseInsensitive) == 0;
 }
 
-bool TSmartControllerTree::OwnItems() const
-{
-    return Control()->PropertyAsBoolean(kOwnItems, true);
-}
+bool TSmartControllerTree::OwnItems() const { return Control()->PropertyAsBoolean(kOwnItems, true); }
 
 void TSmartControllerTree::CreateControl()
 {
@@ -170,10 +167,7 @@ TVirtualNode *TSmartControllerTree::NodeOfItem(TKVTreeItem *AItem) const
     return nullptr;
 }
 
-void TSmartControllerTree::NotifyOnResize()
-{
-    FillHost(FTree);
-}
+void TSmartControllerTree::NotifyOnResize() { FillHost(FTree); }
 
 void TSmartControllerTree::Writable(const std::function<void()> &change)
 {
@@ -249,10 +243,7 @@ void TSmartControllerTree::AssignOwnItems(TKVTreeItem *OwnItems)
     FTreeItems = OwnItems;
 }
 
-TKVTreeItem *TSmartControllerTree::FirstItem()
-{
-    return FTree ? ItemOfNode(FTree->GetFirst()) : nullptr;
-}
+TKVTreeItem *TSmartControllerTree::FirstItem() { return FTree ? ItemOfNode(FTree->GetFirst()) : nullptr; }
 
 TKVTreeItem *TSmartControllerTree::NextItem(TKVTreeItem *AItem)
 {
@@ -278,10 +269,7 @@ TRect TSmartControllerTree::GetItemRect(TKVTreeItem *AItem)
     return FTree->GetDisplayRect(n);
 }
 
-TCustomImageList *TSmartControllerTree::Images() const
-{
-    return FTree ? FTree->Images() : nullptr;
-}
+TCustomImageList *TSmartControllerTree::Images() const { return FTree ? FTree->Images() : nullptr; }
 
 void TSmartControllerTree::SetImages(TCustomImageList *value)
 {
@@ -289,10 +277,7 @@ void TSmartControllerTree::SetImages(TCustomImageList *value)
         FTree->SetImages(value);
 }
 
-TKVTreeItem *TSmartControllerTree::Selected() const
-{
-    return FTree ? ItemOfNode(FTree->GetFirstSelected()) : nullptr;
-}
+TKVTreeItem *TSmartControllerTree::Selected() const { return FTree ? ItemOfNode(FTree->GetFirstSelected()) : nullptr; }
 
 void TSmartControllerTree::SetSelected(TKVTreeItem *AItem)
 {
@@ -319,10 +304,7 @@ int TSmartControllerTree::GetAsID()
     return item ? item->ID() : -1;
 }
 
-void TSmartControllerTree::SetAsID(int Value)
-{
-    SetSelected(FTreeItems ? FTreeItems->ItemByID(Value) : nullptr);
-}
+void TSmartControllerTree::SetAsID(int Value) { SetSelected(FTreeItems ? FTreeItems->ItemByID(Value) : nullptr); }
 
 void TSmartControllerTree::SetReadOnly(bool Value)
 {
@@ -351,10 +333,7 @@ void TSmartControllerTree::EndUpdate()
         FTree->EndUpdate();
 }
 
-bool TSmartControllerTree::IsEmpty()
-{
-    return !FTreeItems || FTreeItems->Count() == 0;
-}
+bool TSmartControllerTree::IsEmpty() { return !FTreeItems || FTreeItems->Count() == 0; }
 
 void RegisterSmartControllerTree()
 {

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-
 KV_DECLARE_EXCEPTION(, ESmartControllerTreeException, Exception)
 
 using TTreeItemCheckedEvent = std::function<void(TSmartControl *Sender, TKVTreeItem *ATreeItem)>;

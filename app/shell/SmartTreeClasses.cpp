@@ -6,10 +6,7 @@
 
 namespace {
 
-bool SameText(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool SameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 std::unique_ptr<TKVTreeItem> MakeItem(const TKVTreeItemClass &AItemClass, TKVTreeItem *AOwner)
 {
@@ -22,15 +19,9 @@ TKVTreeItem::TKVTreeItem(TKVTreeItem *AOwner) : FOwner(AOwner) {}
 
 TKVTreeItem::~TKVTreeItem() = default;
 
-QString TKVTreeItem::Caption() const
-{
-    return FCaption.isEmpty() ? FName : FCaption;
-}
+QString TKVTreeItem::Caption() const { return FCaption.isEmpty() ? FName : FCaption; }
 
-QString TKVTreeItem::SortText() const
-{
-    return FSortText.isEmpty() ? Caption() : FSortText;
-}
+QString TKVTreeItem::SortText() const { return FSortText.isEmpty() ? Caption() : FSortText; }
 
 TKVTreeItem *TKVTreeItem::Add(std::unique_ptr<TKVTreeItem> AItem)
 {
@@ -52,10 +43,7 @@ TKVTreeItem *TKVTreeItem::Add(IKVTreeObjectInterface *AObject, int AImageIndex, 
     return item;
 }
 
-TKVTreeItem *TKVTreeItem::AddNew(const TKVTreeItemClass &AItemClass)
-{
-    return Add(MakeItem(AItemClass, this));
-}
+TKVTreeItem *TKVTreeItem::AddNew(const TKVTreeItemClass &AItemClass) { return Add(MakeItem(AItemClass, this)); }
 
 TKVTreeItem *TKVTreeItem::AddNew(const QString &ACaption, int AImageIndex, const TKVTreeItemClass &AItemClass)
 {
@@ -85,10 +73,7 @@ TKVTreeItem *TKVTreeItem::AddSubTreeByNames(const QString &ANames, QChar Delimit
     return rest.isEmpty() ? child : child->AddSubTreeByNames(rest, Delimiter, AItemClass);
 }
 
-void TKVTreeItem::Clear()
-{
-    FItems.clear();
-}
+void TKVTreeItem::Clear() { FItems.clear(); }
 
 int TKVTreeItem::CountAll() const
 {

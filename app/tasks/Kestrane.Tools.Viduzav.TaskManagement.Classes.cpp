@@ -1,14 +1,10 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 
-TTaskItemLink::TTaskItemLink(const QString &AGUID) : FGUID(AGUID)
-{
-}
+TTaskItemLink::TTaskItemLink(const QString &AGUID) : FGUID(AGUID) {}
 
 TTaskItemLink::~TTaskItemLink() = default;
 
-void TTaskItemLink::OpenLink()
-{
-}
+void TTaskItemLink::OpenLink() {}
 
 void TTaskItemLink::Assign(const TTaskItemLink *Src)
 {
@@ -26,10 +22,7 @@ void TTaskItemLink::Assign(const TTaskItemLink *Src)
     FOverDue = Src->FOverDue;
 }
 
-bool TTaskItemLinkList::CanUsed() const
-{
-    return !FLocked && Count() > 0;
-}
+bool TTaskItemLinkList::CanUsed() const { return !FLocked && Count() > 0; }
 
 TTaskItemLink *TTaskItemLinkList::FindByGUID(const QString &AGUID) const
 {

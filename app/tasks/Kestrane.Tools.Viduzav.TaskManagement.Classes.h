@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rtl/Graphics.h"
 #include "KV.Utils.Lists.h"
+#include "rtl/Graphics.h"
 #include "rtl/Types.h"
 
 #include <QString>

@@ -20,10 +20,7 @@ constexpr TColor OpenColor = RGB(243, 220, 76);
 constexpr TColor OpenTextColor = RGB(80, 80, 80);
 constexpr int BadgeHeight = 17;
 
-QString NotFoundText()
-{
-    return Translate(QStringLiteral("MS Outlook wurde auf diesem Rechner nicht gefunden."));
-}
+QString NotFoundText() { return Translate(QStringLiteral("MS Outlook wurde auf diesem Rechner nicht gefunden.")); }
 
 QString ErrorText(const std::exception &e)
 {
@@ -36,8 +33,7 @@ QString ErrorText(const std::exception &e)
 class TOutlookTaskFolder
 {
 public:
-    explicit TOutlookTaskFolder(std::unique_ptr<IOutlookApplication> application)
-        : FApplication(std::move(application))
+    explicit TOutlookTaskFolder(std::unique_ptr<IOutlookApplication> application) : FApplication(std::move(application))
     {
         FNamespace = FApplication->GetNamespace(QStringLiteral("MAPI"));
         FFolder = FNamespace->GetDefaultFolder(OutlookConsts::olFolderToDo);
@@ -52,8 +48,8 @@ public:
     {
         if (!OutlookFilter::IsGuidForm(guid))
             return nullptr;
-        return FFolder->Items().Find(u'[' + OutlookAutomation::ItemGuidPropertyName() + QStringLiteral("] = '") + guid
-                                     + u'\'');
+        return FFolder->Items().Find(u'[' + OutlookAutomation::ItemGuidPropertyName() + QStringLiteral("] = '") + guid +
+                                     u'\'');
     }
 
 private:

@@ -1,10 +1,10 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.h"
 
-#include "rtl/Canvas.h"
 #include "GnuGetTextEx.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "SmartUtils.h"
+#include "rtl/Canvas.h"
 #include "rtl/SysUtils.h"
 
 #include <QThread>
@@ -16,24 +16,20 @@ ITrackSynchronizerForm::~ITrackSynchronizerForm() = default;
 TTrackSynchronizerSubTask::TTrackSynchronizerSubTask() = default;
 TTrackSynchronizerSubTask::~TTrackSynchronizerSubTask() = default;
 
-QString TTrackSynchronizerSubTask::StatusText()
-{
-    return QString();
-}
+QString TTrackSynchronizerSubTask::StatusText() { return QString(); }
 
 void TTrackSynchronizerSubTask::Execute() {}
 
-TCanvas *TTrackSynchronizerSubTask::OwnerCanvas() const
-{
-    return FOwnerThread ? FOwnerThread->OwnerCanvas() : nullptr;
-}
+TCanvas *TTrackSynchronizerSubTask::OwnerCanvas() const { return FOwnerThread ? FOwnerThread->OwnerCanvas() : nullptr; }
 
 // ---- TTrackSynchronizerTaskItemsThread ----------------------------------------------
 
 TTrackSynchronizerTaskItemsThread::TTrackSynchronizerTaskItemsThread(ITrackSynchronizerForm *AForm,
                                                                      const TMinutesItemsList &AMinutesItems)
-    : FSubTasks(true), FMinutesItems(std::make_unique<TMinutesItemsList>()),
-      FItemConnectorList(std::make_unique<TTaskItemLinkList>()), FForm(AForm)
+    : FSubTasks(true)
+    , FMinutesItems(std::make_unique<TMinutesItemsList>())
+    , FItemConnectorList(std::make_unique<TTaskItemLinkList>())
+    , FForm(AForm)
 {
     Q_ASSERT(AForm); // the worker reports to a window and hands its links to it
     FMinutesItems->Assign(AMinutesItems);
@@ -93,7 +89,7 @@ void TTrackSynchronizerTaskItemsThread::Execute()
                 // A window that cannot clear its status keeps it; the run ends all the same.
             }
         }
-    } clearStatus{this};
+    } clearStatus {this};
     FriendlySleep(StartPauseMs);
     try {
         for (TTrackSynchronizerSubTask *subTask : FSubTasks) {
@@ -107,8 +103,8 @@ void TTrackSynchronizerTaskItemsThread::Execute()
         // A sub-task handles the failures of its own system; one that still
         // raises ends the run, and the window keeps the links it has.
         const auto *own = dynamic_cast<const Exception *>(&e);
-        SmartUtils::DebugOut(QStringLiteral("Task synchronisation ended: ")
-                             + (own ? own->Message() : QString::fromLocal8Bit(e.what())));
+        SmartUtils::DebugOut(QStringLiteral("Task synchronisation ended: ") +
+                             (own ? own->Message() : QString::fromLocal8Bit(e.what())));
         return;
     }
     ShowStatus(Translate(QStringLiteral("Aufgaben sind synchronisiert...")));

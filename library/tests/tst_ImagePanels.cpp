@@ -1,6 +1,6 @@
 #include "ImagePnls.h"
-#include "rtl/RecordingCanvas.h"
 #include "SmartGraphics.h"
+#include "rtl/RecordingCanvas.h"
 
 #include <QImage>
 #include <QPainter>
@@ -80,6 +80,7 @@ TEST(ImagePnlEx, TitleStylesPlaceCaptionAndDescription)
         int CaptionTop;
         int DescriptionSizeDelta;
     };
+    // clang-format off
     const Case cases[] = {
         {tps2008, 3, true, 10, 0},
         {tps2009, 6, false, 10, 0},
@@ -87,6 +88,7 @@ TEST(ImagePnlEx, TitleStylesPlaceCaptionAndDescription)
         {tpsMetro, 6, false, 10, 0},
         {tpsKVGreen, 0, false, 8, 0},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.Style));
         auto panel = TitlePanel(c.Style);
@@ -126,7 +128,7 @@ TEST(ImagePnlEx, FutureStyleShowsNoCaptionAndClassicOnlyWithShowCaption)
     classic->SetShowCaption(true);
     canvas.ClearCalls();
     classic->PaintTo(&canvas);
-    EXPECT_EQ(canvas.TextLines(), QStringList{QStringLiteral("Teilnehmer")});
+    EXPECT_EQ(canvas.TextLines(), QStringList {QStringLiteral("Teilnehmer")});
 }
 
 TEST(ImagePnlEx, SkinItemDrawsTheTitleWhenTheRegistryHasIt)
@@ -156,7 +158,7 @@ TEST(ImagePnlEx, SkinItemDrawsTheTitleWhenTheRegistryHasIt)
     panel->PaintTo(&canvas);
     EXPECT_TRUE(canvas.CallsOf(TCanvasOp::GradientFill).isEmpty());
     EXPECT_EQ(canvas.CallsOf(TCanvasOp::StretchDraw).size(), 9);
-    EXPECT_EQ(canvas.TextLines(), QStringList{QStringLiteral("Teilnehmer")});
+    EXPECT_EQ(canvas.TextLines(), QStringList {QStringLiteral("Teilnehmer")});
     EXPECT_EQ(afterPaints, 1) << "a skinned title raises no after-paint event";
     SkinItems().Clear();
 }
@@ -231,8 +233,8 @@ TEST(SmartSplitter, DrawsOnlyTheChosenEdges)
         TBevelEdges Edges;
         int Lines;
     };
-    for (const Case &c : {Case{beLeft | beTop | beRight | beBottom, 6}, Case{beLeft, 2}, Case{beRight | beBottom, 2},
-                          Case{0, 0}}) {
+    for (const Case &c :
+         {Case {beLeft | beTop | beRight | beBottom, 6}, Case {beLeft, 2}, Case {beRight | beBottom, 2}, Case {0, 0}}) {
         SCOPED_TRACE(c.Edges);
         splitter.SetBevelEdges(c.Edges);
         TRecordingCanvas canvas;

@@ -1,7 +1,7 @@
-#include "rtl/Canvas.h"
 #include "ImagePnls.h"
-#include "rtl/RecordingCanvas.h"
 #include "SmartGraphics.h"
+#include "rtl/Canvas.h"
+#include "rtl/RecordingCanvas.h"
 #include "ui/ImageList.h"
 
 #include <QApplication>
@@ -171,11 +171,13 @@ TEST_F(SmartButtonTest, SkinnedLooksPlaceImageAndTexts)
         int CaptionRightMax;
     };
     // 120 x 40 button, padding 4/2/4/2, Intend 8.
+    // clang-format off
     const Case cases[] = {
         {"Kestrane.SmartButton.11.Default", TRect(4, 12, 20, 28), 20 + 4, 120 - 4},
         {"DEFAULT", TRect(120 - 16 - 4, 2, 120 - 4, 18), 4, 120 - 16 - 8 - 4},
         {"PLAIN", TRect(8, 12, 24, 28), 8 + 16 + 8, 120 - 8},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Skin);
         const QString name = QString::fromLatin1(c.Skin);
@@ -254,8 +256,8 @@ protected:
     }
     void Release(const QPoint &at)
     {
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(button.mapToGlobal(at)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(button.mapToGlobal(at)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
         button.mouseReleaseEvent(&release);
     }
     TReleasableButton button;

@@ -106,6 +106,7 @@ TEST_F(SmartCompsFixture, ButtonSetsAndResults)
         QMessageBox::StandardButtons offered;
         SB press;
         int result;
+        // clang-format off
     } cases[] = {
         {mtConfirmation, 0, SB::Yes | SB::No | SB::Cancel, SB::No, mrNo},
         {mtConfirmation, 0, SB::Yes | SB::No | SB::Cancel, SB::NoButton, mrCancel}, // closed
@@ -116,6 +117,7 @@ TEST_F(SmartCompsFixture, ButtonSetsAndResults)
         {mtError, 0, SB::Ok, SB::Ok, mrOK},
         {mtCustom, mbAbort | mbIgnore, SB::Ok, SB::Ok, mrOK},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TBoxSeen seen;
         const int result = ShowAndPress([&] { return MsgDlg("Frage", c.type, c.buttons); }, seen, c.press);
@@ -134,7 +136,7 @@ TEST_F(SmartCompsFixture, HookAnswersBeforeIsolationAndNoBoxIsShown)
     SmartUtils::IsolationMode = SmartUtils::TIsolationMode::Exception;
     EXPECT_EQ(MsgDlg("a|b", mtConfirmation), mrRetry);
     EXPECT_EQ(MsgDlg(qint64(42), mtError, mbOK), mrRetry);
-    EXPECT_EQ(asked, (QStringList{"a|b/3/0", QString("42/1/%1").arg(mbOK)}));
+    EXPECT_EQ(asked, (QStringList {"a|b/3/0", QString("42/1/%1").arg(mbOK)}));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -155,6 +157,7 @@ TEST_F(SmartCompsFixture, IsolationSuppressesOrTrapsEveryGuardedDialog)
     {
         const char *routine;
         std::function<void()> call;
+        // clang-format off
     } cases[] = {
         {"_WinMsgDlg(", [] { MsgDlg("Text", mtWarning); }},
         {"ComponentErrorDlg", [] { ComponentErrorDlg(nullptr, "x", true); }},
@@ -165,6 +168,7 @@ TEST_F(SmartCompsFixture, IsolationSuppressesOrTrapsEveryGuardedDialog)
         {"SavePictureFileDialog", [&name] { SavePictureFileDialog(name, ""); }},
         {"PlayTheSound", [] { PlayTheSound("ding.wav"); }},
     };
+    // clang-format on
     for (const Case &c : cases) {
         try {
             c.call();
@@ -234,7 +238,7 @@ TEST_F(SmartCompsFixture, FilterListAndItsToolkitForm)
     EXPECT_EQ(FileDialogFilterList("*.*", "mnkt", {"Vorlagen|*.mnktt"}), "Vorlagen|*.mnktt|Alle Dateien (*.*)|*.*");
     EXPECT_EQ(FileDialogFilterList("", "", {}), "Alle Dateien (*.*)|*.*");
     EXPECT_EQ(FileDialogNameFilters("Protokolle (*.mnkt)|*.mnkt|Bilder|*.png;*.jpg|Alle Dateien (*.*)|*.*"),
-              (QStringList{"Protokolle (*.mnkt)", "Bilder (*.png *.jpg)", "Alle Dateien (*)"}));
+              (QStringList {"Protokolle (*.mnkt)", "Bilder (*.png *.jpg)", "Alle Dateien (*)"}));
 }
 
 TEST_F(SmartCompsFixture, FileHookDecidesAndMayChangeTheName)
@@ -251,7 +255,7 @@ TEST_F(SmartCompsFixture, FileHookDecidesAndMayChangeTheName)
     EXPECT_FALSE(SaveFileDialog(name, "Protokolle", "mnkt", {}, "Nein"));
     EXPECT_TRUE(OpenFileDialog(name, "Protokolle", "mnkt", {}, "Ja"));
     EXPECT_EQ(name, "/tmp/gewaehlt.mnkt");
-    EXPECT_EQ(captions, (QStringList{"Nein", "Ja"}));
+    EXPECT_EQ(captions, (QStringList {"Nein", "Ja"}));
 }
 
 TEST_F(SmartCompsFixture, OpenDialogOffersTheFiltersAndReturnsTheChoice)
@@ -272,7 +276,7 @@ TEST_F(SmartCompsFixture, OpenDialogOffersTheFiltersAndReturnsTheChoice)
         static_cast<QDialog *>(dialog)->accept();
     });
     EXPECT_TRUE(OpenFileDialog(name, "Protokolle", "mnkt", "Protokoll öffnen"));
-    EXPECT_EQ(filters, (QStringList{"Protokolle (*.mnkt)", "Alle Dateien (*)"}));
+    EXPECT_EQ(filters, (QStringList {"Protokolle (*.mnkt)", "Alle Dateien (*)"}));
     EXPECT_EQ(title, "Protokoll öffnen");
     EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
     EXPECT_EQ(name, dir.filePath("a.mnkt"));
@@ -358,7 +362,7 @@ TEST(SmartCompsTrees, EnableComponentsKeepsEditsReadableUnlessFull)
     EXPECT_EQ(p.edit->palette().color(QPalette::Base), QApplication::palette(p.edit).color(QPalette::Button));
 
     EnableComponents({&p.panel}, true, true);
-    for (QWidget *w : std::initializer_list<QWidget *>{&p.panel, p.label, p.edit, p.combo, p.button, p.innerEdit})
+    for (QWidget *w : std::initializer_list<QWidget *> {&p.panel, p.label, p.edit, p.combo, p.button, p.innerEdit})
         EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
     EXPECT_FALSE(p.edit->isReadOnly());
     EXPECT_EQ(p.edit->palette().color(QPalette::Base), QApplication::palette(p.edit).color(QPalette::Base));
@@ -380,7 +384,7 @@ TEST(SmartCompsTrees, ReadOnlyWalksChildrenButLeavesFramesTheirOwnSwitch)
     EXPECT_FALSE(p.button->isEnabled());
     EXPECT_TRUE(p.label->isEnabled());
     EXPECT_TRUE(p.panel.isEnabled());
-    EXPECT_EQ(frame->Flags, QList<bool>{true});
+    EXPECT_EQ(frame->Flags, QList<bool> {true});
     EXPECT_FALSE(frameEdit->isReadOnly());
     ComponentsReadOnly({&p.panel}, false);
     EXPECT_FALSE(p.edit->isReadOnly());
@@ -487,8 +491,8 @@ TEST(SmartCompsTrees, SplitLeavesOutTheMarginsOfChildrenDockedWithMargins)
     auto *right = new QWidget(&container);
     dock->AddControl(left, alLeft);
     dock->AddControl(right, alLeft);
-    dock->SetControlMargins(left, TMargins{5, 4, 7, 6}, true);
-    dock->SetControlMargins(right, TMargins{5, 4, 7, 6}, false); // margins kept but not used
+    dock->SetControlMargins(left, TMargins {5, 4, 7, 6}, true);
+    dock->SetControlMargins(right, TMargins {5, 4, 7, 6}, false); // margins kept but not used
     SplitHorizontal(&container);
     EXPECT_EQ(left->width(), 150 - 5 - 7);
     EXPECT_EQ(right->width(), 150);
@@ -501,7 +505,8 @@ TEST(SmartCompsMisc, ListItemsTakeTheValuesTheyCanShow)
 {
     QTreeWidget tree;
     int payload = 0;
-    QTreeWidgetItem *item = AddListItem(&tree, "Zeile", {42, true, QString("Text"), QChar('x'), 3.5, QString("Ende")}, 2, &payload);
+    QTreeWidgetItem *item =
+        AddListItem(&tree, "Zeile", {42, true, QString("Text"), QChar('x'), 3.5, QString("Ende")}, 2, &payload);
     EXPECT_EQ(item->text(0), "Zeile");
     EXPECT_EQ(item->text(1), "42");
     EXPECT_EQ(item->text(2), SmartUtils::BoolToStr(true));

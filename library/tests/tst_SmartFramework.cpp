@@ -83,10 +83,7 @@ void RegisterOnce()
         TSmartControllerClass::Of<TMenuEditController>(QStringLiteral("TMenuEditController")));
 }
 
-TEditController *EditOf(TSmartControl &c)
-{
-    return dynamic_cast<TEditController *>(c.Controller());
-}
+TEditController *EditOf(TSmartControl &c) { return dynamic_cast<TEditController *>(c.Controller()); }
 
 } // namespace
 
@@ -340,8 +337,8 @@ TEST(TSmartControllerClassList, StatusPicturesKeepTheirSlots)
 {
     const TSmartControllerClassList &list = SmartControllerClassList();
     ASSERT_EQ(list.Images().size(), 8u);
-    for (TSmartStatusIcon icon : {ssiInformation, ssiWarning, ssiError, ssiRed, ssiYellow, ssiGreen, ssiMandatory,
-                                  ssiMandatoryRed}) {
+    for (TSmartStatusIcon icon :
+         {ssiInformation, ssiWarning, ssiError, ssiRed, ssiYellow, ssiGreen, ssiMandatory, ssiMandatoryRed}) {
         const QImage image = list.GetImages(icon);
         ASSERT_FALSE(image.isNull()) << icon;
         EXPECT_EQ(image.size(), QSize(16, 16));
@@ -371,7 +368,8 @@ TEST(TSmartMenuController, MenuItemsWithSeparatorsAndTheirHandlers)
     TMenuController controller(&host);
     int clicked = 0;
     QMenu menu;
-    QAction *item = controller.AddMenuItem(&menu, QStringLiteral("Öffnen"), [&] { ++clicked; }, 42, 3, true, true);
+    QAction *item = controller.AddMenuItem(
+        &menu, QStringLiteral("Öffnen"), [&] { ++clicked; }, 42, 3, true, true);
     EXPECT_EQ(menu.actions().size(), 3);
     EXPECT_TRUE(menu.actions()[0]->isSeparator());
     EXPECT_EQ(menu.actions()[1], item);

@@ -1,8 +1,8 @@
-#include "rtl/Canvas.h"
-#include "rtl/RecordingCanvas.h"
 #include "SmartGraphics.h"
 #include "SmartSkins.h"
 #include "SmartStreams.h"
+#include "rtl/Canvas.h"
+#include "rtl/RecordingCanvas.h"
 #include "testing/StreamBytes.h"
 
 #include <QDir>
@@ -74,10 +74,10 @@ TEST(SkinNineSlice, PiecesInOrderWithScaledMarginsAndUnscaledSources)
     ASSERT_EQ(calls.size(), 9);
     // l = 6, t = 3, r = round(4.5) = 5 (halves away from zero), b = round(1.5) = 2
     const TRect expected[9][2] = {
-        {TRect(0, 0, 4, 2), TRect(0, 0, 6, 3)},       {TRect(9, 0, 12, 2), TRect(95, 0, 100, 3)},
-        {TRect(0, 9, 4, 10), TRect(0, 48, 6, 50)},    {TRect(9, 9, 12, 10), TRect(95, 48, 100, 50)},
-        {TRect(4, 2, 9, 9), TRect(6, 3, 95, 48)},     {TRect(0, 2, 4, 9), TRect(0, 3, 6, 48)},
-        {TRect(4, 0, 9, 2), TRect(6, 0, 95, 3)},      {TRect(4, 9, 9, 10), TRect(6, 48, 95, 50)},
+        {TRect(0, 0, 4, 2), TRect(0, 0, 6, 3)},      {TRect(9, 0, 12, 2), TRect(95, 0, 100, 3)},
+        {TRect(0, 9, 4, 10), TRect(0, 48, 6, 50)},   {TRect(9, 9, 12, 10), TRect(95, 48, 100, 50)},
+        {TRect(4, 2, 9, 9), TRect(6, 3, 95, 48)},    {TRect(0, 2, 4, 9), TRect(0, 3, 6, 48)},
+        {TRect(4, 0, 9, 2), TRect(6, 0, 95, 3)},     {TRect(4, 9, 9, 10), TRect(6, 48, 95, 50)},
         {TRect(9, 2, 12, 9), TRect(95, 3, 100, 48)},
     };
     for (int i = 0; i < 9; ++i) {
@@ -164,13 +164,19 @@ TEST(SkinText, FlagsPaddingAndFontPerRoutine)
     skin.SetPadding(4, 2, 6, 8);
     skin.SetFont(QStringLiteral("DejaVu Sans"), 8, clNavy, 0);
     TSmartSkinItem smart;
-    smart.SetPadding(TSmartSkinRect{4, 2, 6, 8});
+    smart.SetPadding(TSmartSkinRect {4, 2, 6, 8});
     smart.Font().Name = QStringLiteral("DejaVu Sans");
 
     const unsigned base = DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS;
     const TRect r(0, 0, 200, 100);
     const TRect scaled(6, 3, 191, 88); // padding at 144 dpi
-    struct Case { std::function<void(TCanvas *)> draw; unsigned flags; TRect rect; };
+    struct Case
+    {
+        std::function<void(TCanvas *)> draw;
+        unsigned flags;
+        TRect rect;
+    };
+    // clang-format off
     const Case cases[] = {
         {[&](TCanvas *c) { smart.DrawTextEx(c, r, "x", taCenter, taVerticalCenter, true, 144); },
          base | DT_WORDBREAK | DT_CENTER | DT_VCENTER, scaled},
@@ -187,6 +193,7 @@ TEST(SkinText, FlagsPaddingAndFontPerRoutine)
         {[&](TCanvas *c) { DrawTextEx(c, r, "x", taLeftJustify, taAlignTop, false); },
          base | DT_SINGLELINE | DT_END_ELLIPSIS, r},
     };
+    // clang-format on
     for (size_t i = 0; i < std::size(cases); ++i) {
         TRecordingCanvas canvas;
         canvas.Brush.Style = bsSolid;
@@ -205,7 +212,7 @@ TEST(SkinText, FlagsPaddingAndFontPerRoutine)
 TEST(SkinText, CalcTextRectAddsThePaddingAndMatchesGetMinHeight)
 {
     TSmartSkinItem smart;
-    smart.SetPadding(TSmartSkinRect{5, 3, 7, 4});
+    smart.SetPadding(TSmartSkinRect {5, 3, 7, 4});
     smart.Font().Name = QStringLiteral("DejaVu Sans");
     const QString text = QStringLiteral("Ein Eintrag, der in einer schmalen Spalte auf mehrere Zeilen umbricht.");
     TCanvas canvas;
@@ -228,7 +235,8 @@ TEST(SkinText, CalcTextRectAddsThePaddingAndMatchesGetMinHeight)
     skin.SetPadding(2, 3, 2, 5);
     skin.SetFont(QStringLiteral("DejaVu Sans"), 9, clBlack, 0);
     TRect area(0, 0, 300, 0);
-    const int single = skin.SkinCalcTextEx(&canvas, area, QStringLiteral("Zeile"), taLeftJustify, taAlignTop, false, 96);
+    const int single =
+        skin.SkinCalcTextEx(&canvas, area, QStringLiteral("Zeile"), taLeftJustify, taAlignTop, false, 96);
     EXPECT_EQ(single, canvas.TextHeight(QStringLiteral("Zeile")));
 }
 
@@ -282,8 +290,8 @@ TEST(SkinItemList, ResourcesAreFoundWithoutRegardToCaseAndCached)
     EXPECT_FALSE(list.Items(0)->Bitmap().Image().hasAlphaChannel());
     EXPECT_GT(qGray(list.Items(0)->Bitmap().Image().pixel(16, 16)), 200); // a light button face
     EXPECT_EQ(list.GetItem(QStringLiteral("DEFAULT_NORMAL")), list.Items(0));
-    for (const char *name : {"DEFAULT_HOVER", "DEFAULT_PRESSED", "TRANSPARENT_NORMAL", "TRANSPARENT_HOVER",
-                             "TRANSPARENT_PRESSED"})
+    for (const char *name :
+         {"DEFAULT_HOVER", "DEFAULT_PRESSED", "TRANSPARENT_NORMAL", "TRANSPARENT_HOVER", "TRANSPARENT_PRESSED"})
         EXPECT_NE(list.TryLoad(QString::fromLatin1(name)), nullptr) << name;
 
     EXPECT_FALSE(list.GetExists(QStringLiteral("NO_SUCH_SKIN")));
@@ -355,7 +363,7 @@ TEST(SkinFile, WritesAndReadsEveryValue)
 
     TSkinItemList back;
     LoadBytes(back, bytes);
-    EXPECT_EQ(back.Properties().Lines(), (QStringList{"Author=Kestrane", "Theme=Green"}));
+    EXPECT_EQ(back.Properties().Lines(), (QStringList {"Author=Kestrane", "Theme=Green"}));
     ASSERT_EQ(back.Count(), 2);
     const TSkinItem *a = list.Items(1);
     const TSkinItem *b = back.Items(1);
@@ -388,7 +396,7 @@ TEST(SkinFile, VersionsAndDamageLeaveTheListAsItWas)
     EXPECT_EQ(list.Properties().Count(), 0);
     EXPECT_EQ(list.Items(0)->ResName(), QStringLiteral("HAND"));
     LoadBytes(list, HandWrittenSkin(2, 1));
-    EXPECT_EQ(list.Properties().Lines(), QStringList{"Theme=Blue"});
+    EXPECT_EQ(list.Properties().Lines(), QStringList {"Theme=Blue"});
     EXPECT_EQ(list.Count(), 2);
 
     EXPECT_THROW(LoadBytes(list, HandWrittenSkin(3, 4)), EStreamOutdatedException);
@@ -415,7 +423,7 @@ TEST(SkinFile, VersionsAndDamageLeaveTheListAsItWas)
     EXPECT_THROW(LoadBytes(list, huge.Bytes()), EStreamError);
 
     EXPECT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.Properties().Lines(), QStringList{"Theme=Blue"});
+    EXPECT_EQ(list.Properties().Lines(), QStringList {"Theme=Blue"});
 }
 
 TEST(SkinFile, FilesAndMerging)
@@ -432,7 +440,7 @@ TEST(SkinFile, FilesAndMerging)
     target.Properties().Add(QStringLiteral("Look=Old"));
     TSkinItem *cell = target.Add(MakeItem(QStringLiteral("CELL"), 1));
     target.MergeFromFile(file);
-    EXPECT_EQ(target.Properties().Lines(), QStringList{"Look=New"});
+    EXPECT_EQ(target.Properties().Lines(), QStringList {"Look=New"});
     ASSERT_EQ(target.Count(), 2);
     EXPECT_EQ(target.Items(0), cell);
     EXPECT_EQ(cell->Margins(), TRect(3, 4, 5, 6));
@@ -445,7 +453,7 @@ TEST(SkinItems, AssignBetweenTheTwoKinds)
 {
     TSmartSkinItem smart;
     smart.SetColor(clAqua);
-    smart.SetMargins(TSmartSkinRect{1, 2, 3, 4});
+    smart.SetMargins(TSmartSkinRect {1, 2, 3, 4});
     smart.Font().Size = 14;
     TSkinItem skin;
     skin.SetResName(QStringLiteral("Keep"));
@@ -460,7 +468,7 @@ TEST(SkinItems, AssignBetweenTheTwoKinds)
     skin.SetColor(clRed);
     smart.Assign(skin);
     EXPECT_EQ(smart.Color(), clAqua); // kept
-    EXPECT_EQ(smart.Margins(), (TSmartSkinRect{9, 9, 9, 9}));
+    EXPECT_EQ(smart.Margins(), (TSmartSkinRect {9, 9, 9, 9}));
 
     TSmartSkinItem other;
     other.Assign(&smart);

@@ -1,5 +1,5 @@
-#include "rtl/RecordingCanvas.h"
 #include "SmartLabel.h"
+#include "rtl/RecordingCanvas.h"
 
 #include <QResizeEvent>
 #include <QTest>
@@ -100,6 +100,7 @@ TEST(SmartLabel, OnlyVisibleToolbarButtonsTakeClicksWhereTheyAreDrawn)
         int X, Y;
         int New, Edit, Delete;
     };
+    // clang-format off
     const Case cases[] = {
         {285, 5, 0, 0, 1},  // on "Löschen"
         {250, 5, 1, 0, 0},  // on "Neu", where the hidden item would have been
@@ -107,6 +108,7 @@ TEST(SmartLabel, OnlyVisibleToolbarButtonsTakeClicksWhereTheyAreDrawn)
         {200, 5, 0, 0, 0},  // left of every cell
         {250, 40, 0, 0, 0}, // below the heading band
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.X).arg(c.Y).toStdString());
         newClicks = editClicks = deleteClicks = 0;

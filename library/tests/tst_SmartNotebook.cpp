@@ -52,7 +52,7 @@ TEST_F(NotebookFixture, ActivationAnnouncesInOrderAndShowsOnlyTheActivePage)
     log.clear();
 
     notebook->SetActivePageIndex(1);
-    EXPECT_EQ(log, (QStringList{"changing 1", "hide A", "show B", "change"}));
+    EXPECT_EQ(log, (QStringList {"changing 1", "hide A", "show B", "change"}));
     EXPECT_EQ(notebook->ActivePage(), b);
     EXPECT_EQ(notebook->ActivePageIndex(), 1);
     EXPECT_TRUE(b->isVisible());
@@ -121,6 +121,7 @@ TEST_F(NotebookFixture, RemovedOrFreedPagesHandTheActivationOn)
         int removed;
         bool free;
         const char *expected;
+        // clang-format off
     } cases[] = {
         {"remove active last page", 2, 2, false, "B"},
         {"remove active middle page", 1, 1, false, "C"},
@@ -129,9 +130,10 @@ TEST_F(NotebookFixture, RemovedOrFreedPagesHandTheActivationOn)
         {"free active middle page", 1, 1, true, "A"},
         {"free page before the active one", 2, 0, true, "C"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         notebook = std::make_unique<TNxNotebook>();
-        QList<TNxTabSheet *> pages{AddPage("A"), AddPage("B"), AddPage("C")};
+        QList<TNxTabSheet *> pages {AddPage("A"), AddPage("B"), AddPage("C")};
         notebook->show();
         notebook->SetActivePageIndex(c.active);
         TNxTabSheet *removed = pages.at(c.removed);

@@ -33,14 +33,8 @@ public:
     int ClientHeight() const override { return Height; }
     int BorderWidth() const override { return Border; }
     int SystemScrollBarSize(TScrollBarKind) const override { return Metric; }
-    bool SystemScrollBarShown(TScrollBarKind kind) const override
-    {
-        return kind == sbVertical ? VertShown : HorzShown;
-    }
-    QScrollBar *SystemScrollBar(TScrollBarKind kind) const override
-    {
-        return kind == sbVertical ? Bar.get() : nullptr;
-    }
+    bool SystemScrollBarShown(TScrollBarKind kind) const override { return kind == sbVertical ? VertShown : HorzShown; }
+    QScrollBar *SystemScrollBar(TScrollBarKind kind) const override { return kind == sbVertical ? Bar.get() : nullptr; }
     void ScrollContents(int dx, int dy) override
     {
         Scrolls.push_back(dx != 0 ? dx : dy);
@@ -58,7 +52,7 @@ public:
 struct ScrollBarTest : ::testing::Test
 {
     FakeHost Host;
-    TCustomScrollBar Bar{&Host, sbVertical};
+    TCustomScrollBar Bar {&Host, sbVertical};
 
     void SetUp() override
     {
@@ -104,7 +98,7 @@ TEST_F(ScrollBarTest, PositionIsClampedAndScrollsByTheDifference)
     Bar.SetPosition(-20);
     EXPECT_EQ(Bar.Position(), 0);
     Bar.SetPosition(0); // the same again scrolls nothing
-    EXPECT_EQ(Host.Scrolls, (std::vector<int>{-100, -700, 800}));
+    EXPECT_EQ(Host.Scrolls, (std::vector<int> {-100, -700, 800}));
     EXPECT_EQ(Host.Bar->value(), 0);
 }
 
@@ -154,7 +148,13 @@ TEST_F(ScrollBarTest, InvisibleBarHasNoScrollRange)
 
 TEST(ScrollBarControlSize, CorrectsForTheOtherBar)
 {
-    struct Case { bool controlSB, assumeSB, otherShown; int border; int expected; };
+    struct Case
+    {
+        bool controlSB, assumeSB, otherShown;
+        int border;
+        int expected;
+    };
+    // clang-format off
     const Case cases[] = {
         {true, false, false, 0, 200},  // no correction asked
         {true, true, true, 1, 200},
@@ -165,6 +165,7 @@ TEST(ScrollBarControlSize, CorrectsForTheOtherBar)
         {false, false, true, 1, 216},
         {false, false, false, 0, 200},
     };
+    // clang-format on
     for (const Case &c : cases) {
         FakeHost host;
         host.HorzShown = c.otherShown;
@@ -177,7 +178,14 @@ TEST(ScrollBarControlSize, CorrectsForTheOtherBar)
 
 TEST_F(ScrollBarTest, ScrollCodesGiveTheirPositions)
 {
-    struct Case { int code; int thumb; bool tracking; int expected; };
+    struct Case
+    {
+        int code;
+        int thumb;
+        bool tracking;
+        int expected;
+    };
+    // clang-format off
     const Case cases[] = {
         {SB_LINEUP, 0, false, 392},
         {SB_LINEDOWN, 0, false, 408},
@@ -191,6 +199,7 @@ TEST_F(ScrollBarTest, ScrollCodesGiveTheirPositions)
         {SB_ENDSCROLL, 0, false, 400},
         {42, 0, false, 400},
     };
+    // clang-format on
     for (const Case &c : cases) {
         Bar.SetPosition(400);
         Bar.SetTracking(c.tracking);
@@ -227,7 +236,7 @@ TEST_F(ScrollBarTest, SmoothLineStepIsFourPausedSteps)
     Host.Scrolls.clear();
     Host.ScrollTimes.clear();
     Bar.ScrollMessage(SB_LINEDOWN, 0);
-    EXPECT_EQ(Host.Scrolls, (std::vector<int>{-2, -2, -2, -2}));
+    EXPECT_EQ(Host.Scrolls, (std::vector<int> {-2, -2, -2, -2}));
     EXPECT_EQ(Bar.Position(), 408);
     ASSERT_EQ(Host.ScrollTimes.size(), 4u);
     EXPECT_GE(Host.ScrollTimes[3] - Host.ScrollTimes[0], 3 * 10 - 1);
@@ -244,7 +253,7 @@ TEST(ScrollBarSmooth, EightPixelLineAndEightyPixelPage)
     bar.SetSmooth(true);
 
     bar.ScrollMessage(SB_LINEDOWN, 0);
-    EXPECT_EQ(host.Scrolls, (std::vector<int>{-2, -2, -2, -2}));
+    EXPECT_EQ(host.Scrolls, (std::vector<int> {-2, -2, -2, -2}));
 
     host.Height = 89; // 89 * 9 / 10 = 80
     bar.Update(true, false);

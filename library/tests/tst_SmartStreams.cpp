@@ -15,10 +15,7 @@ using namespace SmartStreams;
 
 namespace {
 
-QByteArray Hex(const char *hex)
-{
-    return QByteArray::fromHex(hex);
-}
+QByteArray Hex(const char *hex) { return QByteArray::fromHex(hex); }
 
 QByteArray Written(const std::function<void(TStream *)> &write)
 {
@@ -48,7 +45,8 @@ QImage Sample()
     return image;
 }
 
-const QByteArray TinyGif = Hex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+const QByteArray TinyGif =
+    Hex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
 
 class TMetafile : public TGraphic
 {
@@ -80,7 +78,13 @@ TEST(SmartStreams, ValuesAreWrittenByteForByte)
     TMemoryStream blobSource(QByteArray("hello"));
     blobSource.SetPosition(3); // the whole source is written whatever its position
 
-    struct Case { const char *name; std::function<void(TStream *)> write; const char *hex; };
+    struct Case
+    {
+        const char *name;
+        std::function<void(TStream *)> write;
+        const char *hex;
+    };
+    // clang-format off
     const Case cases[] = {
         {"empty string", [](TStream *s) { SaveToStream(s, QString()); }, "101000000000"},
         {"string", [](TStream *s) { SaveToStream(s, QString::fromUtf8("Aä€")); }, "1010030000004100e400ac20"},
@@ -112,6 +116,7 @@ TEST(SmartStreams, ValuesAreWrittenByteForByte)
         {"no picture", [](TStream *s) { TPicture p; SaveToStream(s, &p); }, "007300000000"},
         {"header", [](TStream *s) { SaveToStream(s, TagStreamObject, 0); }, "007100000000"},
     };
+    // clang-format on
     for (const Case &c : cases)
         EXPECT_EQ(Written(c.write).toHex(), QByteArray(c.hex)) << c.name;
 }
@@ -224,7 +229,13 @@ TEST(SmartStreams, TagAliasesAndMismatches)
     LoadFromStream(&ansi, text);
     EXPECT_EQ(text, QString::fromUtf8("ä€Ÿ"));
 
-    struct Case { const char *hex; std::function<void(TStream *)> read; const char *message; };
+    struct Case
+    {
+        const char *hex;
+        std::function<void(TStream *)> read;
+        const char *message;
+    };
+    // clang-format off
     const Case cases[] = {
         {"00100100000041", [](TStream *s) { qint32 v; LoadFromStream(s, v); },
          "EStreamError: Unerwarteter Typ $1000 statt $2001 beim Lesen aus Stream gefunden."},
@@ -238,6 +249,7 @@ TEST(SmartStreams, TagAliasesAndMismatches)
         {"abcd00000000", [](TStream *s) { TPoint v; LoadFromStream(s, v); },
          "EStreamError: Unerwarteter Typ $CDAB statt $5000 beim Lesen aus Stream gefunden."},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TMemoryStream s(Hex(c.hex));
         EXPECT_EQ(MessageOf([&] { c.read(&s); }), QString::fromUtf8(c.message)) << c.hex;
@@ -268,7 +280,13 @@ TEST(SmartStreams, HeaderReaderReturnsTheIntegerAndLeavesThePosition)
 
 TEST(SmartStreams, TruncatedAndHostileLengthsRaiseTheReadError)
 {
-    struct Case { const char *name; const char *hex; std::function<void(TStream *)> read; };
+    struct Case
+    {
+        const char *name;
+        const char *hex;
+        std::function<void(TStream *)> read;
+    };
+    // clang-format off
     const Case cases[] = {
         {"header cut short", "0120", [](TStream *s) { qint32 v; LoadFromStream(s, v); }},
         {"integer payload cut", "012004000000ff", [](TStream *s) { qint32 v; LoadFromStream(s, v); }},
@@ -289,6 +307,7 @@ TEST(SmartStreams, TruncatedAndHostileLengthsRaiseTheReadError)
         {"bits count beyond stream", "007500000000012004000000ffffff7f", [](TStream *s) { TBits b; LoadFromStream(s, b); }},
         {"bits negative count", "007500000000012004000000ffffffff", [](TStream *s) { TBits b; LoadFromStream(s, b); }},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TMemoryStream s(Hex(c.hex));
         EXPECT_THROW(c.read(&s), EReadError) << c.name;
@@ -300,13 +319,13 @@ TEST(SmartStreams, TruncatedAndHostileLengthsRaiseTheReadError)
 // arena and the others.
 TEST(SmartStreams, ArenaStringsAreIndependentStrings)
 {
-    const QString texts[] = {QStringLiteral("eins"), QString(), QStringLiteral("zwei drei"),
-                             QString(5000, u'x'), QStringLiteral("äöü ß")};
+    const QString texts[] = {QStringLiteral("eins"), QString(), QStringLiteral("zwei drei"), QString(5000, u'x'),
+                             QStringLiteral("äöü ß")};
     TMemoryStream s;
     for (const QString &text : texts)
         SaveToStream(&s, text);
     SaveToStream(&s, QByteArray("ANSI \xe4")); // an AnsiString value is read as a string too
-    SaveToStream(&s, qint32(7));                 // not a string
+    SaveToStream(&s, qint32(7)); // not a string
     s.SetPosition(0);
 
     QList<QString> read;
@@ -364,9 +383,12 @@ TEST(SmartStreams, BlobAppendsAtTheTargetPosition)
 {
     TMemoryStream target(QByteArray("0123456"));
     target.SetPosition(2);
-    TMemoryStream s(Hex("006002000000abcd" "006000000000"));
+    TMemoryStream s(Hex("006002000000abcd"
+                        "006000000000"));
     LoadFromStream(&s, &target);
-    EXPECT_EQ(target.Bytes(), QByteArray("01\xab\xcd" "456"));
+    EXPECT_EQ(target.Bytes(),
+              QByteArray("01\xab\xcd"
+                         "456"));
     EXPECT_EQ(target.Position(), 4);
     const QByteArray before = target.Bytes();
     LoadFromStream(&s, &target); // size 0 touches nothing
@@ -394,8 +416,10 @@ TEST(SmartStreams, SubStreamVersionLimit)
     EXPECT_EQ(read(1000000, -1), 1000000);
     EXPECT_EQ(read(3, 3), 3);
     EXPECT_EQ(read(0, 3), 0);
-    EXPECT_EQ(MessageOf([&] { read(4, 3); }),
-              QString::fromUtf8("EStreamOutdatedException: Streamversion 4 ist nicht zulässig, da höchstens Version 3 unterstützt wird."));
+    EXPECT_EQ(
+        MessageOf([&] { read(4, 3); }),
+        QString::fromUtf8(
+            "EStreamOutdatedException: Streamversion 4 ist nicht zulässig, da höchstens Version 3 unterstützt wird."));
     EXPECT_THROW(read(4, 3), EStreamException);
 }
 
@@ -427,7 +451,8 @@ TEST(SmartStreams, AbsentBitmapAndPictureLeaveTheTargetAlone)
 {
     TBitmap bitmap;
     bitmap.SetImage(Sample());
-    TMemoryStream s(Hex("007200000000" "007300000000"));
+    TMemoryStream s(Hex("007200000000"
+                        "007300000000"));
     LoadFromStream(&s, &bitmap);
     EXPECT_EQ(bitmap.Width(), 4);
     TPicture picture;
@@ -510,13 +535,20 @@ TEST(SmartStreams, StoredClassNamesMapToTheirGraphics)
         g.SaveToStream(&m);
         png = m.Bytes();
     }
-    struct Case { const char *stored; QByteArray data; const char *loadedAs; };
+    struct Case
+    {
+        const char *stored;
+        QByteArray data;
+        const char *loadedAs;
+    };
+    // clang-format off
     const Case cases[] = {
         {"tdxpngimage", png, "TPngImage"},
         {"TcxBitmap32", [] { TBitmap b; b.SetImage(Sample()); TMemoryStream m; b.SaveToStream(&m); return m.Bytes(); }(), "TBitmap"},
         {"TGIFImage", TinyGif, "TGIFImage"},
         {"TdxSmartImage", TinyGif, "TGIFImage"}, // not a JPEG: read again as GIF
     };
+    // clang-format on
     for (const Case &c : cases) {
         TMemoryStream s(StoredPicture(c.stored, c.data));
         TPicture picture;
@@ -543,8 +575,7 @@ TEST(SmartStreams, RefusedPictureClassWritesNothing)
     meta.SetImage(Sample());
     picture.SetGraphic(&meta);
     TMemoryStream s;
-    EXPECT_EQ(MessageOf([&] { SaveToStream(&s, &picture); }),
-              "EStreamException: UNBEKANNTES GRAFIKFORMAT: TMetafile");
+    EXPECT_EQ(MessageOf([&] { SaveToStream(&s, &picture); }), "EStreamException: UNBEKANNTES GRAFIKFORMAT: TMetafile");
     EXPECT_EQ(s.Size(), 0);
 }
 
@@ -572,7 +603,7 @@ TEST(SmartStreams, ExternalHandlersAreAskedFirst)
     TPicture picture;
     LoadFromStream(&s, &picture);
     ExternalImageHandlers().clear();
-    EXPECT_EQ(SeenByHandler, (QStringList{"TOwnFormat0", "accept TOwnFormat"}));
+    EXPECT_EQ(SeenByHandler, (QStringList {"TOwnFormat0", "accept TOwnFormat"}));
     ASSERT_NE(picture.Graphic(), nullptr);
     EXPECT_EQ(s.Remaining(), 0);
 }

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 using namespace SmartTypes;
@@ -30,11 +30,13 @@ TEST(SmartTypesRanges, PositionsAndOverlaps)
         TRange a, b;
         bool overlapped;
         int compared;
+        // clang-format off
     } cases[] = {
         {{0, 5}, {5, 10}, false, -1}, {{5, 10}, {0, 5}, false, 1}, {{0, 6}, {5, 10}, true, 0},
         {{0, 10}, {0, 5}, true, 0},   {{3, 3}, {3, 3}, true, 1},   {{-5, 15}, {0, 10}, true, 0},
         {{2, 8}, {0, 10}, true, 0},   {{20, 30}, {0, 10}, false, 1},
     };
+    // clang-format on
     for (const auto &c : cases) {
         EXPECT_EQ(RangeOverlapped(c.a, c.b), c.overlapped) << c.a.A << "," << c.a.B << " " << c.b.A << "," << c.b.B;
         EXPECT_EQ(CompareRanges(c.a, c.b), c.compared) << c.a.A << "," << c.a.B << " " << c.b.A << "," << c.b.B;

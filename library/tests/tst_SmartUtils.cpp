@@ -10,13 +10,13 @@ using namespace SmartUtils;
 
 namespace {
 const QString S(const char *utf8) { return QString::fromUtf8(utf8); }
-}
+} // namespace
 
 TEST(SmartUtilsStrings, TrimmingAndSmoothing)
 {
     EXPECT_EQ(LTrim(S("  \ta ")), S("\ta "));
     EXPECT_EQ(RTrim(S(" a \t \t")), S(" a"));
-    EXPECT_EQ(Trim(S(" \t a b \t ")), S("\t a b"));  // leading tabs stay: only blanks go on the left
+    EXPECT_EQ(Trim(S(" \t a b \t ")), S("\t a b")); // leading tabs stay: only blanks go on the left
     EXPECT_EQ(StrTrimEx(S("xxaxbyy"), S("xy")), S("axb"));
     EXPECT_EQ(StrTrimRightEx(S("xxaxbyy"), S("xy")), S("xxaxb"));
     EXPECT_EQ(StrGlaetten(S("  a   b  c  ")), S("a b c"));
@@ -197,10 +197,12 @@ TEST(SmartUtilsVersions, CompareVersion)
     {
         const char *a, *b;
         int fields, expected;
+        // clang-format off
     } cases[] = {
         {"2.1", "2.1.0.0", 4, 0}, {"", "0.0.1", 3, -1}, {"1.2.3.9", "1.2.3", 3, 0}, {"1.10", "1.9", 2, 1},
         {" 3.0 ", "2.99", 2, 1},  {"1.2", "1.3", 0, 0},  {"1", "1.0.0.1", 4, -1},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(CompareVersion(S(c.a), S(c.b), c.fields), c.expected) << c.a << " vs " << c.b;
     EXPECT_EQ(VerCompare(S("5"), S("4.9"), 2), 1);
@@ -327,9 +329,9 @@ TEST(SmartUtilsValidation, EMailAndUrl)
 {
     for (const char *good : {"max.muster@example.com", "a_b-c'd@host-1.sub.de", "x@server.LOCAL", "x@a.museum"})
         EXPECT_TRUE(IsValidEMail(S(good))) << good;
-    for (const char *bad : {"max@example", "max @example.com", "max..m@example.com", "max+tag@example.com",
-                            "@example.com", "a@b@example.com", "m\xC3\xBC@example.com", "max@example.c",
-                            "max@.com", "max@example.c0m", "max"})
+    for (const char *bad :
+         {"max@example", "max @example.com", "max..m@example.com", "max+tag@example.com", "@example.com",
+          "a@b@example.com", "m\xC3\xBC@example.com", "max@example.c", "max@.com", "max@example.c0m", "max"})
         EXPECT_FALSE(IsValidEMail(S(bad))) << bad;
     EXPECT_TRUE(IsValidURL(S("https://example.com/a?b=c")));
     EXPECT_FALSE(IsValidURL(S("https://example.com/a b")));

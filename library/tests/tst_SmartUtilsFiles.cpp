@@ -1,12 +1,12 @@
 #include "SmartUtils.h"
 
-#include "rtl/Classes.h"
 #include "SmartComps.h"
 #include "os/CommandLine.h"
 #include "os/DefaultPrinter.h"
 #include "os/KnownFolders.h"
 #include "os/ShellExecute.h"
 #include "os/TickCount.h"
+#include "rtl/Classes.h"
 #include "testing/ExceptionText.h"
 #include "testing/LimitedRoom.h"
 
@@ -48,7 +48,7 @@ public:
     }
 
     QStringList Calls;
-    TShellResult Answer{ShellCodes::Started, {}, 77};
+    TShellResult Answer {ShellCodes::Started, {}, 77};
 };
 
 struct ShellFixture : ::testing::Test
@@ -76,7 +76,7 @@ struct ShellFixture : ::testing::Test
     }
 
     // The message and code of the document error a call raises.
-    template <class F>
+    template<class F>
     std::pair<QString, int> DocumentError(F call)
     {
         try {
@@ -96,14 +96,12 @@ TFormatSettings German()
     return s;
 }
 
-std::pair<QString, int> Err(const QString &message, int code)
-{
-    return {message, code};
-}
+std::pair<QString, int> Err(const QString &message, int code) { return {message, code}; }
 
 int ModeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
@@ -114,6 +112,7 @@ TEST(SmartUtilsFiles, GetFileNameJoinsWithOneSlashAndStaysInsideTheFolder)
     struct
     {
         const char *folder, *name, *expected;
+        // clang-format off
     } cases[] = {
         {"C:/data/", "/sub/file.txt", "C:/data/sub/file.txt"},
         {"C:\\data\\\\", "\\sub\\file.txt", "C:/data/sub/file.txt"},
@@ -125,6 +124,7 @@ TEST(SmartUtilsFiles, GetFileNameJoinsWithOneSlashAndStaysInsideTheFolder)
         {"/srv/minutes", "/etc/passwd", "/srv/minutes/etc/passwd"},
         {"/srv/minutes", "Thema\x01\nTeil\x7f.pdf", "/srv/minutes/Thema--Teil-.pdf"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(GetFileName(c.folder, c.name), c.expected) << c.folder << " + " << c.name;
 }
@@ -170,6 +170,7 @@ TEST(SmartUtilsFiles, FileSizeTexts)
     {
         qint64 bytes;
         const char *text;
+        // clang-format off
     } cases[] = {
         {-5, "0 Bytes"},
         {0, "0 Bytes"},
@@ -181,6 +182,7 @@ TEST(SmartUtilsFiles, FileSizeTexts)
         {1073741824, "1,0 GB"},
         {5368709120LL, "5,0 GB"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(FileSizeToStr(c.bytes, German()), c.text) << c.bytes;
 }
@@ -257,8 +259,8 @@ TEST(SmartUtilsFiles, DeleteFilesTakesOnlyOrdinaryMatchesAndRefusesBareWildcards
     QDir(dir.path()).mkdir("ordner.tmp");
     auto exists = [&](const char *name) { return QFileInfo::exists(dir.filePath(name)); };
 
-    for (const QString &mask : QStringList{QString(), QString("*"), QString("*.*"), dir.path() + "/*", dir.path() + "/*.*",
-                                dir.path() + "/", dir.path() + "/**"})
+    for (const QString &mask : QStringList {QString(), QString("*"), QString("*.*"), dir.path() + "/*",
+                                            dir.path() + "/*.*", dir.path() + "/", dir.path() + "/**"})
         DeleteFiles(mask, false);
     EXPECT_TRUE(exists("a.tmp") && exists("b.tmp") && exists("c.txt"));
 
@@ -270,7 +272,7 @@ TEST(SmartUtilsFiles, DeleteFilesTakesOnlyOrdinaryMatchesAndRefusesBareWildcards
     DeleteFiles(dir.path() + "/*.tmp", true);
     SetMsgDlgHook({});
     shown.sort();
-    EXPECT_EQ(shown, (QStringList{"DEL " + dir.path() + "/a.tmp", "DEL " + dir.path() + "/b.tmp"}));
+    EXPECT_EQ(shown, (QStringList {"DEL " + dir.path() + "/a.tmp", "DEL " + dir.path() + "/b.tmp"}));
     EXPECT_TRUE(exists("a.tmp"));
 
     DeleteFiles(dir.path() + "/*.tmp", false);
@@ -294,12 +296,12 @@ TEST(SmartUtilsFiles, FilesInDirectoryGoDepthFirstAndNeverFollowLinkedFolders)
     TStringList list;
     list.Add("alt");
     GetFilesInDirectory(dir.path(), "*.kvd", list, false, false);
-    EXPECT_EQ(list.Lines(), (QStringList{"alt", dir.path() + "/a.kvd"}));
+    EXPECT_EQ(list.Lines(), (QStringList {"alt", dir.path() + "/a.kvd"}));
 
     GetFilesInDirectory(dir.path() + "/", "*.kvd", list, true, true);
     QStringList found = list.Lines();
     found.sort();
-    EXPECT_EQ(found, (QStringList{dir.path() + "/a.kvd", dir.path() + "/sub/c.kvd", dir.path() + "/sub/tief/d.kvd"}));
+    EXPECT_EQ(found, (QStringList {dir.path() + "/a.kvd", dir.path() + "/sub/c.kvd", dir.path() + "/sub/tief/d.kvd"}));
 
     GetFilesInDirectory("", "*", list, true, true);
     EXPECT_EQ(list.Count(), 0);
@@ -322,10 +324,10 @@ TEST(SmartUtilsFiles, CommandLineSwitchesIgnoreCase)
 
 TEST(SmartUtilsFiles, DefaultPrinterFromThePrinterList)
 {
-    DefaultPrinter::SetPrinterSource([] { return TPrinterList{{"PDF", "Büro"}, ""}; });
+    DefaultPrinter::SetPrinterSource([] { return TPrinterList {{"PDF", "Büro"}, ""}; });
     EXPECT_EQ(GetDefaultPrinterIndex(), -1);
     EXPECT_EQ(GetDefaultPrinterName(), "<Kein Standarddrucker vorhanden>");
-    DefaultPrinter::SetPrinterSource([] { return TPrinterList{{"PDF", "Büro"}, "Büro"}; });
+    DefaultPrinter::SetPrinterSource([] { return TPrinterList {{"PDF", "Büro"}, "Büro"}; });
     EXPECT_EQ(GetDefaultPrinterIndex(), 1);
     EXPECT_EQ(GetDefaultPrinterName(), "Büro");
     IsolationMode = TIsolationMode::Ignore;
@@ -362,6 +364,7 @@ TEST_F(ShellFixture, IsolationGuardsEveryStartRoutine)
     {
         const char *routine;
         std::function<void()> call;
+        // clang-format off
     } cases[] = {
         {"DoDocumentAction", [&] { DoDocumentAction(nullptr, file, "open", ""); }},
         {"OpenDocument", [&] { OpenDocument(nullptr, file); }},
@@ -373,6 +376,7 @@ TEST_F(ShellFixture, IsolationGuardsEveryStartRoutine)
         {"GetDefaultPrinterIndex", [] { GetDefaultPrinterIndex(); }},
         {"GetDefaultPrinterName", [] { GetDefaultPrinterName(); }},
     };
+    // clang-format on
     for (const Case &c : cases) {
         try {
             c.call();
@@ -393,27 +397,30 @@ TEST_F(ShellFixture, DocumentsOpenOnlyAsExistingFilesOrAllowedAddresses)
     EXPECT_TRUE(DoDocumentAction(nullptr, file, "print", ""));
     EXPECT_TRUE(OpenDocument(nullptr, "kestrane://db//MEETINGS.MINUTES.IMPORT=\"" + file + "\""));
     EXPECT_TRUE(OpenDocument(nullptr, "HTTPS://example.org/a b"));
-    EXPECT_EQ(shell->Calls, (QStringList{"open " + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
-                                         "print " + file,
-                                         "open " + QUrl("kestrane://db//MEETINGS.MINUTES.IMPORT=\"" + file + "\"").toString(QUrl::FullyEncoded),
-                                         "open https://example.org/a%20b"}));
+    EXPECT_EQ(
+        shell->Calls,
+        (QStringList {"open " + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded), "print " + file,
+                      "open " +
+                          QUrl("kestrane://db//MEETINGS.MINUTES.IMPORT=\"" + file + "\"").toString(QUrl::FullyEncoded),
+                      "open https://example.org/a%20b"}));
     shell->Calls.clear();
 
     const QString missing = dir.filePath("fehlt.pdf");
     EXPECT_EQ(DocumentError([&] { OpenDocument(nullptr, missing); }),
               Err("Beim Öffnen von\r" + missing + "\rist ein Fehler aufgetreten:\r\rDie Datei wurde nicht gefunden.",
-                             ShellCodes::FileNotFound));
-    for (const QString &refused : QStringList{QString("javascript:alert(1)"), QString("smb://server/share"),
-                                   QString("file://") + missing, QString("data:text/html,x")})
+                  ShellCodes::FileNotFound));
+    for (const QString &refused : QStringList {QString("javascript:alert(1)"), QString("smb://server/share"),
+                                               QString("file://") + missing, QString("data:text/html,x")})
         EXPECT_NE(DocumentError([&] { OpenDocument(nullptr, refused); }).second, 0) << refused.toStdString();
     EXPECT_EQ(DocumentError([&] { OpenDocument(nullptr, QString(2050, 'a')); }).second, -1);
-    EXPECT_TRUE(DocumentError([&] { OpenDocument(nullptr, QString(2050, 'a')); }).first.endsWith("\r\rBuffer overflow"));
+    EXPECT_TRUE(
+        DocumentError([&] { OpenDocument(nullptr, QString(2050, 'a')); }).first.endsWith("\r\rBuffer overflow"));
     EXPECT_TRUE(shell->Calls.isEmpty());
 
     shell->Answer = {ShellCodes::NoAssociation, "Keine Anwendung", 0};
     EXPECT_EQ(DocumentError([&] { OpenDocument(nullptr, file); }),
               Err("Beim Öffnen von\r" + file + "\rist ein Fehler aufgetreten:\r\rKeine Anwendung",
-                             ShellCodes::NoAssociation));
+                  ShellCodes::NoAssociation));
 }
 
 // A program named with parameters gets them as its argument list, never as
@@ -426,9 +433,10 @@ TEST_F(ShellFixture, AProgramTakesTheParametersAsItsArguments)
     EXPECT_TRUE(DoDocumentAction(nullptr, program, "open", "-a \"zwei Worte\"; rm x"));
     EXPECT_TRUE(DoDocumentAction(nullptr, document, "open", "-a"));
     EXPECT_TRUE(DoDocumentAction(nullptr, program, "open", ""));
-    EXPECT_EQ(shell->Calls, (QStringList{"start " + QFileInfo(program).absoluteFilePath() + " [-a][zwei Worte;][rm][x]",
-                                         "open " + QUrl::fromLocalFile(document).toString(QUrl::FullyEncoded),
-                                         "open " + QUrl::fromLocalFile(program).toString(QUrl::FullyEncoded)}));
+    EXPECT_EQ(shell->Calls,
+              (QStringList {"start " + QFileInfo(program).absoluteFilePath() + " [-a][zwei Worte;][rm][x]",
+                            "open " + QUrl::fromLocalFile(document).toString(QUrl::FullyEncoded),
+                            "open " + QUrl::fromLocalFile(program).toString(QUrl::FullyEncoded)}));
 }
 
 TEST_F(ShellFixture, GotoUrlCompletesAddressesAndWrapsErrors)
@@ -438,6 +446,7 @@ TEST_F(ShellFixture, GotoUrlCompletesAddressesAndWrapsErrors)
         const char *address;
         bool complete, forceWeb;
         const char *opened;
+        // clang-format off
     } cases[] = {
         {"www.example.org", true, false, "open http://www.example.org"},
         {"ftp.example.org", true, false, "open ftp://ftp.example.org"},
@@ -446,10 +455,11 @@ TEST_F(ShellFixture, GotoUrlCompletesAddressesAndWrapsErrors)
         {"mailto:a@example.org", true, true, "open mailto:a@example.org"},
         {"WWW.Example.org", true, false, "open http://www.example.org"}, // hosts ignore case
     };
+    // clang-format on
     for (const auto &c : cases) {
         shell->Calls.clear();
         GotoUrl(nullptr, c.address, c.complete, c.forceWeb);
-        EXPECT_EQ(shell->Calls, QStringList{c.opened}) << c.address;
+        EXPECT_EQ(shell->Calls, QStringList {c.opened}) << c.address;
     }
     // Forcing the web turns any other scheme into a web address, which then opens.
     shell->Calls.clear();
@@ -464,7 +474,7 @@ TEST_F(ShellFixture, GotoUrlCompletesAddressesAndWrapsErrors)
 TEST_F(ShellFixture, MailToTakesOnlyAValidAddress)
 {
     MailTo(nullptr, "o'brien@firma.example.de");
-    EXPECT_EQ(shell->Calls, QStringList{"open mailto:o%27brien@firma.example.de"});
+    EXPECT_EQ(shell->Calls, QStringList {"open mailto:o%27brien@firma.example.de"});
     shell->Calls.clear();
     for (const char *bad : {"a@example.org?attach=/etc/passwd", "a@example.org&cc=b@x.de", "kein-at", "a b@x.de"}) {
         const auto error = DocumentError([&] { MailTo(nullptr, bad); });
@@ -481,14 +491,14 @@ TEST_F(ShellFixture, ProgramsGetArgumentListsNeverAShellString)
     int result = 0;
     EXPECT_TRUE(ExecuteApplication("/usr/bin/prog", "a \"b c\" ; rm -rf $HOME `x`", &result));
     EXPECT_EQ(result, ShellCodes::Started);
-    EXPECT_EQ(shell->Calls, QStringList{"start /usr/bin/prog [a][b c][;][rm][-rf][$HOME][`x`]"});
+    EXPECT_EQ(shell->Calls, QStringList {"start /usr/bin/prog [a][b c][;][rm][-rf][$HOME][`x`]"});
     shell->Calls.clear();
 
     EXPECT_FALSE(ExecApplication(dir.filePath("fehlt"), ""));
     EXPECT_TRUE(shell->Calls.isEmpty());
     const QString program = Touch("werkzeug");
     EXPECT_TRUE(ExecApplication(program, "-x"));
-    EXPECT_EQ(shell->Calls, QStringList{"start " + program + " [-x]"});
+    EXPECT_EQ(shell->Calls, QStringList {"start " + program + " [-x]"});
 
     shell->Answer = {ShellCodes::FileNotFound, "nicht gestartet", 0};
     EXPECT_EQ(DocumentError([] { ExecuteApplication("prog", ""); }),

@@ -51,11 +51,11 @@ TEST_F(LanguageTables, EveryLanguageRowIsComplete)
     for (const char *code : codes) {
         SetLanguage(S(code));
         const auto t = LanguageTexts();
-        const QString all[] = {t->sJahrEzMz, t->sTagEzMz, t->sStundeEzMz, t->sMinuteEzMz, t->sSekundeEzMz,
-                               t->sWocheEzMz, t->sMonatEzMz, t->sDateCa, t->SYes, t->SNo, t->SQuarter1,
-                               t->SQuarter2, t->SQuarter3, t->SQuarter4, t->SCalendarWeek, t->SToday,
-                               t->SYesterday, t->STomorrow, t->SConfirmation, t->SInformation, t->SWarning,
-                               t->SError, t->SDateTimeLong, t->STimeShort, t->SDateShort};
+        const QString all[] = {t->sJahrEzMz,  t->sTagEzMz,   t->sStundeEzMz,   t->sMinuteEzMz,   t->sSekundeEzMz,
+                               t->sWocheEzMz, t->sMonatEzMz, t->sDateCa,       t->SYes,          t->SNo,
+                               t->SQuarter1,  t->SQuarter2,  t->SQuarter3,     t->SQuarter4,     t->SCalendarWeek,
+                               t->SToday,     t->SYesterday, t->STomorrow,     t->SConfirmation, t->SInformation,
+                               t->SWarning,   t->SError,     t->SDateTimeLong, t->STimeShort,    t->SDateShort};
         for (const QString &text : all)
             EXPECT_FALSE(text.isEmpty()) << code;
         // Each word list has its plural form for the language's rule.
@@ -107,6 +107,7 @@ TEST_F(LanguageTables, CountToStrFollowsThePluralGroups)
         const char *list;
         const char *code;
         const char *expected;
+        // clang-format off
     } cases[] = {
         {1, "Aufgabe|Aufgaben", "DE", "1 Aufgabe"},
         {0, "Aufgabe|Aufgaben", "DE", "0 Aufgaben"},
@@ -127,6 +128,7 @@ TEST_F(LanguageTables, CountToStrFollowsThePluralGroups)
         {3, "Tag", "EN", "3 Tag"},                   // a missing second form is the first
         {4, "", "DE", "4 "},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(CountToStr(c.count, S(c.list), false, S(c.code)), S(c.expected)) << c.count << " " << c.list;
     EXPECT_EQ(CountToStr(0, S("Aufgabe|Aufgaben"), true), S("Aufgaben"));
@@ -146,6 +148,7 @@ TEST_F(LanguageTables, DurationTexts)
     {
         qint64 ms;
         const char *expected;
+        // clang-format off
     } cases[] = {
         {0, "0 Sekunden"},
         {499, "0 Sekunden"},
@@ -156,6 +159,7 @@ TEST_F(LanguageTables, DurationTexts)
         {(400LL * 86400 + 5) * 1000, "1 Jahr, 35 Tage, 5 Sekunden"},
         {-5000, "-4 Sekunden"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(DurationToStr(c.ms), S(c.expected)) << c.ms;
     EXPECT_EQ(DateTimeDurationToStr(1.5), S("1 Tag, 12 Stunden"));
@@ -193,6 +197,7 @@ TEST_F(LanguageTables, FormatDateTimeExTokens)
         const char *pattern;
         TDateTime value;
         const char *expected;
+        // clang-format off
     } cases[] = {
         {"KK", jan3, "KW01"},
         {"K", jan3, "KW1"},
@@ -208,6 +213,7 @@ TEST_F(LanguageTables, FormatDateTimeExTokens)
         {"Q yyyy", EncodeDate(2024, 5, 8), "2. Quartal 2024"},
         {"\"Quartal kk\" q", EncodeDate(2024, 5, 8), "Quartal kk II"}, // quoted text is left alone
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(FormatDateTimeEx(S(c.pattern), c.value, s), S(c.expected)) << c.pattern;
     EXPECT_EQ(FormatDateTimeEx(S("d.m.yyyy"), 1.0, s), S(""));

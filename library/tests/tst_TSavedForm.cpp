@@ -1,8 +1,8 @@
 #include "TSavedFormUnit.h"
 
 #include "SmartUtils.h"
-#include "rtl/SysUtils.h"
 #include "os/Registry.h"
+#include "rtl/SysUtils.h"
 #include "testing/SettingsSandbox.h"
 #include "ui/ControlHelp.h"
 
@@ -58,7 +58,10 @@ struct SavedFormFixture : ::testing::Test
 {
     TMemoryStore store;
 
-    void SetUp() override { TSavedForm::SetMonitorSource([] { return OneMonitor(); }); }
+    void SetUp() override
+    {
+        TSavedForm::SetMonitorSource([] { return OneMonitor(); });
+    }
     void TearDown() override { TSavedForm::SetMonitorSource({}); }
 
     static std::unique_ptr<QWidget> Window(const QString &name)
@@ -204,17 +207,24 @@ TEST_F(SavedFormFixture, PlacementOutsideEveryMonitorComesBackOnTheWorkArea)
         int l, t, w, h;
     } cases[] = {{5000, 4000, 400, 300}, {-3000, 200, 400, 300}, {1800, 1000, 400, 300}, {100, 100, 3000, 2000}};
     for (const Case &c : cases) {
-        store.Values = {{"FormData/" + p + "M", 1}, {"FormData/" + p + "L", c.l}, {"FormData/" + p + "T", c.t},
-                        {"FormData/" + p + "W", c.w}, {"FormData/" + p + "H", c.h}};
+        store.Values = {{"FormData/" + p + "M", 1},
+                        {"FormData/" + p + "L", c.l},
+                        {"FormData/" + p + "T", c.t},
+                        {"FormData/" + p + "W", c.w},
+                        {"FormData/" + p + "H", c.h}};
         auto w = Window("Lost");
         TSavedForm saved(w.get());
         saved.IniLoad(&store);
         const QRect work(100, 100, 1920, 1040);
-        EXPECT_TRUE(work.contains(w->geometry())) << c.l << "," << c.t << " -> " << w->geometry().x() << "," << w->geometry().y() << " " << w->width() << "x" << w->height();
+        EXPECT_TRUE(work.contains(w->geometry())) << c.l << "," << c.t << " -> " << w->geometry().x() << ","
+                                                  << w->geometry().y() << " " << w->width() << "x" << w->height();
     }
     // A placement that fits stays exactly where it was.
-    store.Values = {{"FormData/" + p + "M", 0}, {"FormData/" + p + "L", 1500}, {"FormData/" + p + "T", 700},
-                    {"FormData/" + p + "W", 400}, {"FormData/" + p + "H", 300}};
+    store.Values = {{"FormData/" + p + "M", 0},
+                    {"FormData/" + p + "L", 1500},
+                    {"FormData/" + p + "T", 700},
+                    {"FormData/" + p + "W", 400},
+                    {"FormData/" + p + "H", 300}};
     auto w = Window("Lost");
     TSavedForm saved(w.get());
     saved.IniLoad(&store);

@@ -45,7 +45,7 @@ struct TNames
 // Each part is published whole through an atomic pointer; the part it
 // replaces is kept until the next change, so a handler on another thread
 // that has just read the old pointer still finds it alive.
-template <typename T>
+template<typename T>
 class TPublished
 {
 public:
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    std::atomic<const T *> FCurrent{nullptr};
+    std::atomic<const T *> FCurrent {nullptr};
     std::unique_ptr<T> FOwned;
     std::unique_ptr<T> FRetired;
 };
@@ -75,8 +75,8 @@ TPublished<TNames> &Names()
     return names;
 }
 
-std::atomic<bool> IsArmed{false};
-std::atomic<bool> Written{false};
+std::atomic<bool> IsArmed {false};
+std::atomic<bool> Written {false};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<const TContent *>::is_always_lock_free,
               "the signal handler reads these");
 
@@ -112,9 +112,9 @@ bool NumberedName(const TTarget &target, int n)
     for (int rest = n; rest > 0 && count < sizeof digits; rest /= 10)
         digits[sizeof digits - 1 - count++] = char('0' + rest % 10);
     size_t at = 0;
-    return Append(at, target.Stem.constData(), size_t(target.Stem.size())) && Append(at, "(", 1)
-        && Append(at, digits + sizeof digits - count, count) && Append(at, ")", 1)
-        && Append(at, target.Extension.constData(), size_t(target.Extension.size()));
+    return Append(at, target.Stem.constData(), size_t(target.Stem.size())) && Append(at, "(", 1) &&
+        Append(at, digits + sizeof digits - count, count) && Append(at, ")", 1) &&
+        Append(at, target.Extension.constData(), size_t(target.Extension.size()));
 }
 
 bool WriteAll(int fd, const TContent &content)
@@ -199,15 +199,9 @@ void SetFileNames(const QString &target, const QString &fallback)
     Names().Publish(std::move(names));
 }
 
-void SetArmed(bool armed)
-{
-    IsArmed.store(armed);
-}
+void SetArmed(bool armed) { IsArmed.store(armed); }
 
-bool Armed()
-{
-    return IsArmed.load();
-}
+bool Armed() { return IsArmed.load(); }
 
 void Clear()
 {

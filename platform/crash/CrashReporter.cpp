@@ -1,7 +1,7 @@
 #include "crash/CrashReporter.h"
 
-#include "rtl/SysUtils.h"
 #include "crash/CrashBackup.h"
+#include "rtl/SysUtils.h"
 
 #include <QDebug>
 
@@ -48,7 +48,8 @@ void FatalSignal(int signal)
     backtrace_symbols_fd(frames, count, STDERR_FILENO);
     // The signal takes its course: default action, raised again (it is
     // delivered when the handler returns, a fault recurs at once).
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
@@ -69,10 +70,7 @@ void InstallSignalStack()
 
 namespace CrashReporter {
 
-void SetOnException(TExceptionEvent handler)
-{
-    OnException() = std::move(handler);
-}
+void SetOnException(TExceptionEvent handler) { OnException() = std::move(handler); }
 
 void Install()
 {
@@ -82,7 +80,8 @@ void Install()
     backtrace(frames, 1);
     std::set_terminate(Terminated);
     InstallSignalStack();
-    struct sigaction action {};
+    struct sigaction action
+    {};
     action.sa_handler = FatalSignal;
     action.sa_flags = SA_ONSTACK;
     sigemptyset(&action.sa_mask);

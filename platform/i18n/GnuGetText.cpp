@@ -44,10 +44,7 @@ IgnoreList &Ignored()
 const char *const kTranslatedProperties[] = {"text",      "title",     "windowTitle",    "toolTip",
                                              "statusTip", "whatsThis", "placeholderText"};
 
-QByteArray OriginalKey(const char *property)
-{
-    return QByteArray("_kv_untranslated_") + property;
-}
+QByteArray OriginalKey(const char *property) { return QByteArray("_kv_untranslated_") + property; }
 
 } // namespace
 
@@ -150,8 +147,8 @@ void TGnuGettextInstance::UseLanguage(const QString &languageCode)
         for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
             for (const QString &candidate : std::as_const(candidates)) {
                 const QString folder = it.value().isEmpty() ? DefaultLocaleFolder() : it.value();
-                QFile file(folder + u'/' + candidate + QStringLiteral("/LC_MESSAGES/") + it.key()
-                           + QStringLiteral(".mo"));
+                QFile file(folder + u'/' + candidate + QStringLiteral("/LC_MESSAGES/") + it.key() +
+                           QStringLiteral(".mo"));
                 if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxCatalogSize)
                     continue;
                 QHash<QString, QString> messages;
@@ -172,15 +169,9 @@ std::shared_ptr<const TGnuGettextInstance::Catalogs> TGnuGettextInstance::Snapsh
     return FCatalogs;
 }
 
-QString TGnuGettextInstance::GetCurrentLanguage() const
-{
-    return Snapshot()->Language;
-}
+QString TGnuGettextInstance::GetCurrentLanguage() const { return Snapshot()->Language; }
 
-QString TGnuGettextInstance::gettext(const QString &text) const
-{
-    return dgettext(QStringLiteral("default"), text);
-}
+QString TGnuGettextInstance::gettext(const QString &text) const { return dgettext(QStringLiteral("default"), text); }
 
 QString TGnuGettextInstance::dgettext(const QString &domain, const QString &text) const
 {
@@ -218,10 +209,7 @@ QString TGnuGettextInstance::LoadResString(const QString &text) const
     return text;
 }
 
-qint64 TGnuGettextInstance::LookupCount() const
-{
-    return FLookups.loadRelaxed();
-}
+qint64 TGnuGettextInstance::LookupCount() const { return FLookups.loadRelaxed(); }
 
 TGnuGettextInstance &DefaultInstance()
 {

@@ -18,7 +18,8 @@ bool QtCatalogs::UseLanguage(const QLocale &locale)
     delete app->findChild<QTranslator *>(kTranslatorName, Qt::FindDirectChildrenOnly);
     auto translator = new QTranslator(app);
     translator->setObjectName(kTranslatorName);
-    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }

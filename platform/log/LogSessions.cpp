@@ -37,9 +37,7 @@ struct TLogSession::Private
     std::shared_ptr<spdlog::logger> logger;
 };
 
-TLogSession::TLogSession(const QString &name)
-    : FName(name)
-    , d(std::make_unique<Private>())
+TLogSession::TLogSession(const QString &name) : FName(name), d(std::make_unique<Private>())
 {
     d->logger = std::make_shared<spdlog::logger>(name.toStdString(), registry().sinks);
     d->logger->set_level(spdlog::level::debug);

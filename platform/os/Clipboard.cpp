@@ -10,7 +10,6 @@
 
 #include <vector>
 
-
 namespace {
 
 struct TRegisteredFormat
@@ -53,10 +52,7 @@ QClipboard *SystemClipboard()
     return QGuiApplication::clipboard();
 }
 
-const QMimeData *Content()
-{
-    return SystemClipboard()->mimeData(QClipboard::Clipboard);
-}
+const QMimeData *Content() { return SystemClipboard()->mimeData(QClipboard::Clipboard); }
 
 } // namespace
 
@@ -124,9 +120,6 @@ QString AsText()
     return content ? content->text() : QString();
 }
 
-void SetAsText(const QString &text)
-{
-    SystemClipboard()->setText(text, QClipboard::Clipboard);
-}
+void SetAsText(const QString &text) { SystemClipboard()->setText(text, QClipboard::Clipboard); }
 
 } // namespace Clipboard

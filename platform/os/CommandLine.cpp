@@ -23,9 +23,6 @@ QStringList Arguments()
     return QCoreApplication::arguments();
 }
 
-QStringList SetArguments(const QStringList &arguments)
-{
-    return std::exchange(Override(), arguments);
-}
+QStringList SetArguments(const QStringList &arguments) { return std::exchange(Override(), arguments); }
 
 } // namespace CommandLine

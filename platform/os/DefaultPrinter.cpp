@@ -21,9 +21,6 @@ TPrinterList Printers()
     return {QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName()};
 }
 
-void SetPrinterSource(std::function<TPrinterList()> source)
-{
-    Source() = std::move(source);
-}
+void SetPrinterSource(std::function<TPrinterList()> source) { Source() = std::move(source); }
 
 } // namespace DefaultPrinter

@@ -9,10 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TFileLock::~TFileLock()
-{
-    Release();
-}
+TFileLock::~TFileLock() { Release(); }
 
 bool TFileLock::Acquire(const QString &fileName)
 {
@@ -22,7 +19,8 @@ bool TFileLock::Acquire(const QString &fileName)
     const int handle = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (handle < 0)
         return false;
-    struct stat st {};
+    struct stat st
+    {};
     if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(handle, LOCK_EX | LOCK_NB) != 0) {
         ::close(handle);
         return false;
@@ -44,12 +42,11 @@ bool TFileLock::Holds(const QString &fileName) const
 {
     if (FHandle < 0)
         return false;
-    struct stat held {}, named {};
-    return ::fstat(FHandle, &held) == 0 && ::stat(QFile::encodeName(fileName).constData(), &named) == 0
-        && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    struct stat held
+    {
+    }, named {};
+    return ::fstat(FHandle, &held) == 0 && ::stat(QFile::encodeName(fileName).constData(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-void TFileLock::Swap(TFileLock &other) noexcept
-{
-    std::swap(FHandle, other.FHandle);
-}
+void TFileLock::Swap(TFileLock &other) noexcept { std::swap(FHandle, other.FHandle); }

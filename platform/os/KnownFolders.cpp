@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
-#include <QTemporaryDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <fcntl.h>
@@ -25,7 +25,8 @@ QString WithSlash(const QString &folder)
 // the user and that nobody else may enter.
 bool IsPrivateFolder(const QByteArray &path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::lstat(path.constData(), &st) != 0)
         return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
@@ -66,7 +67,8 @@ QString PrivateTempFolder()
     // someone else, or a link, is never used. Opening it without following
     // links changes the mode of exactly the folder that was checked.
     if (const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
-        struct stat st {};
+        struct stat st
+        {};
         if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
             ::fchmod(fd, 0700);
         ::close(fd);
@@ -86,15 +88,9 @@ QString PrivateTempFolder()
 
 namespace KnownFolders {
 
-QString ProgramFolder()
-{
-    return WithSlash(QCoreApplication::applicationDirPath());
-}
+QString ProgramFolder() { return WithSlash(QCoreApplication::applicationDirPath()); }
 
-QString SystemFolder()
-{
-    return QStringLiteral("/etc/");
-}
+QString SystemFolder() { return QStringLiteral("/etc/"); }
 
 QString UserTempFolder()
 {
@@ -104,40 +100,19 @@ QString UserTempFolder()
     return PrivateTempFolder();
 }
 
-QString SetUserTempFolder(const QString &folder)
-{
-    return Exchange(overrideFolder, folder);
-}
+QString SetUserTempFolder(const QString &folder) { return Exchange(overrideFolder, folder); }
 
-QString DesktopFolder()
-{
-    return OverrideOr(desktopOverride, QStandardPaths::DesktopLocation);
-}
+QString DesktopFolder() { return OverrideOr(desktopOverride, QStandardPaths::DesktopLocation); }
 
-QString SetDesktopFolder(const QString &folder)
-{
-    return Exchange(desktopOverride, folder);
-}
+QString SetDesktopFolder(const QString &folder) { return Exchange(desktopOverride, folder); }
 
-QString DocumentsFolder()
-{
-    return OverrideOr(documentsOverride, QStandardPaths::DocumentsLocation);
-}
+QString DocumentsFolder() { return OverrideOr(documentsOverride, QStandardPaths::DocumentsLocation); }
 
-QString SetDocumentsFolder(const QString &folder)
-{
-    return Exchange(documentsOverride, folder);
-}
+QString SetDocumentsFolder(const QString &folder) { return Exchange(documentsOverride, folder); }
 
-QString UserDataFolder()
-{
-    return OverrideOr(dataOverride, QStandardPaths::GenericDataLocation);
-}
+QString UserDataFolder() { return OverrideOr(dataOverride, QStandardPaths::GenericDataLocation); }
 
-QString SetUserDataFolder(const QString &folder)
-{
-    return Exchange(dataOverride, folder);
-}
+QString SetUserDataFolder(const QString &folder) { return Exchange(dataOverride, folder); }
 
 QString CreateTempFile(const QString &folder, const QString &prefix)
 {

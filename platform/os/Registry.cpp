@@ -2,8 +2,8 @@
 
 #include "rtl/AtomicFileWriter.h"
 
-#include "rtl/Classes.h"
 #include "log/LogSessions.h"
+#include "rtl/Classes.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,15 +45,9 @@ quint64 &RootFolderChangeCount()
     return count;
 }
 
-QString GetDataFailed(const QString &name)
-{
-    return QStringLiteral("Failed to get data for '%1'").arg(name);
-}
+QString GetDataFailed(const QString &name) { return QStringLiteral("Failed to get data for '%1'").arg(name); }
 
-QString SetDataFailed(const QString &name)
-{
-    return QStringLiteral("Failed to set data for '%1'").arg(name);
-}
+QString SetDataFailed(const QString &name) { return QStringLiteral("Failed to set data for '%1'").arg(name); }
 
 // Why a file cannot be written, in the user's words. QSettings reports only
 // that it failed; a probe file written beside it meets the same fault and
@@ -88,15 +82,9 @@ QString WriteProblem(const QString &fileName)
     return error ? FileErrorReason(error) : QStringLiteral("Die Datei kann nicht geschrieben werden");
 }
 
-QString InvalidType(const QString &name)
-{
-    return QStringLiteral("Invalid data type for '%1'").arg(name);
-}
+QString InvalidType(const QString &name) { return QStringLiteral("Invalid data type for '%1'").arg(name); }
 
-QStringList SplitKey(const QString &key)
-{
-    return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
-}
+QStringList SplitKey(const QString &key) { return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
 
 // The entry of folder whose name equals name without regard to case, else
 // name itself: keys are found whatever letter case the caller uses.
@@ -220,9 +208,21 @@ QString UnescapeName(const QString &name)
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (name.at(i) == QLatin1Char('%') && i + 2 < name.size()) {
             const QString hex = name.mid(i + 1, 2).toUpper();
-            if (hex == QLatin1String("25")) { result += QLatin1Char('%'); i += 2; continue; }
-            if (hex == QLatin1String("2F")) { result += QLatin1Char('/'); i += 2; continue; }
-            if (hex == QLatin1String("5C")) { result += QLatin1Char('\\'); i += 2; continue; }
+            if (hex == QLatin1String("25")) {
+                result += QLatin1Char('%');
+                i += 2;
+                continue;
+            }
+            if (hex == QLatin1String("2F")) {
+                result += QLatin1Char('/');
+                i += 2;
+                continue;
+            }
+            if (hex == QLatin1String("5C")) {
+                result += QLatin1Char('\\');
+                i += 2;
+                continue;
+            }
         }
         result += name.at(i);
     }
@@ -256,7 +256,8 @@ struct TRegistryChange
         const QString prefix = Key + QLatin1Char('/');
         // A removed key takes what lies below it; a value set below a
         // removed key leaves that key in the file.
-        return (!Value && earlier.Key.startsWith(prefix)) || (!earlier.Value && Key.startsWith(earlier.Key + QLatin1Char('/')));
+        return (!Value && earlier.Key.startsWith(prefix)) ||
+            (!earlier.Value && Key.startsWith(earlier.Key + QLatin1Char('/')));
     }
 
     bool HeldBy(QSettings &settings) const
@@ -276,11 +277,7 @@ struct TRegistryChange
 class TRegistryFile
 {
 public:
-    explicit TRegistryFile(const QString &fileName)
-        : FFileName(fileName)
-    {
-        Open();
-    }
+    explicit TRegistryFile(const QString &fileName) : FFileName(fileName) { Open(); }
     ~TRegistryFile()
     {
         // An update left open still brings its values to the file; a
@@ -376,9 +373,9 @@ public:
         Open();
         // A change that a later one of the same write overrides is not looked for.
         const auto missing = std::find_if(pending.begin(), pending.end(), [&](const TPendingChange &p) {
-            const bool overridden = std::any_of(&p + 1, pending.data() + pending.size(), [&](const TPendingChange &later) {
-                return later.Change.Covers(p.Change);
-            });
+            const bool overridden =
+                std::any_of(&p + 1, pending.data() + pending.size(),
+                            [&](const TPendingChange &later) { return later.Change.Covers(p.Change); });
             return !overridden && !p.Change.HeldBy(*FSettings);
         });
         if (FSettings->status() == QSettings::NoError && missing == pending.end()) {
@@ -388,8 +385,8 @@ public:
             return;
         }
         const QString name = missing == pending.end() ? pending.front().Name : missing->Name;
-        throw ERegistryException(SetDataFailed(name) + QStringLiteral(": ") + FFileName + QStringLiteral(": ")
-                                 + WriteProblem(FFileName));
+        throw ERegistryException(SetDataFailed(name) + QStringLiteral(": ") + FFileName + QStringLiteral(": ") +
+                                 WriteProblem(FFileName));
     }
 
 private:
@@ -457,10 +454,7 @@ bool ResolveGroups(TRegistryFile &file, const QStringList &groups, bool canCreat
 
 } // namespace
 
-TRegistry::TRegistry(quint32 access)
-    : FAccess(access)
-{
-}
+TRegistry::TRegistry(quint32 access) : FAccess(access) {}
 
 TRegistry::~TRegistry() = default;
 
@@ -495,10 +489,7 @@ bool TRegistry::OpenKey(const QString &key, bool canCreate)
     return Open(key, canCreate, readOnly);
 }
 
-bool TRegistry::OpenKeyReadOnly(const QString &key)
-{
-    return Open(key, false, true);
-}
+bool TRegistry::OpenKeyReadOnly(const QString &key) { return Open(key, false, true); }
 
 void TRegistry::CloseKey()
 {
@@ -523,7 +514,8 @@ bool TRegistry::CreateKey(const QString &key)
     TRegistry probe(FAccess);
     probe.FRootKey = FRootKey;
     const QString full = !key.startsWith(QLatin1Char('\\')) && FFile ? FCurrentPath + QLatin1Char('\\') + key : key;
-    return probe.OpenKey(full.startsWith(QLatin1Char('\\')) ? full : QLatin1Char('\\') + full, true) && !probe.FReadOnly;
+    return probe.OpenKey(full.startsWith(QLatin1Char('\\')) ? full : QLatin1Char('\\') + full, true) &&
+        !probe.FReadOnly;
 }
 
 bool TRegistry::DeleteKey(const QString &key)
@@ -536,14 +528,11 @@ bool TRegistry::DeleteKey(const QString &key)
     if (!target.Open(full.startsWith(QLatin1Char('\\')) ? full : QLatin1Char('\\') + full, false, false))
         return false;
     target.CheckWritable(key);
-    target.FFile->Write(key, TRegistryChange{target.FGroup, std::nullopt});
+    target.FFile->Write(key, TRegistryChange {target.FGroup, std::nullopt});
     return true;
 }
 
-bool TRegistry::ValueExists(const QString &name) const
-{
-    return FFile && !FFile->ValueName(FGroup, name).isEmpty();
-}
+bool TRegistry::ValueExists(const QString &name) const { return FFile && !FFile->ValueName(FGroup, name).isEmpty(); }
 
 bool TRegistry::DeleteValue(const QString &name)
 {
@@ -553,7 +542,7 @@ bool TRegistry::DeleteValue(const QString &name)
     if (stored.isEmpty())
         return false;
     CheckWritable(name);
-    FFile->Write(name, TRegistryChange{TRegistryFile::Join(FGroup, stored), std::nullopt});
+    FFile->Write(name, TRegistryChange {TRegistryFile::Join(FGroup, stored), std::nullopt});
     return true;
 }
 
@@ -632,10 +621,7 @@ int TRegistry::ReadInteger(const QString &name) const
     return result;
 }
 
-bool TRegistry::ReadBool(const QString &name) const
-{
-    return ReadInteger(name) != 0;
-}
+bool TRegistry::ReadBool(const QString &name) const { return ReadInteger(name) != 0; }
 
 double TRegistry::ReadFloat(const QString &name) const
 {
@@ -680,33 +666,18 @@ void TRegistry::Store(const QString &name, const QVariant &value)
     QString stored = FFile->ValueName(FGroup, name);
     if (stored.isEmpty())
         stored = RegistryStore::EscapeName(name);
-    FFile->Write(name, TRegistryChange{TRegistryFile::Join(FGroup, stored), value});
+    FFile->Write(name, TRegistryChange {TRegistryFile::Join(FGroup, stored), value});
 }
 
-void TRegistry::WriteString(const QString &name, const QString &value)
-{
-    Store(name, value);
-}
+void TRegistry::WriteString(const QString &name, const QString &value) { Store(name, value); }
 
-void TRegistry::WriteInteger(const QString &name, int value)
-{
-    Store(name, QString::number(value));
-}
+void TRegistry::WriteInteger(const QString &name, int value) { Store(name, QString::number(value)); }
 
-void TRegistry::WriteBool(const QString &name, bool value)
-{
-    WriteInteger(name, value ? 1 : 0);
-}
+void TRegistry::WriteBool(const QString &name, bool value) { WriteInteger(name, value ? 1 : 0); }
 
-void TRegistry::WriteFloat(const QString &name, double value)
-{
-    Store(name, QString::number(value, 'g', 17));
-}
+void TRegistry::WriteFloat(const QString &name, double value) { Store(name, QString::number(value, 'g', 17)); }
 
-void TRegistry::WriteBinary(const QString &name, const QByteArray &value)
-{
-    Store(name, value);
-}
+void TRegistry::WriteBinary(const QString &name, const QByteArray &value) { Store(name, value); }
 
 void TRegistry::WriteBinaryData(const QString &name, const void *buffer, int bufSize)
 {
@@ -750,7 +721,8 @@ bool TRegistryIniFile::OpenSection(const QString &section, bool canCreate) const
         FSection->FFile = FRegistry->FFile;
         FSection->FGroup = group;
         FSection->FReadOnly = FRegistry->FReadOnly;
-        FSection->FCurrentPath = FFileName + (groups.isEmpty() ? QString() : QLatin1Char('\\') + groups.join(QLatin1Char('\\')));
+        FSection->FCurrentPath =
+            FFileName + (groups.isEmpty() ? QString() : QLatin1Char('\\') + groups.join(QLatin1Char('\\')));
         return true;
     }
     return FSection->OpenKey(FFileName + QLatin1Char('\\') + section, canCreate);
@@ -876,10 +848,7 @@ void TRegistryIniFile::WriteBinaryStream(const QString &section, const QString &
     WriteBinary(section, ident, bytes);
 }
 
-bool TRegistryIniFile::SectionExists(const QString &section) const
-{
-    return OpenSection(section, false);
-}
+bool TRegistryIniFile::SectionExists(const QString &section) const { return OpenSection(section, false); }
 
 bool TRegistryIniFile::ValueExists(const QString &section, const QString &ident) const
 {
@@ -893,10 +862,7 @@ QStringList TRegistryIniFile::ReadSection(const QString &section) const
     return FSection->GetValueNames();
 }
 
-QStringList TRegistryIniFile::ReadSections() const
-{
-    return FRegistry->GetKeyNames();
-}
+QStringList TRegistryIniFile::ReadSections() const { return FRegistry->GetKeyNames(); }
 
 QStringList TRegistryIniFile::ReadSectionValues(const QString &section) const
 {
@@ -916,7 +882,7 @@ void TRegistryIniFile::EraseSection(const QString &section)
     // removal with its other writes.
     if (FRegistry->FFile && !FRegistry->FReadOnly && !SplitKey(section).isEmpty()) {
         if (OpenSection(section, false))
-            FRegistry->FFile->Write(section, TRegistryChange{FSection->FGroup, std::nullopt});
+            FRegistry->FFile->Write(section, TRegistryChange {FSection->FGroup, std::nullopt});
         FSection->CloseKey();
         return;
     }

@@ -123,8 +123,7 @@ private:
 class KVPLATFORM_EXPORT TRegistryIniFile
 {
 public:
-    explicit TRegistryIniFile(const QString &fileName, quint32 access = KEY_ALL_ACCESS,
-                              HKEY root = HKEY_CURRENT_USER);
+    explicit TRegistryIniFile(const QString &fileName, quint32 access = KEY_ALL_ACCESS, HKEY root = HKEY_CURRENT_USER);
     ~TRegistryIniFile();
 
     QString FileName() const { return FFileName; }
@@ -172,6 +171,6 @@ private:
     bool OpenSection(const QString &section, bool canCreate) const;
 
     QString FFileName;
-    std::unique_ptr<TRegistry> FRegistry;   // stays on the file's key
-    std::unique_ptr<TRegistry> FSection;    // moves between sections
+    std::unique_ptr<TRegistry> FRegistry; // stays on the file's key
+    std::unique_ptr<TRegistry> FSection; // moves between sections
 };

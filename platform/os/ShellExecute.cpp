@@ -52,10 +52,7 @@ std::unique_ptr<IShellBackend> &CurrentBackend()
 
 namespace ShellExecute {
 
-IShellBackend &Backend()
-{
-    return *CurrentBackend();
-}
+IShellBackend &Backend() { return *CurrentBackend(); }
 
 std::unique_ptr<IShellBackend> SetBackend(std::unique_ptr<IShellBackend> backend)
 {

@@ -26,7 +26,7 @@ constexpr int Started = 42;
 constexpr int FileNotFound = 2;
 constexpr int AccessDenied = 5;
 constexpr int NoAssociation = 31;
-}
+} // namespace ShellCodes
 
 // The one way the system reaches the desktop: documents and addresses are
 // opened by their handler, programs are started with an argument list. No

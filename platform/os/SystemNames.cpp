@@ -14,9 +14,6 @@ QString UserName()
     return qEnvironmentVariable("USER");
 }
 
-QString ComputerName()
-{
-    return QSysInfo::machineHostName();
-}
+QString ComputerName() { return QSysInfo::machineHostName(); }
 
 } // namespace SystemNames

@@ -8,7 +8,7 @@ namespace {
 
 std::mutex sourceLock;
 std::function<quint64()> source;
-std::atomic<bool> hasSource{false};
+std::atomic<bool> hasSource {false};
 
 } // namespace
 

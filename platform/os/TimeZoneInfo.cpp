@@ -10,10 +10,7 @@
 namespace {
 
 // The system record keeps names of at most 31 characters.
-QString Truncated(const QString &name)
-{
-    return name.left(31);
-}
+QString Truncated(const QString &name) { return name.left(31); }
 
 // The yearly rule that a transition at atUtc follows, in the local time that
 // was valid just before it.
@@ -88,7 +85,7 @@ QTimeZone ZoneOfKey(const QString &key)
     // The default zone of a key may be an old alias the tz database only
     // keeps as a link; any zone of the key will do then.
     const QByteArray windowsId = key.toLatin1();
-    QList<QByteArray> candidates{QTimeZone::windowsIdToDefaultIanaId(windowsId)};
+    QList<QByteArray> candidates {QTimeZone::windowsIdToDefaultIanaId(windowsId)};
     candidates += QTimeZone::windowsIdToIanaIds(windowsId);
     for (const QByteArray &iana : candidates) {
         if (iana.isEmpty())
@@ -147,8 +144,8 @@ QString DisplayName(const QTimeZone &zone, int year)
     if (!zone.isValid())
         return QString();
     const QDateTime begin(QDate(year, 1, 1), QTime(0, 0), Qt::UTC);
-    return OffsetText(StandardOffset(zone, begin)) + QLatin1Char(' ')
-        + zone.displayName(QTimeZone::GenericTime, QTimeZone::LongName, QLocale());
+    return OffsetText(StandardOffset(zone, begin)) + QLatin1Char(' ') +
+        zone.displayName(QTimeZone::GenericTime, QTimeZone::LongName, QLocale());
 }
 
 } // namespace TimeZoneInfo

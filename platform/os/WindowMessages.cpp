@@ -3,17 +3,19 @@
 #include <QCoreApplication>
 
 TMessageEvent::TMessageEvent(int msg, qintptr wParam, qintptr lParam)
-    : QEvent(EventType(msg)), FMsg(msg), FWParam(wParam), FLParam(lParam)
-{
-}
+    : QEvent(EventType(msg))
+    , FMsg(msg)
+    , FWParam(wParam)
+    , FLParam(lParam)
+{}
 
 TMessageEvent::~TMessageEvent() = default;
 
 const TMessageEvent *TMessageEvent::Of(const QEvent *event)
 {
     return event && event->type() >= QEvent::User && event->type() <= QEvent::MaxUser
-               ? dynamic_cast<const TMessageEvent *>(event)
-               : nullptr;
+        ? dynamic_cast<const TMessageEvent *>(event)
+        : nullptr;
 }
 
 bool PostMessage(QObject *receiver, int msg, qintptr wParam, qintptr lParam)

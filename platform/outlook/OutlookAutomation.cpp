@@ -6,10 +6,7 @@
 
 namespace {
 
-std::unique_ptr<IOutlookBackend> DefaultBackend()
-{
-    return std::make_unique<TOutlookTaskFolderBackend>();
-}
+std::unique_ptr<IOutlookBackend> DefaultBackend() { return std::make_unique<TOutlookTaskFolderBackend>(); }
 
 std::unique_ptr<IOutlookBackend> &Installed()
 {
@@ -21,10 +18,7 @@ std::unique_ptr<IOutlookBackend> &Installed()
 
 IOutlookBackend::~IOutlookBackend() = default;
 
-QString OutlookAutomation::ItemGuidPropertyName()
-{
-    return QStringLiteral("DE.KESTRANE.MINUTES.ITEM.GUID");
-}
+QString OutlookAutomation::ItemGuidPropertyName() { return QStringLiteral("DE.KESTRANE.MINUTES.ITEM.GUID"); }
 
 std::unique_ptr<IOutlookApplication> OutlookAutomation::Open()
 {
@@ -34,10 +28,7 @@ std::unique_ptr<IOutlookApplication> OutlookAutomation::Open()
     return application;
 }
 
-IOutlookBackend &OutlookAutomation::Backend()
-{
-    return *Installed();
-}
+IOutlookBackend &OutlookAutomation::Backend() { return *Installed(); }
 
 std::unique_ptr<IOutlookBackend> OutlookAutomation::SetBackend(std::unique_ptr<IOutlookBackend> backend)
 {

@@ -30,15 +30,15 @@ bool TOutlookPropertyFilter::Matches(const QString &propertyName, const QString 
 {
     if (propertyName.compare(PropertyName, Qt::CaseInsensitive) != 0)
         return false;
-    if (PropertyName.compare(OutlookAutomation::ItemGuidPropertyName(), Qt::CaseInsensitive) == 0
-        && !OutlookFilter::IsGuidForm(Value))
+    if (PropertyName.compare(OutlookAutomation::ItemGuidPropertyName(), Qt::CaseInsensitive) == 0 &&
+        !OutlookFilter::IsGuidForm(Value))
         return false;
     return value == Value;
 }
 
 bool OutlookFilter::IsGuidForm(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        "^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}\\z"));
+    static const QRegularExpression form(
+        QStringLiteral("^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}\\z"));
     return form.match(text).hasMatch();
 }

@@ -58,9 +58,9 @@ struct KVPLATFORM_EXPORT TOutlookTaskRecord
 
 struct KVPLATFORM_EXPORT TOutlookAttachmentRecord
 {
-    QString FileName;    // the name of the file that was added
+    QString FileName; // the name of the file that was added
     QString DisplayName; // the name the mail shows; the file's when empty
-    QByteArray Content;  // copied when the attachment was added
+    QByteArray Content; // copied when the attachment was added
 };
 
 struct KVPLATFORM_EXPORT TOutlookMailRecord

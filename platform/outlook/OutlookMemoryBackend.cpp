@@ -96,10 +96,7 @@ void TOutlookMemoryStore::ClearFaults()
     FStallsReleased = false;
 }
 
-void TOutlookMemoryStore::ReleaseStalls()
-{
-    FStallsReleased = true;
-}
+void TOutlookMemoryStore::ReleaseStalls() { FStallsReleased = true; }
 
 int TOutlookMemoryStore::CallCount(TOutlookCall call) const
 {
@@ -132,8 +129,7 @@ bool TOutlookMemoryStore::Enter(TOutlookCall call)
             QThread::msleep(5);
         return false;
     }
-    case TOutlookFault::ReturnNothing:
-        return true;
+    case TOutlookFault::ReturnNothing: return true;
     }
     return false;
 }
@@ -166,10 +162,7 @@ bool TOutlookMemoryStore::FindTask(const TOutlookPropertyFilter &filter, TOutloo
     return false;
 }
 
-void TOutlookMemoryStore::SaveTask(TOutlookTaskRecord &task)
-{
-    task.Id = PutTask(task);
-}
+void TOutlookMemoryStore::SaveTask(TOutlookTaskRecord &task) { task.Id = PutTask(task); }
 
 void TOutlookMemoryStore::SendTask(TOutlookTaskRecord &task)
 {

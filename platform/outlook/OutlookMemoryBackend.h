@@ -72,7 +72,7 @@ private:
     QList<TOutlookMailRecord> FMails;
     QHash<int, TFault> FFaults;
     QHash<int, int> FCallCounts;
-    std::atomic<bool> FStallsReleased{false};
+    std::atomic<bool> FStallsReleased {false};
 };
 
 // A task program that lives in memory, for tests.

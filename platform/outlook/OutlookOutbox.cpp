@@ -17,12 +17,12 @@
 
 namespace {
 
-template <typename T>
+template<typename T>
 struct TUnref
 {
     void operator()(T *object) const { g_object_unref(object); }
 };
-template <typename T>
+template<typename T>
 using TGObject = std::unique_ptr<T, TUnref<T>>;
 
 void InitGMime()
@@ -36,7 +36,8 @@ void InitGMime()
 // for a folder, a hidden file or an option.
 QString AttachmentFileName(const TOutlookAttachmentRecord &attachment, int index)
 {
-    QString name = QFileInfo(attachment.DisplayName.isEmpty() ? attachment.FileName : attachment.DisplayName).fileName();
+    QString name =
+        QFileInfo(attachment.DisplayName.isEmpty() ? attachment.FileName : attachment.DisplayName).fileName();
     name.replace(QLatin1Char('\\'), QLatin1Char('_'));
     while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
         name.remove(0, 1);
@@ -54,8 +55,8 @@ GMimeObject *TextPart(const char *subtype, const QString &text)
 
 GMimeObject *AttachmentPart(const TOutlookAttachmentRecord &attachment, const QString &fileName)
 {
-    const bool isRequest = fileName.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive)
-                           && attachment.Content.contains("METHOD:REQUEST");
+    const bool isRequest =
+        fileName.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive) && attachment.Content.contains("METHOD:REQUEST");
     GMimePart *part = isRequest ? g_mime_part_new_with_type("text", "calendar")
                                 : g_mime_part_new_with_type("application", "octet-stream");
     if (isRequest) {
@@ -64,9 +65,10 @@ GMimeObject *AttachmentPart(const TOutlookAttachmentRecord &attachment, const QS
         g_mime_content_type_set_parameter(type, "charset", "utf-8");
     }
     g_mime_part_set_filename(part, fileName.toUtf8().constData());
-    TGObject<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(attachment.Content.constData(),
-                                                                   size_t(attachment.Content.size())));
-    TGObject<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    TGObject<GMimeStream> stream(
+        g_mime_stream_mem_new_with_buffer(attachment.Content.constData(), size_t(attachment.Content.size())));
+    TGObject<GMimeDataWrapper> content(
+        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part, content.get());
     g_mime_part_set_content_encoding(part, GMIME_CONTENT_ENCODING_BASE64);
     return GMIME_OBJECT(part);
@@ -123,7 +125,8 @@ QByteArray TOutlookOutbox::Compose(const TOutlookMailRecord &mail)
         GMimeMultipart *mixed = g_mime_multipart_new_with_subtype("mixed");
         g_mime_multipart_add(mixed, body.get());
         for (int i = 0; i < mail.Attachments.size(); ++i) {
-            TGObject<GMimeObject> part(AttachmentPart(mail.Attachments.at(i), AttachmentFileName(mail.Attachments.at(i), i)));
+            TGObject<GMimeObject> part(
+                AttachmentPart(mail.Attachments.at(i), AttachmentFileName(mail.Attachments.at(i), i)));
             g_mime_multipart_add(mixed, part.get());
         }
         body.reset(GMIME_OBJECT(mixed));
@@ -164,7 +167,7 @@ QString TOutlookOutbox::Store(const TOutlookMailRecord &mail) const
 void TOutlookOutbox::Hand(const QString &messageFile, const TOutlookMailRecord &mail) const
 {
     RequirePlainAddresses(mail.Recipients);
-    QStringList arguments{QStringLiteral("--utf8")};
+    QStringList arguments {QStringLiteral("--utf8")};
     if (!mail.Subject.isEmpty())
         arguments << QStringLiteral("--subject") << mail.Subject;
     const QString body = PlainBody(mail);
@@ -179,10 +182,12 @@ void TOutlookOutbox::Hand(const QString &messageFile, const TOutlookMailRecord &
     arguments << mail.Recipients;
     const TShellResult result = ShellExecute::Backend().StartProgram(QStringLiteral("xdg-email"), arguments, FFolder);
     if (!result.Succeeded())
-        throw EOleException(QStringLiteral("Das E-Mail-Programm kann nicht gestartet werden: %1").arg(result.ErrorText));
+        throw EOleException(
+            QStringLiteral("Das E-Mail-Programm kann nicht gestartet werden: %1").arg(result.ErrorText));
 }
 
 QString TOutlookOutbox::FolderPath()
 {
-    return OutlookTaskFolder::OptionFolder(QStringLiteral("OutlookOutboxFolder"), QStringLiteral("Kestrane/Viduzav/Outbox"));
+    return OutlookTaskFolder::OptionFolder(QStringLiteral("OutlookOutboxFolder"),
+                                           QStringLiteral("Kestrane/Viduzav/Outbox"));
 }

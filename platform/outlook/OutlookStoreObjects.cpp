@@ -45,9 +45,10 @@ class TUserProperty : public IOutlookUserProperty
 {
 public:
     TUserProperty(TStore store, QMap<QString, QString> &values, QString name)
-        : FStore(std::move(store)), FValues(values), FName(std::move(name))
-    {
-    }
+        : FStore(std::move(store))
+        , FValues(values)
+        , FName(std::move(name))
+    {}
     QString Name() const override { return FName; }
     QString Value() const override { return FValues.value(FName); }
     void SetValue(const QString &value) override
@@ -107,10 +108,11 @@ class TTaskItem : public IOutlookTaskItem
 {
 public:
     TTaskItem(TStore store, TOutlookTaskRecord task)
-        : FStore(std::move(store)), FTask(std::move(task)), FUserProperties(FStore, FTask.UserProperties),
-          FRecipients(FStore, FTask.Recipients)
-    {
-    }
+        : FStore(std::move(store))
+        , FTask(std::move(task))
+        , FUserProperties(FStore, FTask.UserProperties)
+        , FRecipients(FStore, FTask.Recipients)
+    {}
 
     IOutlookUserProperties &UserProperties() override { return FUserProperties; }
     IOutlookRecipients &Recipients() override { return FRecipients; }
@@ -140,7 +142,8 @@ public:
         if (FStore->Enter(TOutlookCall::Send))
             return;
         if (!FTask.Assigned)
-            throw EOleException(QStringLiteral("Die Aufgabe ist keine Aufgabenanfrage und kann nicht gesendet werden."));
+            throw EOleException(
+                QStringLiteral("Die Aufgabe ist keine Aufgabenanfrage und kann nicht gesendet werden."));
         if (FTask.Recipients.isEmpty())
             throw EOleException(QStringLiteral("Die Aufgabenanfrage hat keinen Empfänger."));
         for (const QString &address : std::as_const(FTask.Recipients)) {
@@ -193,9 +196,9 @@ class TAttachments : public IOutlookAttachments
 {
 public:
     TAttachments(TStore store, QList<TOutlookAttachmentRecord> &attachments)
-        : FStore(std::move(store)), FAttachments(attachments)
-    {
-    }
+        : FStore(std::move(store))
+        , FAttachments(attachments)
+    {}
     void Add(const QString &source, int type, int position, const QString &displayName) override
     {
         Q_UNUSED(position);
@@ -222,9 +225,10 @@ class TMailItem : public IOutlookMailItem
 {
 public:
     explicit TMailItem(TStore store)
-        : FStore(std::move(store)), FRecipients(FStore, FMail.Recipients), FAttachments(FStore, FMail.Attachments)
-    {
-    }
+        : FStore(std::move(store))
+        , FRecipients(FStore, FMail.Recipients)
+        , FAttachments(FStore, FMail.Attachments)
+    {}
 
     IOutlookRecipients &Recipients() override { return FRecipients; }
     IOutlookAttachments &Attachments() override { return FAttachments; }

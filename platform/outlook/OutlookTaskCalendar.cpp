@@ -1,7 +1,7 @@
 #include "OutlookTaskCalendar.h"
 
-#include "rtl/DateUtils.h"
 #include "OutlookAutomation.h"
+#include "rtl/DateUtils.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -20,10 +20,7 @@ struct TComponentFree
 };
 using TComponent = std::unique_ptr<icalcomponent, TComponentFree>;
 
-QString Text(const char *value)
-{
-    return value ? QString::fromUtf8(value) : QString();
-}
+QString Text(const char *value) { return value ? QString::fromUtf8(value) : QString(); }
 
 // Due dates are the user's local days and times, as they were typed: a
 // whole day is a DATE, anything else a floating DATE-TIME.
@@ -73,8 +70,8 @@ TDateTime FromIcalTime(icaltimetype time)
 
 icalcomponent *OnlyTodo(icalcomponent *calendar)
 {
-    if (!calendar || icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT
-        || icalcomponent_count_components(calendar, ICAL_VTODO_COMPONENT) != 1)
+    if (!calendar || icalcomponent_isa(calendar) != ICAL_VCALENDAR_COMPONENT ||
+        icalcomponent_count_components(calendar, ICAL_VTODO_COMPONENT) != 1)
         return nullptr;
     return icalcomponent_get_first_component(calendar, ICAL_VTODO_COMPONENT);
 }
@@ -125,8 +122,8 @@ void WriteFields(icalcomponent *todo, const TOutlookTaskRecord &task)
     if (wasComplete != task.Complete || !icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY)) {
         RemoveAll(todo, ICAL_STATUS_PROPERTY);
         RemoveAll(todo, ICAL_COMPLETED_PROPERTY);
-        icalcomponent_add_property(todo, icalproperty_new_status(task.Complete ? ICAL_STATUS_COMPLETED
-                                                                               : ICAL_STATUS_NEEDSACTION));
+        icalcomponent_add_property(
+            todo, icalproperty_new_status(task.Complete ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
         if (task.Complete)
             icalcomponent_add_property(
                 todo, icalproperty_new_completed(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
@@ -144,8 +141,8 @@ void WriteFields(icalcomponent *todo, const TOutlookTaskRecord &task)
     }
 
     RemoveAll(todo, ICAL_DTSTAMP_PROPERTY);
-    icalcomponent_add_property(todo,
-                               icalproperty_new_dtstamp(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
+    icalcomponent_add_property(
+        todo, icalproperty_new_dtstamp(icaltime_current_time_with_zone(icaltimezone_get_utc_timezone())));
 }
 
 void WriteAttendees(icalcomponent *todo, const TOutlookTaskRecord &task)
@@ -187,8 +184,8 @@ QByteArray OutlookTaskCalendar::PropertyNameFor(const QString &userProperty)
         name.remove(0, 3);
     QByteArray result = "X-";
     for (const QChar c : name) {
-        const bool keep = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                          || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+        const bool keep = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+            (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
         result += keep ? char(c.toUpper().toLatin1()) : '-';
     }
     return result;
@@ -234,7 +231,7 @@ bool OutlookTaskCalendar::Read(const QByteArray &text, TOutlookTaskRecord &task,
             continue;
         // The program's own property comes back under the name it gave it.
         const QString key = qstricmp(name, guidName.constData()) == 0 ? OutlookAutomation::ItemGuidPropertyName()
-                                                                       : QString::fromLatin1(name).toUpper();
+                                                                      : QString::fromLatin1(name).toUpper();
         task.UserProperties.insert(key, Text(icalproperty_get_value_as_string(p)));
     }
     return true;

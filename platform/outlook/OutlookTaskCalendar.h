@@ -26,7 +26,6 @@ KVPLATFORM_EXPORT QByteArray Write(const TOutlookTaskRecord &task, const QString
 
 // The task as a request to its recipients (METHOD:REQUEST) from the
 // organiser, with the task's UID.
-KVPLATFORM_EXPORT QByteArray WriteRequest(const TOutlookTaskRecord &task, const QString &uid,
-                                          const QString &organizer);
+KVPLATFORM_EXPORT QByteArray WriteRequest(const TOutlookTaskRecord &task, const QString &uid, const QString &organizer);
 
 } // namespace OutlookTaskCalendar

@@ -1,6 +1,5 @@
 #include "OutlookTaskFolder.h"
 
-#include "rtl/AtomicFileWriter.h"
 #include "OutlookFilter.h"
 #include "OutlookOutbox.h"
 #include "OutlookStoreObjects.h"
@@ -9,6 +8,7 @@
 #include "os/KnownFolders.h"
 #include "os/Registry.h"
 #include "os/ShellExecute.h"
+#include "rtl/AtomicFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +58,8 @@ constexpr qint64 RacyMargin = 50'000'000; // ns
 // when it cannot be read.
 qint64 ChangeStamp(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
@@ -66,7 +67,8 @@ qint64 ChangeStamp(const QString &path)
 
 qint64 NowStamp()
 {
-    struct timespec now {};
+    struct timespec now
+    {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
@@ -116,8 +118,8 @@ struct TOutlookTaskFolderStore::TScan
     qint64 FolderStamp = -1;
     qint64 ScanTime = 0;
     QHash<QString, TFileEntry> Files; // every .ics file by name, usable or not
-    QStringList Order;                // the usable ones, in name order
-    QHash<QString, QString> ByGuid;   // entry GUID -> first file that carries it
+    QStringList Order; // the usable ones, in name order
+    QHash<QString, QString> ByGuid; // entry GUID -> first file that carries it
 
     bool IsTrusted(qint64 folderStamp) const
     {
@@ -128,7 +130,8 @@ struct TOutlookTaskFolderStore::TScan
 TOutlookTaskFolderStore::~TOutlookTaskFolderStore() = default;
 
 TOutlookTaskFolderStore::TOutlookTaskFolderStore(QString folder)
-    : FFolder(std::move(folder)), FScan(std::make_unique<TScan>())
+    : FFolder(std::move(folder))
+    , FScan(std::make_unique<TScan>())
 {
     if (!FFolder.endsWith(QLatin1Char('/')))
         FFolder += QLatin1Char('/');
@@ -138,8 +141,8 @@ QString TOutlookTaskFolderStore::FileOf(const QString &id) const
 {
     // Ids are the names the folder listing gave; one that would lead out of
     // the folder never came from there.
-    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.'))
-        || !id.endsWith(QLatin1String(".ics")))
+    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.startsWith(QLatin1Char('.')) ||
+        !id.endsWith(QLatin1String(".ics")))
         throw EOleException(QStringLiteral("Das Element \"%1\" gehört nicht zum Aufgabenordner.").arg(id));
     return FFolder + id;
 }
@@ -152,10 +155,7 @@ bool TOutlookTaskFolderStore::FindFolderProperty(const QString &name)
     return true;
 }
 
-void TOutlookTaskFolderStore::AddFolderProperty(const QString &name)
-{
-    Q_UNUSED(name);
-}
+void TOutlookTaskFolderStore::AddFolderProperty(const QString &name) { Q_UNUSED(name); }
 
 bool TOutlookTaskFolderStore::FindTask(const TOutlookPropertyFilter &filter, TOutlookTaskRecord &task)
 {
@@ -170,7 +170,8 @@ bool TOutlookTaskFolderStore::FindTask(const TOutlookPropertyFilter &filter, TOu
     }
     for (const QString &name : scan.Order) {
         const TOutlookTaskRecord &candidate = scan.Files.value(name).Task;
-        for (auto property = candidate.UserProperties.cbegin(); property != candidate.UserProperties.cend(); ++property) {
+        for (auto property = candidate.UserProperties.cbegin(); property != candidate.UserProperties.cend();
+             ++property) {
             if (filter.Matches(property.key(), property.value())) {
                 task = candidate;
                 return true;
@@ -203,8 +204,8 @@ const TOutlookTaskFolderStore::TScan &TOutlookTaskFolderStore::Scanned()
         const qint64 stamp = ChangeStamp(fileName);
         TFileEntry entry;
         const auto known = FScan->Files.constFind(name);
-        if (known != FScan->Files.cend() && known->Stamp == stamp && known->Size == info.size()
-            && stamp < FScan->ScanTime - RacyMargin) {
+        if (known != FScan->Files.cend() && known->Stamp == stamp && known->Size == info.size() &&
+            stamp < FScan->ScanTime - RacyMargin) {
             entry = *known;
         } else {
             entry.Stamp = stamp;
@@ -243,8 +244,8 @@ void TOutlookTaskFolderStore::SendTask(TOutlookTaskRecord &task)
     mail.Subject = task.Subject;
     mail.Body = task.Body;
     const QString uid = QFileInfo(task.Id).completeBaseName();
-    mail.Attachments.append({FileOf(task.Id), QStringLiteral("Aufgabe.ics"),
-                             OutlookTaskCalendar::WriteRequest(task, uid, QString())});
+    mail.Attachments.append(
+        {FileOf(task.Id), QStringLiteral("Aufgabe.ics"), OutlookTaskCalendar::WriteRequest(task, uid, QString())});
     DisplayMail(mail);
     task.Sent = true;
 }

@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 
@@ -18,10 +18,7 @@ constexpr int CachedPages = 6;
 constexpr int MinZoom = 5;
 constexpr int MaxZoom = 500;
 
-int MmToTwips(double AMm)
-{
-    return int(std::lround(AMm / 25.4 * 1440.0));
-}
+int MmToTwips(double AMm) { return int(std::lround(AMm / 25.4 * 1440.0)); }
 
 } // namespace
 
@@ -31,32 +28,20 @@ TPageHost::TPageHost(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
 }
 
-TPageHost::~TPageHost()
-{
-    OnZoomChanged = nullptr;
-}
+TPageHost::~TPageHost() { OnZoomChanged = nullptr; }
 
 QPageSize TPageHost::PageSizeOfCode(int ACode)
 {
     switch (ACode) {
-    case 1:
-        return QPageSize(QPageSize::Letter);
-    case 2:
-        return QPageSize(QPageSize::Legal);
-    case 3:
-        return QPageSize(QPageSize::Executive);
-    case 4:
-        return QPageSize(QPageSize::A1);
-    case 5:
-        return QPageSize(QPageSize::A2);
-    case 6:
-        return QPageSize(QPageSize::A3);
-    case 8:
-        return QPageSize(QPageSize::A5);
-    case 9:
-        return QPageSize(QPageSize::A6);
-    default:
-        return QPageSize(QPageSize::A4);
+    case 1: return QPageSize(QPageSize::Letter);
+    case 2: return QPageSize(QPageSize::Legal);
+    case 3: return QPageSize(QPageSize::Executive);
+    case 4: return QPageSize(QPageSize::A1);
+    case 5: return QPageSize(QPageSize::A2);
+    case 6: return QPageSize(QPageSize::A3);
+    case 8: return QPageSize(QPageSize::A5);
+    case 9: return QPageSize(QPageSize::A6);
+    default: return QPageSize(QPageSize::A4);
     }
 }
 
@@ -68,15 +53,9 @@ int TPageHost::CodeOfPageSize(const QPageSize &ASize)
     return 0;
 }
 
-void TPageHost::SetPageSize(int ACode)
-{
-    FPageSize = ACode;
-}
+void TPageHost::SetPageSize(int ACode) { FPageSize = ACode; }
 
-void TPageHost::SetLandscape(bool ALandscape)
-{
-    FLandscape = ALandscape;
-}
+void TPageHost::SetLandscape(bool ALandscape) { FLandscape = ALandscape; }
 
 int TPageHost::PageWidthTW() const
 {
@@ -182,10 +161,7 @@ void TPageHost::UpdateLayout()
     viewport()->update();
 }
 
-int TPageHost::CurrentPage() const
-{
-    return FPages.empty() ? -1 : std::clamp(FCurrentPage, 0, PageCount() - 1);
-}
+int TPageHost::CurrentPage() const { return FPages.empty() ? -1 : std::clamp(FCurrentPage, 0, PageCount() - 1); }
 
 int TPageHost::PageAtTop() const
 {
@@ -269,21 +245,11 @@ void TPageHost::scrollContentsBy(int, int)
 void TPageHost::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_PageDown:
-        SetCurrentPage(CurrentPage() + 1);
-        break;
-    case Qt::Key_PageUp:
-        SetCurrentPage(CurrentPage() - 1);
-        break;
-    case Qt::Key_Home:
-        SetCurrentPage(0);
-        break;
-    case Qt::Key_End:
-        SetCurrentPage(PageCount() - 1);
-        break;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
+    case Qt::Key_PageDown: SetCurrentPage(CurrentPage() + 1); break;
+    case Qt::Key_PageUp: SetCurrentPage(CurrentPage() - 1); break;
+    case Qt::Key_Home: SetCurrentPage(0); break;
+    case Qt::Key_End: SetCurrentPage(PageCount() - 1); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     event->accept();
 }

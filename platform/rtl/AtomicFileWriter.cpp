@@ -20,20 +20,15 @@ QString Reason(int errorNumber, QFileDevice::FileError error)
     if (errorNumber != 0)
         return FileErrorReason(errorNumber);
     switch (error) {
-    case QFileDevice::ResourceError:
-        return FileErrorReason(ENOSPC);
-    case QFileDevice::PermissionsError:
-        return FileErrorReason(EACCES);
-    case QFileDevice::RenameError:
-        return QStringLiteral("Die vorhandene Datei kann nicht ersetzt werden");
-    case QFileDevice::OpenError:
-        return QStringLiteral("Die Datei kann nicht angelegt werden");
-    default:
-        return QStringLiteral("Die Daten können nicht vollständig geschrieben werden");
+    case QFileDevice::ResourceError: return FileErrorReason(ENOSPC);
+    case QFileDevice::PermissionsError: return FileErrorReason(EACCES);
+    case QFileDevice::RenameError: return QStringLiteral("Die vorhandene Datei kann nicht ersetzt werden");
+    case QFileDevice::OpenError: return QStringLiteral("Die Datei kann nicht angelegt werden");
+    default: return QStringLiteral("Die Daten können nicht vollständig geschrieben werden");
     }
 }
 
-template <class E>
+template<class E>
 [[noreturn]] void Fail(const QString &fileName, const QString &reason)
 {
     throw E(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2.")
@@ -44,7 +39,8 @@ template <class E>
 
 QString FileErrorReason(int errorNumber)
 {
-    static const struct {
+    static const struct
+    {
         int Error;
         const char *Reason;
     } reasons[] = {

@@ -18,17 +18,11 @@ namespace {
 
 const QString Ellipsis = QStringLiteral("...");
 
-QRect PixelRect(const TRect &r)
-{
-    return QRect(r.Left, r.Top, r.Width(), r.Height());
-}
+QRect PixelRect(const TRect &r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
 // The rectangle a one-pixel outline is drawn on so that it covers the pixels
 // Left..Right-1 and Top..Bottom-1.
-QRect OutlineRect(const TRect &r)
-{
-    return QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
-}
+QRect OutlineRect(const TRect &r) { return QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1); }
 
 TRect Normalized(const TRect &r)
 {
@@ -69,10 +63,7 @@ bool IsRaster(QPainter *painter)
     return painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster;
 }
 
-bool IsBreakingSpace(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
+bool IsBreakingSpace(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
 QString TrimmedEnd(const QString &s)
 {
@@ -84,10 +75,7 @@ QString TrimmedEnd(const QString &s)
 
 } // namespace
 
-TCanvas::TCanvas(int logicalDpi) : FLogicalDpi(logicalDpi > 0 ? logicalDpi : 96)
-{
-    Font.PixelsPerInch = FLogicalDpi;
-}
+TCanvas::TCanvas(int logicalDpi) : FLogicalDpi(logicalDpi > 0 ? logicalDpi : 96) { Font.PixelsPerInch = FLogicalDpi; }
 
 TCanvas::TCanvas(QPaintDevice *device, int logicalDpi) : TCanvas(logicalDpi)
 {
@@ -194,7 +182,8 @@ QPen TCanvas::QtPen() const
     }
     switch (Pen.Style) {
     case psDash: pen.setStyle(Qt::DashLine); break;
-    case psDot: case psAlternate: pen.setStyle(Qt::DotLine); break;
+    case psDot:
+    case psAlternate: pen.setStyle(Qt::DotLine); break;
     case psDashDot: pen.setStyle(Qt::DashDotLine); break;
     case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
     default: break;
@@ -242,10 +231,7 @@ void TCanvas::ApplyShapeMode()
 
 // ---- lines and shapes -----------------------------------------------------
 
-void TCanvas::MoveTo(int x, int y)
-{
-    FPenPos = TPoint(x, y);
-}
+void TCanvas::MoveTo(int x, int y) { FPenPos = TPoint(x, y); }
 
 void TCanvas::LineTo(int x, int y)
 {
@@ -254,30 +240,15 @@ void TCanvas::LineTo(int x, int y)
     DoLine(from, FPenPos);
 }
 
-void TCanvas::Rectangle(const TRect &r)
-{
-    DoRectangle(Normalized(r));
-}
+void TCanvas::Rectangle(const TRect &r) { DoRectangle(Normalized(r)); }
 
-void TCanvas::FillRect(const TRect &r)
-{
-    DoFillRect(Normalized(r));
-}
+void TCanvas::FillRect(const TRect &r) { DoFillRect(Normalized(r)); }
 
-void TCanvas::FrameRect(const TRect &r)
-{
-    DoFrameRect(Normalized(r));
-}
+void TCanvas::FrameRect(const TRect &r) { DoFrameRect(Normalized(r)); }
 
-void TCanvas::DrawFocusRect(const TRect &r)
-{
-    DoFocusRect(Normalized(r));
-}
+void TCanvas::DrawFocusRect(const TRect &r) { DoFocusRect(Normalized(r)); }
 
-void TCanvas::Ellipse(const TRect &r)
-{
-    DoEllipse(Normalized(r));
-}
+void TCanvas::Ellipse(const TRect &r) { DoEllipse(Normalized(r)); }
 
 void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight)
 {
@@ -344,10 +315,7 @@ void TCanvas::PolyBezier(const QVector<TPoint> &points)
         DoPolyBezier(points);
 }
 
-void TCanvas::SetPixel(int x, int y, TColor color)
-{
-    DoSetPixel(TPoint(x, y), color);
-}
+void TCanvas::SetPixel(int x, int y, TColor color) { DoSetPixel(TPoint(x, y), color); }
 
 TColor TCanvas::GetPixel(int x, int y) const
 {
@@ -415,7 +383,8 @@ void TCanvas::DoFocusRect(const TRect &r)
     if (!FPainter || r.IsEmpty())
         return;
     const bool raster = IsRaster(FPainter);
-    FPainter->setCompositionMode(raster ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
+    FPainter->setCompositionMode(raster ? QPainter::RasterOp_SourceXorDestination
+                                        : QPainter::CompositionMode_SourceOver);
     FPainter->setPen(QPen(raster ? Qt::white : Qt::gray, 1, Qt::DotLine));
     FPainter->setBrush(Qt::NoBrush);
     FPainter->drawRect(OutlineRect(r));
@@ -502,15 +471,9 @@ void TCanvas::DoSetPixel(const TPoint &p, TColor color)
 
 // ---- text -----------------------------------------------------------------
 
-int TCanvas::TextWidth(const QString &text)
-{
-    return TextExtent(text).cx;
-}
+int TCanvas::TextWidth(const QString &text) { return TextExtent(text).cx; }
 
-int TCanvas::TextHeight(const QString &text)
-{
-    return TextExtent(text).cy;
-}
+int TCanvas::TextHeight(const QString &text) { return TextExtent(text).cy; }
 
 TSize TCanvas::TextExtent(const QString &text)
 {
@@ -576,9 +539,10 @@ class TLineMeasure
 {
 public:
     TLineMeasure(const QFont &font, const QFontMetricsF &metrics, qreal tabStop)
-        : FFont(font), FMetrics(metrics), FTabStop(tabStop)
-    {
-    }
+        : FFont(font)
+        , FMetrics(metrics)
+        , FTabStop(tabStop)
+    {}
 
     int Width(const QString &s) const
     {
@@ -694,7 +658,11 @@ TTextBlock TCanvas::LayoutText(const QString &text, const TRect &rect, unsigned 
             option.setTabStopDistance(block.TabStop);
         layout.setTextOption(option);
         layout.beginLayout();
-        struct TSpan { int Start, Length; qreal Width; };
+        struct TSpan
+        {
+            int Start, Length;
+            qreal Width;
+        };
         QVector<TSpan> spans;
         for (;;) {
             QTextLine line = layout.createLine();
@@ -916,10 +884,7 @@ QRect TCanvas::FullArea() const
     return QRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25);
 }
 
-QRect TCanvas::ClipInLogical(const TRect &r) const
-{
-    return PixelRect(Normalized(r)).translated(FOrigin.X, FOrigin.Y);
-}
+QRect TCanvas::ClipInLogical(const TRect &r) const { return PixelRect(Normalized(r)).translated(FOrigin.X, FOrigin.Y); }
 
 TRect TCanvas::ClipRect() const
 {
@@ -1004,6 +969,4 @@ void TCanvas::ApplyPainterState()
     FPainter->translate(FOrigin.X, FOrigin.Y);
 }
 
-void TCanvas::DoStateChanged()
-{
-}
+void TCanvas::DoStateChanged() {}

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "rtl/Graphics.h"
 #include "KVPlatformGlobal.h"
+#include "rtl/Graphics.h"
 #include "rtl/Types.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 #include <QRegion>
-#include <QTransform>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 
 #include <memory>
@@ -58,8 +58,8 @@ struct TTextBlock
     QVector<TTextLine> Lines;
     int LineHeight = 0;
     int Ascent = 0;
-    TRect Bounds;  // the lines' extent
-    TRect Clip;    // the rectangle drawing is clipped to, unless NoClip
+    TRect Bounds; // the lines' extent
+    TRect Clip; // the rectangle drawing is clipped to, unless NoClip
     bool NoClip = false;
     int Result = 0; // what DrawText returns
     qreal TabStop = 0; // tab distance in pixels; 0 when tabs are not expanded

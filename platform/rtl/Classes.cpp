@@ -40,7 +40,8 @@ QString NotAFileReason(mode_t mode)
 int OpenRegularFile(const QString &fileName, int flags, QString &reason)
 {
     const QByteArray path = QFile::encodeName(fileName);
-    struct stat st {};
+    struct stat st
+    {};
     if (::stat(path.constData(), &st) == 0 && !(reason = NotAFileReason(st.st_mode)).isEmpty())
         return -1;
     const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
@@ -92,10 +93,7 @@ qint64 TStream::Size()
     return size;
 }
 
-void TStream::SetSize(qint64)
-{
-    throw EStreamError(QStringLiteral("Stream size cannot be changed"));
-}
+void TStream::SetSize(qint64) { throw EStreamError(QStringLiteral("Stream size cannot be changed")); }
 
 qint64 TStream::CopyFrom(TStream *source, qint64 count)
 {
@@ -117,11 +115,7 @@ qint64 TStream::CopyFrom(TStream *source, qint64 count)
 
 // ---------------------------------------------------------------------------
 
-TMemoryStream::TMemoryStream(const QByteArray &bytes)
-    : FData(bytes)
-{
-    OfferRest();
-}
+TMemoryStream::TMemoryStream(const QByteArray &bytes) : FData(bytes) { OfferRest(); }
 
 void TMemoryStream::OfferRest()
 {
@@ -204,10 +198,7 @@ void TMemoryStream::LoadFromStream(TStream *stream)
     OfferRest();
 }
 
-void TMemoryStream::SaveToStream(TStream *stream)
-{
-    stream->WriteBuffer(FData.constData(), FData.size());
-}
+void TMemoryStream::SaveToStream(TStream *stream) { stream->WriteBuffer(FData.constData(), FData.size()); }
 
 void TMemoryStream::LoadFromFile(const QString &fileName)
 {
@@ -224,10 +215,7 @@ void TMemoryStream::SaveToFile(const QString &fileName, QFileDevice::Permissions
 
 // ---------------------------------------------------------------------------
 
-TFileStream::TFileStream(const QString &fileName, quint16 mode)
-    : TFileStream(fileName, mode, {})
-{
-}
+TFileStream::TFileStream(const QString &fileName, quint16 mode) : TFileStream(fileName, mode, {}) {}
 
 TFileStream::TFileStream(const QString &fileName, quint16 mode, QIODevice::OpenMode extra)
     : FFileName(fileName)
@@ -289,10 +277,7 @@ qint64 TFileStream::Seek(qint64 offset, TSeekOrigin origin)
     return FFile.pos();
 }
 
-qint64 TFileStream::Size()
-{
-    return FFile.size();
-}
+qint64 TFileStream::Size() { return FFile.size(); }
 
 void TFileStream::SetSize(qint64 size)
 {
@@ -316,8 +301,7 @@ TBufferedFileStream::~TBufferedFileStream()
     // call FlushBuffer themselves before the stream goes away.
     try {
         FlushBuffer();
-    } catch (const EWriteError &) {
-    }
+    } catch (const EWriteError &) {}
 }
 
 void TBufferedFileStream::FlushBuffer()
@@ -560,10 +544,7 @@ void TStringList::SetValues(const QString &name, const QString &value)
 // ---------------------------------------------------------------------------
 
 namespace {
-[[noreturn]] void RaiseBitsError()
-{
-    throw EBitsError(QStringLiteral("Bits index out of range"));
-}
+[[noreturn]] void RaiseBitsError() { throw EBitsError(QStringLiteral("Bits index out of range")); }
 } // namespace
 
 void TBits::SetSize(int size)

@@ -65,10 +65,7 @@ public:
     void WriteBuffer(const void *buffer, qint64 count);
     // The next count bytes when they are at hand in memory, else nullptr, for
     // readers that take a value in place; Skip then moves past them.
-    const char *Peek(qint64 count) const
-    {
-        return count >= 0 && count <= FReadEnd - FReadNext ? FReadNext : nullptr;
-    }
+    const char *Peek(qint64 count) const { return count >= 0 && count <= FReadEnd - FReadNext ? FReadNext : nullptr; }
     void Skip(qint64 count)
     {
         Q_ASSERT(count >= 0 && count <= FReadEnd - FReadNext); // only what Peek has offered
@@ -221,9 +218,9 @@ private:
 
     QByteArray FBuffer;
     qint64 FBufferSize;
-    qint64 FBufferStart = 0;  // file offset of FBuffer[0]
-    qint64 FBufferPos = 0;    // position inside the buffer
-    qint64 FBufferLen = 0;    // valid bytes in the buffer
+    qint64 FBufferStart = 0; // file offset of FBuffer[0]
+    qint64 FBufferPos = 0; // position inside the buffer
+    qint64 FBufferLen = 0; // valid bytes in the buffer
     bool FModified = false;
     qint64 FFilePosition = 0; // where the underlying file's cursor is
     // The file's size as last asked, -1 when it must be asked again: readers

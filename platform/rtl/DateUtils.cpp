@@ -68,10 +68,7 @@ void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &msec)
     msec = t.msec();
 }
 
-int DayOfWeek(TDateTime value)
-{
-    return DateTimeToQDate(value).dayOfWeek() % 7 + 1;
-}
+int DayOfWeek(TDateTime value) { return DateTimeToQDate(value).dayOfWeek() % 7 + 1; }
 
 QDate DateTimeToQDate(TDateTime value)
 {
@@ -92,15 +89,9 @@ QDateTime DateTimeToQDateTime(TDateTime value, Qt::TimeSpec timeSpec)
     return QDateTime(DateTimeToQDate(value), DateTimeToQTime(value), timeSpec);
 }
 
-TDateTime QDateToDateTime(const QDate &date)
-{
-    return double(kEpoch.daysTo(date));
-}
+TDateTime QDateToDateTime(const QDate &date) { return double(kEpoch.daysTo(date)); }
 
-TDateTime QTimeToDateTime(const QTime &time)
-{
-    return time.msecsSinceStartOfDay() / kMsPerDay;
-}
+TDateTime QTimeToDateTime(const QTime &time) { return time.msecsSinceStartOfDay() / kMsPerDay; }
 
 TDateTime QDateTimeToDateTime(const QDateTime &value)
 {
@@ -109,12 +100,6 @@ TDateTime QDateTimeToDateTime(const QDateTime &value)
     return days < 0 ? days - t : days + t;
 }
 
-TDateTime DateOf(TDateTime value)
-{
-    return std::trunc(value);
-}
+TDateTime DateOf(TDateTime value) { return std::trunc(value); }
 
-TDateTime TimeOf(TDateTime value)
-{
-    return std::fabs(value - std::trunc(value));
-}
+TDateTime TimeOf(TDateTime value) { return std::fabs(value - std::trunc(value)); }

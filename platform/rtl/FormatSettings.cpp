@@ -12,10 +12,12 @@ namespace {
 
 const std::array<const char *, 12> kMonthsShort = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const std::array<const char *, 12> kMonthsLong = {"January", "February", "March",     "April",   "May",      "June",
-                                                  "July",    "August",   "September", "October", "November", "December"};
+const std::array<const char *, 12> kMonthsLong = {"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
 const std::array<const char *, 7> kDaysShort = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const std::array<const char *, 7> kDaysLong = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const std::array<const char *, 7> kDaysLong = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                               "Thursday", "Friday", "Saturday"};
 
 QReadWriteLock gDefaultLock;
 std::optional<TFormatSettings> gDefault;
@@ -57,16 +59,12 @@ QString FirstSeparator(const QString &pattern, const QString &fallback)
     return fallback;
 }
 
-QString Pad(qint64 value, int digits)
-{
-    return QString::number(value).rightJustified(digits, u'0');
-}
+QString Pad(qint64 value, int digits) { return QString::number(value).rightJustified(digits, u'0'); }
 
 class DateTimeFormatter
 {
 public:
-    DateTimeFormatter(TDateTime value, const TFormatSettings &settings)
-        : FSettings(settings)
+    DateTimeFormatter(TDateTime value, const TFormatSettings &settings) : FSettings(settings)
     {
         DecodeDate(value, FYear, FMonth, FDay);
         DecodeTime(value, FHour, FMinute, FSecond, FMsec);
@@ -231,9 +229,9 @@ private:
             }
             if (c == u'a' || c == u'A') {
                 const QStringView rest = QStringView(format).mid(i);
-                if (rest.startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive)
-                    || rest.startsWith(QLatin1String("a/p"), Qt::CaseInsensitive)
-                    || rest.startsWith(QLatin1String("ampm"), Qt::CaseInsensitive))
+                if (rest.startsWith(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
+                    rest.startsWith(QLatin1String("a/p"), Qt::CaseInsensitive) ||
+                    rest.startsWith(QLatin1String("ampm"), Qt::CaseInsensitive))
                     return true;
             }
         }
@@ -264,10 +262,7 @@ TFormatSettings::TFormatSettings()
     }
 }
 
-TFormatSettings TFormatSettings::Invariant()
-{
-    return TFormatSettings();
-}
+TFormatSettings TFormatSettings::Invariant() { return TFormatSettings(); }
 
 TFormatSettings TFormatSettings::FromLocale(const QLocale &locale)
 {
@@ -432,8 +427,8 @@ QString FormatV(const QString &format, const QList<QVariant> &args, const TForma
         ++i;
         const QVariant &arg = nextArg();
         const auto id = arg.typeId();
-        const bool isInt = id == QMetaType::LongLong || id == QMetaType::ULongLong || id == QMetaType::Int
-                           || id == QMetaType::UInt || id == QMetaType::Bool;
+        const bool isInt = id == QMetaType::LongLong || id == QMetaType::ULongLong || id == QMetaType::Int ||
+            id == QMetaType::UInt || id == QMetaType::Bool;
         const bool isFloat = id == QMetaType::Double || id == QMetaType::Float;
         QString text;
         switch (type.unicode()) {
@@ -471,11 +466,12 @@ QString FormatV(const QString &format, const QList<QVariant> &args, const TForma
             if (type == u'f')
                 text = FormatFixed(v, precision < 0 ? 2 : precision, QString(), settings.DecimalSeparator);
             else if (type == u'n')
-                text = FormatFixed(v, precision < 0 ? 2 : precision, settings.ThousandSeparator, settings.DecimalSeparator);
+                text = FormatFixed(v, precision < 0 ? 2 : precision, settings.ThousandSeparator,
+                                   settings.DecimalSeparator);
             else if (type == u'm')
                 text = FormatFixed(v, precision < 0 ? settings.CurrencyDecimals : precision, settings.ThousandSeparator,
-                                       settings.DecimalSeparator) + u' '
-                       + settings.CurrencyString;
+                                   settings.DecimalSeparator) +
+                    u' ' + settings.CurrencyString;
             else if (type == u'e') {
                 text = QString::number(v, 'E', precision < 0 ? 15 : qMax(precision - 1, 0));
                 // Three exponent digits, as the platform prints them.
@@ -503,8 +499,7 @@ QString FormatV(const QString &format, const QList<QVariant> &args, const TForma
             if (precision >= 0)
                 text = text.left(precision);
             break;
-        default:
-            BadFormat(format);
+        default: BadFormat(format);
         }
         if (width > text.size())
             text = left ? text.leftJustified(width, u' ') : text.rightJustified(width, u' ');

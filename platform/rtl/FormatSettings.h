@@ -67,7 +67,7 @@ KVPLATFORM_EXPORT QString FormatFixed(double value, int decimals, const QString 
 KVPLATFORM_EXPORT QString FormatV(const QString &format, const QList<QVariant> &args, const TFormatSettings &settings);
 
 namespace KVFormatDetail {
-template <typename T>
+template<typename T>
 QVariant ToVariant(const T &value)
 {
     if constexpr (std::is_enum_v<T>)
@@ -87,14 +87,14 @@ QVariant ToVariant(const T &value)
 }
 } // namespace KVFormatDetail
 
-template <typename... Args>
+template<typename... Args>
 QString Format(const QString &format, const Args &...args)
 {
-    return FormatV(format, QList<QVariant>{KVFormatDetail::ToVariant(args)...}, FormatSettings());
+    return FormatV(format, QList<QVariant> {KVFormatDetail::ToVariant(args)...}, FormatSettings());
 }
 
-template <typename... Args>
+template<typename... Args>
 QString FormatWith(const TFormatSettings &settings, const QString &format, const Args &...args)
 {
-    return FormatV(format, QList<QVariant>{KVFormatDetail::ToVariant(args)...}, settings);
+    return FormatV(format, QList<QVariant> {KVFormatDetail::ToVariant(args)...}, settings);
 }

@@ -33,31 +33,36 @@ TColor ColorToRGB(TColor color)
     const QPalette pal = QGuiApplication::palette();
     QColor c;
     switch (unsigned(color) & 0xFFu) {
-    case 0: c = pal.color(QPalette::Button); break;                          // scroll bar
-    case 1: c = pal.color(QPalette::Dark); break;                            // desktop
-    case 2: case 27: c = pal.color(QPalette::Highlight); break;              // active caption
-    case 3: case 28: c = pal.color(QPalette::Mid); break;                    // inactive caption
-    case 4: case 30: c = pal.color(QPalette::Window); break;                 // menu, menu bar
-    case 5: c = pal.color(QPalette::Base); break;                            // window
-    case 6: c = pal.color(QPalette::Shadow); break;                          // window frame
-    case 7: c = pal.color(QPalette::WindowText); break;                      // menu text
-    case 8: c = pal.color(QPalette::Text); break;                            // window text
-    case 9: c = pal.color(QPalette::HighlightedText); break;                 // caption text
-    case 10: case 11: c = pal.color(QPalette::Button); break;                // borders
-    case 12: c = pal.color(QPalette::Mid); break;                            // app work space
-    case 13: case 29: c = pal.color(QPalette::Highlight); break;
+    case 0: c = pal.color(QPalette::Button); break; // scroll bar
+    case 1: c = pal.color(QPalette::Dark); break; // desktop
+    case 2:
+    case 27: c = pal.color(QPalette::Highlight); break; // active caption
+    case 3:
+    case 28: c = pal.color(QPalette::Mid); break; // inactive caption
+    case 4:
+    case 30: c = pal.color(QPalette::Window); break; // menu, menu bar
+    case 5: c = pal.color(QPalette::Base); break; // window
+    case 6: c = pal.color(QPalette::Shadow); break; // window frame
+    case 7: c = pal.color(QPalette::WindowText); break; // menu text
+    case 8: c = pal.color(QPalette::Text); break; // window text
+    case 9: c = pal.color(QPalette::HighlightedText); break; // caption text
+    case 10:
+    case 11: c = pal.color(QPalette::Button); break; // borders
+    case 12: c = pal.color(QPalette::Mid); break; // app work space
+    case 13:
+    case 29: c = pal.color(QPalette::Highlight); break;
     case 14: c = pal.color(QPalette::HighlightedText); break;
-    case 15: c = pal.color(QPalette::Button); break;                         // button face
-    case 16: c = pal.color(QPalette::Dark); break;                           // button shadow
-    case 17: c = pal.color(QPalette::Disabled, QPalette::Text); break;       // grey text
+    case 15: c = pal.color(QPalette::Button); break; // button face
+    case 16: c = pal.color(QPalette::Dark); break; // button shadow
+    case 17: c = pal.color(QPalette::Disabled, QPalette::Text); break; // grey text
     case 18: c = pal.color(QPalette::ButtonText); break;
     case 19: c = pal.color(QPalette::Disabled, QPalette::WindowText); break; // inactive caption text
-    case 20: c = pal.color(QPalette::Light); break;                          // button highlight
-    case 21: c = pal.color(QPalette::Shadow); break;                         // 3D dark shadow
-    case 22: c = pal.color(QPalette::Midlight); break;                       // 3D light
+    case 20: c = pal.color(QPalette::Light); break; // button highlight
+    case 21: c = pal.color(QPalette::Shadow); break; // 3D dark shadow
+    case 22: c = pal.color(QPalette::Midlight); break; // 3D light
     case 23: c = pal.color(QPalette::ToolTipText); break;
     case 24: c = pal.color(QPalette::ToolTipBase); break;
-    case 26: c = pal.color(QPalette::Link); break;                           // hot light
+    case 26: c = pal.color(QPalette::Link); break; // hot light
     default: c = pal.color(QPalette::Window); break;
     }
     return RGB(c.red(), c.green(), c.blue());
@@ -92,6 +97,7 @@ struct TFontSubstitute
 // fontconfig's choice, is about 14 % wider and breaks the columns the
 // designs sized for it. Tahoma is not here: its metric-compatible font from
 // fonts-wine is registered with the program under its own name.
+// clang-format off
 const TFontSubstitute kFontSubstitutes[] = {
     {"Segoe UI", "Liberation Sans"},
     {"Verdana", "DejaVu Sans"},
@@ -104,6 +110,7 @@ const TFontSubstitute kFontSubstitutes[] = {
     {"Consolas", "DejaVu Sans Mono"},
     {"Calibri", "Carlito"},
 };
+// clang-format on
 
 } // namespace
 

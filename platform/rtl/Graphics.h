@@ -73,10 +73,10 @@ class KVPLATFORM_EXPORT TFont
 {
 public:
     QString Name = QStringLiteral("Segoe UI");
-    int Size = 9;            // points
+    int Size = 9; // points
     TColor Color = clWindowText;
     TFontStyles Style = 0;
-    int PixelsPerInch = 96;  // the resolution Height refers to
+    int PixelsPerInch = 96; // the resolution Height refers to
     // Direction of the text in tenths of a degree, counter-clockwise from
     // the horizontal; each line turns about its top-left corner.
     int Orientation = 0;
@@ -90,8 +90,22 @@ public:
 
 // Pen modes and styles in the platform's ordinal order; they are stored by ordinal.
 enum TPenMode {
-    pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-    pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+    pmBlack,
+    pmWhite,
+    pmNop,
+    pmNot,
+    pmCopy,
+    pmNotCopy,
+    pmMergePenNot,
+    pmMaskPenNot,
+    pmMergeNotPen,
+    pmMaskNotPen,
+    pmMerge,
+    pmNotMerge,
+    pmMask,
+    pmNotMask,
+    pmXor,
+    pmNotXor
 };
 enum TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame, psUserStyle, psAlternate };
 

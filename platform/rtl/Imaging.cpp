@@ -220,8 +220,8 @@ QByteArray TGIFImage::Encode() const
     PutWord(out, indexed.width());
     PutWord(out, indexed.height());
     out.append(char(0x80 | ((bits - 1) << 4) | (bits - 1))); // global colour table
-    out.append('\0');                                         // background index
-    out.append('\0');                                         // pixel aspect
+    out.append('\0'); // background index
+    out.append('\0'); // pixel aspect
     for (int i = 0; i < (1 << bits); ++i) {
         const QRgb c = i < colours.size() ? colours[i] : 0;
         out.append(char(qRed(c)));

@@ -107,7 +107,11 @@ class KVPLATFORM_EXPORT TPicture
 public:
     TPicture() = default;
     TPicture(const TPicture &other) { Assign(other); }
-    TPicture &operator=(const TPicture &other) { Assign(other); return *this; }
+    TPicture &operator=(const TPicture &other)
+    {
+        Assign(other);
+        return *this;
+    }
     ~TPicture();
 
     TGraphic *Graphic() const { return FGraphic.get(); }

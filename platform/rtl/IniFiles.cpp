@@ -2,8 +2,7 @@
 
 #include <QFile>
 
-TMemIniFile::TMemIniFile(const QString &fileName)
-    : FFileName(fileName)
+TMemIniFile::TMemIniFile(const QString &fileName) : FFileName(fileName)
 {
     if (fileName.isEmpty())
         return;
@@ -81,10 +80,7 @@ void TMemIniFile::WriteBool(const QString &section, const QString &ident, bool v
     WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool TMemIniFile::SectionExists(const QString &section) const
-{
-    return Find(section) != nullptr;
-}
+bool TMemIniFile::SectionExists(const QString &section) const { return Find(section) != nullptr; }
 
 bool TMemIniFile::ValueExists(const QString &section, const QString &ident) const
 {
@@ -129,10 +125,7 @@ void TMemIniFile::DeleteKey(const QString &section, const QString &ident)
     }
 }
 
-void TMemIniFile::Clear()
-{
-    FSections.clear();
-}
+void TMemIniFile::Clear() { FSections.clear(); }
 
 void TMemIniFile::GetStrings(TStringList &lines) const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rtl/Classes.h"
 #include "KVPlatformGlobal.h"
+#include "rtl/Classes.h"
 
 #include <QString>
 

@@ -125,7 +125,7 @@ void TRecordingCanvas::DoTextOut(const TPoint &p, const QString &text, const TRe
     const TSize extent = TextExtent(text);
     c.Block.LineHeight = extent.cy;
     c.Block.Ascent = FontMetrics().ascent();
-    c.Block.Lines = {TTextLine{text, p.X, p.Y, extent.cx}};
+    c.Block.Lines = {TTextLine {text, p.X, p.Y, extent.cx}};
     c.Block.Bounds = Bounds(p.X, p.Y, extent.cx, extent.cy);
     c.Block.NoClip = !clip;
     if (clip) {

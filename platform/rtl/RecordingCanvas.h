@@ -6,31 +6,46 @@
 // brush and font it was made with, the clip and origin in force, and the
 // laid-out lines of text calls.
 enum class TCanvasOp {
-    Line, Rectangle, FillRect, FrameRect, FocusRect, Ellipse, RoundRect, Arc, Pie,
-    Polyline, Polygon, PolyBezier, SetPixel, TextOut, DrawText, StretchDraw, GradientFill,
+    Line,
+    Rectangle,
+    FillRect,
+    FrameRect,
+    FocusRect,
+    Ellipse,
+    RoundRect,
+    Arc,
+    Pie,
+    Polyline,
+    Polygon,
+    PolyBezier,
+    SetPixel,
+    TextOut,
+    DrawText,
+    StretchDraw,
+    GradientFill,
 };
 
 struct TCanvasCall
 {
     TCanvasOp Op = TCanvasOp::Line;
-    TRect Rect;                // the shape's rectangle, the text rectangle, the destination
-    QVector<TPoint> Points;    // lines, poly shapes; a line's start and end
+    TRect Rect; // the shape's rectangle, the text rectangle, the destination
+    QVector<TPoint> Points; // lines, poly shapes; a line's start and end
     TPen Pen;
     TBrush Brush;
     TFont Font;
     TCopyMode CopyMode = cmSrcCopy;
     QString Text;
-    unsigned Format = 0;       // DrawText flags
-    TTextBlock Block;          // DrawText and TextOut layout
-    QImage Image;              // StretchDraw source picture
-    TRect Source;              // StretchDraw source part
-    TColor Color = clNone;     // pixel colour, gradient start
-    TColor Color2 = clNone;    // gradient end
-    bool Vertical = false;     // gradient direction
-    bool Opaque = false;       // text background filled
-    int CornerWidth = 0;       // round rectangles
+    unsigned Format = 0; // DrawText flags
+    TTextBlock Block; // DrawText and TextOut layout
+    QImage Image; // StretchDraw source picture
+    TRect Source; // StretchDraw source part
+    TColor Color = clNone; // pixel colour, gradient start
+    TColor Color2 = clNone; // gradient end
+    bool Vertical = false; // gradient direction
+    bool Opaque = false; // text background filled
+    int CornerWidth = 0; // round rectangles
     int CornerHeight = 0;
-    double StartAngle = 0;     // arcs and pies, degrees counter-clockwise
+    double StartAngle = 0; // arcs and pies, degrees counter-clockwise
     double SpanAngle = 0;
     bool Clipping = false;
     TRect ClipRect;

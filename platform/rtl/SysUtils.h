@@ -27,12 +27,12 @@ private:
 };
 
 // Declares an exception class that only renames its base.
-#define KV_DECLARE_EXCEPTION(EXPORT, Name, Base)                                        \
-    class EXPORT Name : public Base                                                     \
-    {                                                                                   \
-    public:                                                                             \
-        using Base::Base;                                                               \
-        QString ClassName() const override { return QStringLiteral(#Name); }            \
+#define KV_DECLARE_EXCEPTION(EXPORT, Name, Base)                                                                       \
+    class EXPORT Name : public Base                                                                                    \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        using Base::Base;                                                                                              \
+        QString ClassName() const override { return QStringLiteral(#Name); }                                           \
     };
 
 KV_DECLARE_EXCEPTION(KVPLATFORM_EXPORT, EAbort, Exception)

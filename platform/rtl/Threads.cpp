@@ -134,7 +134,8 @@ void TThread::Synchronize(const std::function<void()> &call)
     }
     // The main thread's event loop serves the call when it is not waiting in
     // WaitFor; whichever comes first takes it from the queue.
-    QMetaObject::invokeMethod(FContext.get(), [this] { ServePending(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        FContext.get(), [this] { ServePending(); }, Qt::QueuedConnection);
     std::unique_lock<std::mutex> lock(FLock);
     FChanged.wait(lock, [&] { return pending->Done; });
     if (pending->Error)

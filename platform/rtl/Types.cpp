@@ -4,8 +4,8 @@
 
 bool IntersectRect(TRect &dest, const TRect &a, const TRect &b)
 {
-    dest = TRect(std::max(a.Left, b.Left), std::max(a.Top, b.Top),
-                 std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom));
+    dest = TRect(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                 std::min(a.Bottom, b.Bottom));
     if (dest.IsEmpty()) {
         dest = TRect();
         return false;
@@ -20,8 +20,8 @@ bool UnionRect(TRect &dest, const TRect &a, const TRect &b)
     else if (b.IsEmpty())
         dest = a;
     else
-        dest = TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top),
-                     std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom));
+        dest = TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                     std::max(a.Bottom, b.Bottom));
     if (dest.IsEmpty()) {
         dest = TRect();
         return false;

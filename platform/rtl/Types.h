@@ -49,16 +49,28 @@ struct TRect
     constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     constexpr TPoint TopLeft() const { return TPoint(Left, Top); }
     constexpr TPoint BottomRight() const { return TPoint(Right, Bottom); }
-    constexpr bool Contains(const TPoint &p) const
+    constexpr bool Contains(const TPoint &p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+    void Offset(int dx, int dy)
     {
-        return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom;
+        Left += dx;
+        Right += dx;
+        Top += dy;
+        Bottom += dy;
     }
-    void Offset(int dx, int dy) { Left += dx; Right += dx; Top += dy; Bottom += dy; }
-    void Inflate(int dx, int dy) { Left -= dx; Right += dx; Top -= dy; Bottom += dy; }
+    void Inflate(int dx, int dy)
+    {
+        Left -= dx;
+        Right += dx;
+        Top -= dy;
+        Bottom += dy;
+    }
 
     // QRect keeps an inclusive right edge; these convert between the two.
     QRect toQRect() const { return QRect(Left, Top, Width(), Height()); }
-    static TRect fromQRect(const QRect &r) { return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+    static TRect fromQRect(const QRect &r)
+    {
+        return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    }
 };
 
 constexpr TPoint Point(int x, int y) { return TPoint(x, y); }

@@ -43,7 +43,7 @@ TZipMaster::~TZipMaster() = default;
 
 QByteArray TZipMaster::Compress(const QByteArray &plain) const
 {
-    z_stream zs{};
+    z_stream zs {};
     if (deflateInit2(&zs, std::clamp(AddCompLevel, 0, 9), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw EZipMaster(QStringLiteral("Compression could not be started"));
     QByteArray out(HeaderSize, '\0');
@@ -75,7 +75,7 @@ QByteArray TZipMaster::Extract(const QByteArray &packed) const
             throw EZipMaster(QStringLiteral("Extracted data exceeds the limit"));
         plain = packed.mid(HeaderSize);
     } else if (method == MethodDeflate) {
-        z_stream zs{};
+        z_stream zs {};
         if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
             throw EZipMaster(QStringLiteral("Extraction could not be started"));
         zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData() + HeaderSize));

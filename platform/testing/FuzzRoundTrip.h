@@ -7,7 +7,7 @@
 // What a reader accepted must survive its writer: written, read into a fresh
 // object and written again, it gives the same bytes. Fuzz targets abort
 // otherwise, so the fuzzer reports the input.
-template <typename T>
+template<typename T>
 void AbortUnlessRewrittenAlike(T &value)
 {
     const QByteArray first = SavedBytes(value);

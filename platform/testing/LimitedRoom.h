@@ -19,12 +19,12 @@
 #include <functional>
 #include <sched.h>
 #include <string>
-#include <vector>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // Saves with too little room, each in a child process so that the limit never
 // reaches the test process: a file-size limit (RLIMIT_FSIZE with SIGXFSZ
@@ -39,12 +39,12 @@ enum TKind { FileSizeLimit, FullFileSystem, ReadOnlyFolder };
 
 struct TOutcome
 {
-    QString Fault;      // the case could not be run as asked
+    QString Fault; // the case could not be run as asked
     QString SkipReason; // no small file system can be made here
     bool Saved = false; // the save returned without an exception
-    QString Error;      // else "Class: message" of its exception
-    QByteArray File;    // the file after the save
-    QStringList Files;  // the files of the folder after the save
+    QString Error; // else "Class: message" of its exception
+    QByteArray File; // the file after the save
+    QStringList Files; // the files of the folder after the save
 };
 
 inline const QString SavedName = QStringLiteral("saved.bin");
@@ -91,10 +91,11 @@ inline TOutcome RunCase(TKind kind, qint64 room, const QString &folder, const QB
                         const std::function<void(const QString &)> &save)
 {
     TOutcome o;
-    if (kind == FullFileSystem
-        && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || ::mount("kvtest", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m,mode=0700") != 0)) {
-        o.SkipReason = QStringLiteral("no small file system here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (kind == FullFileSystem &&
+        (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+         ::mount("kvtest", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=1m,mode=0700") != 0)) {
+        o.SkipReason =
+            QStringLiteral("no small file system here: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return o;
     }
     const QString fileName = QDir(folder).filePath(SavedName);
@@ -107,14 +108,14 @@ inline TOutcome RunCase(TKind kind, qint64 room, const QString &folder, const QB
     if (kind == ReadOnlyFolder) {
         // The owner of a file system's files may write everywhere, so the
         // child takes a user of its own.
-        if (::chmod(QFile::encodeName(folder).constData(), 0555) != 0
-            || (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))) {
+        if (::chmod(QFile::encodeName(folder).constData(), 0555) != 0 ||
+            (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))) {
             o.Fault = QStringLiteral("the folder cannot be made read-only");
             return o;
         }
     } else if (kind == FileSizeLimit) {
         std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
+        rlimit limit {};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = rlim_t(room);
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
@@ -187,8 +188,7 @@ inline TOutcome Save(TKind kind, qint64 room, const QString &folder, const QByte
     }
     ::close(fds[0]);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         o.Fault = QStringLiteral("the child ended with status %1").arg(status);
         return o;
@@ -211,21 +211,21 @@ inline void ExpectHonest(const TOutcome &o, const QByteArray &oldBytes, const QB
         EXPECT_FALSE(o.Error.isEmpty());
         EXPECT_FALSE(o.Error.contains(QStringLiteral("Unknown error"), Qt::CaseInsensitive)) << o.Error.toStdString();
     }
-    EXPECT_EQ(o.Files, QStringList{SavedName}); // no temporary file left behind
+    EXPECT_EQ(o.Files, QStringList {SavedName}); // no temporary file left behind
 }
 
 // Sizes around the write buffers of Qt and of the system's pages.
 inline const std::vector<qint64> &Sizes()
 {
-    static const std::vector<qint64> sizes{1024, 4096, 16383, 16384, 16385, 32768, 102400};
+    static const std::vector<qint64> sizes {1024, 4096, 16383, 16384, 16385, 32768, 102400};
     return sizes;
 }
 
 // The room each kind is tried with.
 inline const std::vector<qint64> &Rooms(TKind kind)
 {
-    static const std::vector<qint64> limits{0, 1024, 4096, 16383, 16384, 16385, 65536, 1 << 20};
-    static const std::vector<qint64> free{0, 4096, 16384, 20480, 65536, 262144};
+    static const std::vector<qint64> limits {0, 1024, 4096, 16383, 16384, 16385, 65536, 1 << 20};
+    static const std::vector<qint64> free {0, 4096, 16384, 20480, 65536, 262144};
     return kind == FileSizeLimit ? limits : free;
 }
 
@@ -235,8 +235,7 @@ inline const std::vector<qint64> &Rooms(TKind kind)
 class TProcessFileSizeLimit
 {
 public:
-    explicit TProcessFileSizeLimit(qint64 limit)
-        : FOldHandler(std::signal(SIGXFSZ, SIG_IGN))
+    explicit TProcessFileSizeLimit(qint64 limit) : FOldHandler(std::signal(SIGXFSZ, SIG_IGN))
     {
         ::getrlimit(RLIMIT_FSIZE, &FOld);
         rlimit lower = FOld;
@@ -253,7 +252,7 @@ public:
 
 private:
     void (*FOldHandler)(int);
-    rlimit FOld{};
+    rlimit FOld {};
 };
 
 // A thing to save and the bytes its save writes.
@@ -276,10 +275,7 @@ inline QByteArray Pattern(qint64 size)
 // (see KV_HONEST_SAVE_TESTS below).
 using TSaves = testing::TestWithParam<TKind>;
 
-inline auto Kinds()
-{
-    return testing::Values(FileSizeLimit, FullFileSystem);
-}
+inline auto Kinds() { return testing::Values(FileSizeLimit, FullFileSystem); }
 
 inline std::string KindName(const testing::TestParamInfo<TKind> &info)
 {
@@ -310,10 +306,7 @@ inline void ExpectHonestSaves(TKind kind, const std::function<TSubject(qint64 si
 
 // Defines Suite.SavesFailAndKeepTheOldFileOrAreWhole for each kind of room:
 // subject(size) gives the thing to save and what its save writes.
-#define KV_HONEST_SAVE_TESTS(Suite, subject)                                                               \
-    using Suite = LimitedRoom::TSaves;                                                                     \
-    TEST_P(Suite, SavesFailAndKeepTheOldFileOrAreWhole)                                                    \
-    {                                                                                                      \
-        LimitedRoom::ExpectHonestSaves(GetParam(), subject);                                               \
-    }                                                                                                      \
+#define KV_HONEST_SAVE_TESTS(Suite, subject)                                                                           \
+    using Suite = LimitedRoom::TSaves;                                                                                 \
+    TEST_P(Suite, SavesFailAndKeepTheOldFileOrAreWhole) { LimitedRoom::ExpectHonestSaves(GetParam(), subject); }       \
     INSTANTIATE_TEST_SUITE_P(LimitedRoom, Suite, LimitedRoom::Kinds(), LimitedRoom::KindName)

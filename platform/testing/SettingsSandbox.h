@@ -85,8 +85,9 @@ public:
 private:
     static void RestoreWritable(const QString &folder)
     {
-        QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                          | QFileDevice::ReadOwner);
+        QFile::setPermissions(folder,
+                              QFile::permissions(folder) | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                  QFileDevice::ReadOwner);
         const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
         for (const QFileInfo &entry : entries) {
             if (!entry.isSymLink())

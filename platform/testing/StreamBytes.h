@@ -6,7 +6,7 @@
 
 // The bytes an object writes to a stream, and the object read back from such
 // bytes: the two halves of every round trip through a stored format.
-template <typename T>
+template<typename T>
 QByteArray SavedBytes(T &value)
 {
     TMemoryStream stream;
@@ -14,7 +14,7 @@ QByteArray SavedBytes(T &value)
     return stream.Bytes();
 }
 
-template <typename T>
+template<typename T>
 void LoadBytes(T &value, const QByteArray &bytes)
 {
     TMemoryStream stream(bytes);

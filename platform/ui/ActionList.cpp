@@ -16,13 +16,9 @@ TActionList::TActionList(QWidget *owner) : QObject(owner), FOwner(owner)
     qApp->installEventFilter(this);
 }
 
-TActionList::~TActionList()
-{
-    qApp->removeEventFilter(this);
-}
+TActionList::~TActionList() { qApp->removeEventFilter(this); }
 
-QAction *TActionList::Add(const QString &name, const QString &caption, const QKeySequence &shortcut,
-                          const QIcon &image)
+QAction *TActionList::Add(const QString &name, const QString &caption, const QKeySequence &shortcut, const QIcon &image)
 {
     auto *action = new QAction(image, caption, FOwner);
     action->setObjectName(name);
@@ -43,10 +39,7 @@ QAction *TActionList::Find(const QString &name) const
     return nullptr;
 }
 
-void TActionList::SetActionVisible(QAction *action, bool visible)
-{
-    action->setVisible(visible);
-}
+void TActionList::SetActionVisible(QAction *action, bool visible) { action->setVisible(visible); }
 
 void TActionList::ShowOn(QToolButton *button, QAction *action)
 {
@@ -99,11 +92,8 @@ bool TActionList::eventFilter(QObject *watched, QEvent *event)
         case QEvent::FocusIn:
         case QEvent::WindowActivate:
         case QEvent::Show:
-        case QEvent::Wheel:
-            FIdleTimer.start();
-            break;
-        default:
-            break;
+        case QEvent::Wheel: FIdleTimer.start(); break;
+        default: break;
         }
     }
     return QObject::eventFilter(watched, event);

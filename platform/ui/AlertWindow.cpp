@@ -7,7 +7,8 @@
 #include <QScreen>
 #include <QToolButton>
 
-TAlertWindow::TAlertWindow(QWidget *owner) : QFrame(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TAlertWindow::TAlertWindow(QWidget *owner)
+    : QFrame(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFrameShape(QFrame::Box);
@@ -33,10 +34,7 @@ TAlertWindow::TAlertWindow(QWidget *owner) : QFrame(owner, Qt::Tool | Qt::Framel
     connect(&FHideTimer, &QTimer::timeout, this, &TAlertWindow::HideAlert);
 }
 
-TAlertWindow::~TAlertWindow()
-{
-    OnClick = nullptr;
-}
+TAlertWindow::~TAlertWindow() { OnClick = nullptr; }
 
 void TAlertWindow::ShowAlert(const QString &caption, const QString &text, const QPixmap &image, int displayTimeMs)
 {
@@ -59,15 +57,9 @@ void TAlertWindow::HideAlert()
     hide();
 }
 
-QString TAlertWindow::Caption() const
-{
-    return FCaption->text();
-}
+QString TAlertWindow::Caption() const { return FCaption->text(); }
 
-QString TAlertWindow::Text() const
-{
-    return FText->text();
-}
+QString TAlertWindow::Text() const { return FText->text(); }
 
 void TAlertWindow::mouseReleaseEvent(QMouseEvent *event)
 {

@@ -38,7 +38,7 @@ void TAlignLayout::AddControl(QWidget *control, TAlign align)
         return;
     }
     addChildWidget(control);
-    FEntries.push_back(TEntry{new QWidgetItem(control), align, {}, false});
+    FEntries.push_back(TEntry {new QWidgetItem(control), align, {}, false});
     control->installEventFilter(this);
     invalidate();
 }
@@ -65,15 +65,12 @@ TAlign TAlignLayout::Align(const QWidget *control) const
     return e ? e->Align : alNone;
 }
 
-void TAlignLayout::SetAlign(QWidget *control, TAlign align)
-{
-    AddControl(control, align);
-}
+void TAlignLayout::SetAlign(QWidget *control, TAlign align) { AddControl(control, align); }
 
 TMargins TAlignLayout::ControlMargins(const QWidget *control) const
 {
     const TEntry *e = Find(control);
-    return e ? e->Margins : TMargins{};
+    return e ? e->Margins : TMargins {};
 }
 
 bool TAlignLayout::AlignWithMargins(const QWidget *control) const
@@ -101,16 +98,13 @@ void TAlignLayout::SetPadding(const TMargins &padding)
 void TAlignLayout::addItem(QLayoutItem *item)
 {
     // Widgets added the Qt way are unaligned until told otherwise.
-    FEntries.push_back(TEntry{item, alNone, {}, false});
+    FEntries.push_back(TEntry {item, alNone, {}, false});
     if (item->widget())
         item->widget()->installEventFilter(this);
     invalidate();
 }
 
-int TAlignLayout::count() const
-{
-    return int(FEntries.size());
-}
+int TAlignLayout::count() const { return int(FEntries.size()); }
 
 QLayoutItem *TAlignLayout::itemAt(int index) const
 {
@@ -128,10 +122,7 @@ QLayoutItem *TAlignLayout::takeAt(int index)
     return item;
 }
 
-Qt::Orientations TAlignLayout::expandingDirections() const
-{
-    return Qt::Horizontal | Qt::Vertical;
-}
+Qt::Orientations TAlignLayout::expandingDirections() const { return Qt::Horizontal | Qt::Vertical; }
 
 QList<QPair<QWidget *, QRect>> TAlignLayout::Arrange(const QRect &rect) const
 {
@@ -145,7 +136,7 @@ QList<QPair<QWidget *, QRect>> TAlignLayout::Arrange(const QRect &rect) const
             QWidget *w = e.Item->widget();
             if (e.Align != pass || !w || w->isHidden())
                 continue;
-            const TMargins m = e.WithMargins ? e.Margins : TMargins{};
+            const TMargins m = e.WithMargins ? e.Margins : TMargins {};
             const int width = qMax(0, right - left - m.Left - m.Right);
             const int height = qMax(0, bottom - top - m.Top - m.Bottom);
             QRect r;
@@ -166,9 +157,7 @@ QList<QPair<QWidget *, QRect>> TAlignLayout::Arrange(const QRect &rect) const
                 r = QRect(right - m.Right - w->width(), top + m.Top, w->width(), height);
                 right -= w->width() + m.Left + m.Right;
                 break;
-            default:
-                r = QRect(left + m.Left, top + m.Top, width, height);
-                break;
+            default: r = QRect(left + m.Left, top + m.Top, width, height); break;
             }
             result.push_back({w, r});
         }
@@ -200,23 +189,22 @@ QSize TAlignLayout::Needed() const
         QWidget *w = e.Item->widget();
         if (!w || w->isHidden())
             continue;
-        const TMargins m = e.WithMargins ? e.Margins : TMargins{};
+        const TMargins m = e.WithMargins ? e.Margins : TMargins {};
         const int mw = m.Left + m.Right;
         const int mh = m.Top + m.Bottom;
         switch (e.Align) {
-        case alTop: case alBottom:
+        case alTop:
+        case alBottom:
             stackedHeight += w->height() + mh;
             widestEdge = qMax(widestEdge, w->minimumWidth() + mw);
             break;
-        case alLeft: case alRight:
+        case alLeft:
+        case alRight:
             besideWidth += w->width() + mw;
             tallestSide = qMax(tallestSide, w->minimumHeight() + mh);
             break;
-        case alClient:
-            client = client.expandedTo(QSize(w->minimumWidth() + mw, w->minimumHeight() + mh));
-            break;
-        default:
-            break;
+        case alClient: client = client.expandedTo(QSize(w->minimumWidth() + mw, w->minimumHeight() + mh)); break;
+        default: break;
         }
     }
     const int width = qMax(widestEdge, besideWidth + client.width());
@@ -224,21 +212,16 @@ QSize TAlignLayout::Needed() const
     return QSize(width + FPadding.Left + FPadding.Right, height + FPadding.Top + FPadding.Bottom);
 }
 
-QSize TAlignLayout::sizeHint() const
-{
-    return Needed();
-}
+QSize TAlignLayout::sizeHint() const { return Needed(); }
 
-QSize TAlignLayout::minimumSize() const
-{
-    return Needed();
-}
+QSize TAlignLayout::minimumSize() const { return Needed(); }
 
 bool TAlignLayout::eventFilter(QObject *watched, QEvent *event)
 {
     // A control that changes its own size or visibility moves the others.
-    if (!FArranging && (event->type() == QEvent::Resize || event->type() == QEvent::ShowToParent ||
-                        event->type() == QEvent::HideToParent)) {
+    if (!FArranging &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::ShowToParent ||
+         event->type() == QEvent::HideToParent)) {
         if (const TEntry *e = Find(qobject_cast<QWidget *>(watched)); e && e->Align != alNone && e->Align != alCustom)
             invalidate();
     }

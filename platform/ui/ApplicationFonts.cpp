@@ -42,7 +42,8 @@ QStringList ApplicationFonts::RegisterFolder(const QString &folder)
 {
     QStringList families;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name))
+    for (const QString &name :
+         dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name))
         families += RegisterFile(dir.absoluteFilePath(name));
     return families;
 }

@@ -82,10 +82,7 @@ void TBackstageGallery::SetImage(int index, const QIcon &image)
     Rebuild();
 }
 
-void TBackstageGallery::BeginUpdate()
-{
-    ++FUpdateCount;
-}
+void TBackstageGallery::BeginUpdate() { ++FUpdateCount; }
 
 void TBackstageGallery::EndUpdate()
 {
@@ -131,7 +128,8 @@ void TBackstageGallery::Clicked(QTreeWidgetItem *row, int column)
     const bool pin = column == PinColumn;
     // The view still works on the clicked row after this signal; a rebuild
     // now would free it.
-    QMetaObject::invokeMethod(this, [this, g, i, pin] { RunClick(g, i, pin); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, g, i, pin] { RunClick(g, i, pin); }, Qt::QueuedConnection);
 }
 
 void TBackstageGallery::RunClick(int group, int item, bool pin)

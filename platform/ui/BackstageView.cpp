@@ -1,5 +1,5 @@
-#include "ui/ActionList.h"
 #include "ui/BackstageView.h"
+#include "ui/ActionList.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -8,17 +8,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-TBackstageTabSheet::TBackstageTabSheet(const QString &caption, QWidget *parent)
-    : QWidget(parent), FCaption(caption)
+TBackstageTabSheet::TBackstageTabSheet(const QString &caption, QWidget *parent) : QWidget(parent), FCaption(caption)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-QString TBackstageTabSheet::Caption() const
-{
-    return FCaption;
-}
+QString TBackstageTabSheet::Caption() const { return FCaption; }
 
 void TBackstageTabSheet::SetCaption(const QString &caption)
 {
@@ -149,13 +145,13 @@ void TBackstageView::showEvent(QShowEvent *event)
     // button put into the list look up its rules at once, a cost the program
     // start would pay for a view it does not show.
     if (FListPanel->styleSheet().isEmpty())
-        FListPanel->setStyleSheet(QStringLiteral(
-            "#BackstageList { background: #2b579a; }"
-            "#BackstageList QToolButton { color: white; background: transparent; border: none;"
-            " text-align: left; padding: 6px 18px; }"
-            "#BackstageList QToolButton:hover { background: #3c6cb4; }"
-            "#BackstageList QToolButton:checked { background: #1d3f73; font-weight: bold; }"
-            "#BackstageList QToolButton:disabled { color: #9fb3d6; }"));
+        FListPanel->setStyleSheet(
+            QStringLiteral("#BackstageList { background: #2b579a; }"
+                           "#BackstageList QToolButton { color: white; background: transparent; border: none;"
+                           " text-align: left; padding: 6px 18px; }"
+                           "#BackstageList QToolButton:hover { background: #3c6cb4; }"
+                           "#BackstageList QToolButton:checked { background: #1d3f73; font-weight: bold; }"
+                           "#BackstageList QToolButton:disabled { color: #9fb3d6; }"));
     QWidget::showEvent(event);
 }
 

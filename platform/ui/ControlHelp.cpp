@@ -19,34 +19,16 @@ QPointer<QWidget> &MainFormSlot()
 
 namespace ControlHelp {
 
-int HelpContext(const QWidget *control)
-{
-    return control ? control->property(kContext).toInt() : 0;
-}
+int HelpContext(const QWidget *control) { return control ? control->property(kContext).toInt() : 0; }
 
-void SetHelpContext(QWidget *control, int context)
-{
-    control->setProperty(kContext, context);
-}
+void SetHelpContext(QWidget *control, int context) { control->setProperty(kContext, context); }
 
-QString HelpKeyword(const QWidget *control)
-{
-    return control ? control->property(kKeyword).toString() : QString();
-}
+QString HelpKeyword(const QWidget *control) { return control ? control->property(kKeyword).toString() : QString(); }
 
-void SetHelpKeyword(QWidget *control, const QString &keyword)
-{
-    control->setProperty(kKeyword, keyword);
-}
+void SetHelpKeyword(QWidget *control, const QString &keyword) { control->setProperty(kKeyword, keyword); }
 
-QWidget *MainForm()
-{
-    return MainFormSlot().data();
-}
+QWidget *MainForm() { return MainFormSlot().data(); }
 
-void SetMainForm(QWidget *form)
-{
-    MainFormSlot() = form;
-}
+void SetMainForm(QWidget *form) { MainFormSlot() = form; }
 
 } // namespace ControlHelp

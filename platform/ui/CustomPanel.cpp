@@ -15,7 +15,7 @@ TCustomPanel::~TCustomPanel() = default;
 
 namespace {
 
-template <typename T>
+template<typename T>
 bool Change(QWidget *widget, T &field, const T &value)
 {
     if (field == value)
@@ -47,7 +47,7 @@ TFont CustomPanel::WidgetFont(const QWidget *Widget)
     const QColor c = Widget->palette().color(QPalette::WindowText);
     result.Color = RGB(c.red(), c.green(), c.blue());
     result.Style = (f.bold() ? fsBold : 0) | (f.italic() ? fsItalic : 0) | (f.underline() ? fsUnderline : 0) |
-                   (f.strikeOut() ? fsStrikeOut : 0);
+        (f.strikeOut() ? fsStrikeOut : 0);
     return result;
 }
 
@@ -118,7 +118,7 @@ void TCustomPanel::PaintTo(TCanvas *Canvas)
     unsigned flags = DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS;
     flags |= FAlignment == taCenter ? DT_CENTER : FAlignment == taRightJustify ? DT_RIGHT : DT_LEFT;
     flags |= FVerticalAlignment == taVerticalCenter ? DT_VCENTER
-             : FVerticalAlignment == taAlignBottom  ? DT_BOTTOM
+        : FVerticalAlignment == taAlignBottom       ? DT_BOTTOM
                                                     : DT_TOP;
     Canvas->DrawText(FCaption, r, flags);
 }

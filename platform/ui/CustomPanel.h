@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rtl/Graphics.h"
 #include "KVPlatformGlobal.h"
+#include "rtl/Graphics.h"
 #include "rtl/Types.h"
 
 #include <QString>
@@ -12,7 +12,7 @@ class TCanvas;
 namespace CustomPanel {
 // The widget's font as a canvas takes it, in the palette's text colour.
 KVPLATFORM_EXPORT TFont WidgetFont(const QWidget *Widget);
-}
+} // namespace CustomPanel
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 

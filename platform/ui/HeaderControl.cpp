@@ -3,7 +3,8 @@
 #include <QStandardItemModel>
 
 THeaderControl::THeaderControl(QWidget *parent)
-    : QHeaderView(Qt::Horizontal, parent), FModel(new QStandardItemModel(0, 0, this))
+    : QHeaderView(Qt::Horizontal, parent)
+    , FModel(new QStandardItemModel(0, 0, this))
 {
     setModel(FModel);
     setSectionsClickable(false);
@@ -15,10 +16,7 @@ THeaderControl::THeaderControl(QWidget *parent)
 
 THeaderControl::~THeaderControl() = default;
 
-int THeaderControl::SectionCount() const
-{
-    return FModel->columnCount();
-}
+int THeaderControl::SectionCount() const { return FModel->columnCount(); }
 
 void THeaderControl::SetSectionCount(int count)
 {
@@ -32,35 +30,23 @@ void THeaderControl::SetSectionCount(int count)
         setSectionResizeMode(i, FSectionSizing ? Interactive : Fixed);
 }
 
-QString THeaderControl::SectionText(int index) const
-{
-    return FModel->headerData(index, Qt::Horizontal).toString();
-}
+QString THeaderControl::SectionText(int index) const { return FModel->headerData(index, Qt::Horizontal).toString(); }
 
 void THeaderControl::SetSectionText(int index, const QString &text)
 {
     FModel->setHeaderData(index, Qt::Horizontal, text);
 }
 
-int THeaderControl::SectionWidth(int index) const
-{
-    return sectionSize(index);
-}
+int THeaderControl::SectionWidth(int index) const { return sectionSize(index); }
 
-void THeaderControl::SetSectionWidth(int index, int width)
-{
-    resizeSection(index, std::max(0, width));
-}
+void THeaderControl::SetSectionWidth(int index, int width) { resizeSection(index, std::max(0, width)); }
 
 void THeaderControl::SetSectionFixed(int index, bool fixed)
 {
     setSectionResizeMode(index, fixed || !FSectionSizing ? Fixed : Interactive);
 }
 
-bool THeaderControl::SectionFixed(int index) const
-{
-    return sectionResizeMode(index) == Fixed;
-}
+bool THeaderControl::SectionFixed(int index) const { return sectionResizeMode(index) == Fixed; }
 
 void THeaderControl::SetSectionSizing(bool enabled)
 {
@@ -76,7 +62,4 @@ QSize THeaderControl::sizeHint() const
     return size;
 }
 
-QSize THeaderControl::minimumSizeHint() const
-{
-    return QSize(0, sizeHint().height());
-}
+QSize THeaderControl::minimumSizeHint() const { return QSize(0, sizeHint().height()); }

@@ -3,9 +3,10 @@
 #include "rtl/Canvas.h"
 
 TCustomImageList::TCustomImageList(int AWidth, int AHeight, QObject *AOwner)
-    : QObject(AOwner), FWidth(qMax(1, AWidth)), FHeight(qMax(1, AHeight))
-{
-}
+    : QObject(AOwner)
+    , FWidth(qMax(1, AWidth))
+    , FHeight(qMax(1, AHeight))
+{}
 
 void TCustomImageList::SetSize(int AWidth, int AHeight)
 {
@@ -39,10 +40,7 @@ void TCustomImageList::Clear()
     emit Changed();
 }
 
-QImage TCustomImageList::Image(int Index) const
-{
-    return Index >= 0 && Index < Count() ? FImages.at(Index) : QImage();
-}
+QImage TCustomImageList::Image(int Index) const { return Index >= 0 && Index < Count() ? FImages.at(Index) : QImage(); }
 
 void TCustomImageList::Draw(TCanvas *Canvas, int X, int Y, int Index, int AWidth, int AHeight) const
 {

@@ -10,15 +10,9 @@ TPopupMenu::TPopupMenu(QWidget *parent) : QMenu(parent)
     });
 }
 
-TPopupMenu::~TPopupMenu()
-{
-    OnPopup = nullptr;
-}
+TPopupMenu::~TPopupMenu() { OnPopup = nullptr; }
 
-void TPopupMenu::PopupAt(const QPoint &screenPoint)
-{
-    popup(screenPoint);
-}
+void TPopupMenu::PopupAt(const QPoint &screenPoint) { popup(screenPoint); }
 
 bool PopupMenuAt(TPopupMenu *menu, QContextMenuEvent *event)
 {

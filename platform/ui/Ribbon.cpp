@@ -4,9 +4,9 @@
 #include "ui/RibbonTabLayout.h"
 #include "ui/UISuiteStrings.h"
 
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -19,7 +19,9 @@
 #include <QVBoxLayout>
 
 TRibbonTab::TRibbonTab(const QString &caption, const QString &keyTip, QWidget *parent)
-    : QWidget(parent), FCaption(caption), FKeyTip(keyTip)
+    : QWidget(parent)
+    , FCaption(caption)
+    , FKeyTip(keyTip)
 {
     auto *layout = new TRibbonTabLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -146,10 +148,7 @@ TRibbonTab *TRibbon::AddTab(const QString &caption, const QString &keyTip)
     return tab;
 }
 
-int TRibbon::IndexOf(TRibbonTab *tab) const
-{
-    return FTabs.indexOf(tab);
-}
+int TRibbon::IndexOf(TRibbonTab *tab) const { return FTabs.indexOf(tab); }
 
 void TRibbon::SetTabVisible(TRibbonTab *tab, bool visible)
 {
@@ -161,10 +160,7 @@ void TRibbon::SetTabVisible(TRibbonTab *tab, bool visible)
     UpdateGroupsVisible();
 }
 
-void TRibbon::UpdateGroupsVisible()
-{
-    FScroller->setVisible(ActiveTab() != nullptr && !FMinimized);
-}
+void TRibbon::UpdateGroupsVisible() { FScroller->setVisible(ActiveTab() != nullptr && !FMinimized); }
 
 void TRibbon::SetMinimized(bool minimized)
 {
@@ -262,15 +258,9 @@ void TRibbon::SetApplicationButton(const QString &caption, const QString &keyTip
     UpdateKeyTips();
 }
 
-void TRibbon::SetDocumentName(const QString &name)
-{
-    FDocumentName->setText(name);
-}
+void TRibbon::SetDocumentName(const QString &name) { FDocumentName->setText(name); }
 
-QString TRibbon::DocumentName() const
-{
-    return FDocumentName->text();
-}
+QString TRibbon::DocumentName() const { return FDocumentName->text(); }
 
 void TRibbon::UpdateKeyTips()
 {

@@ -1,5 +1,5 @@
-#include "ui/ActionList.h"
 #include "ui/RibbonGroup.h"
+#include "ui/ActionList.h"
 
 #include <QAction>
 #include <QEvent>
@@ -136,12 +136,6 @@ void TRibbonGroup::SetGivesWay(bool value)
     updateGeometry();
 }
 
-QString TRibbonGroup::Caption() const
-{
-    return FCaption->text();
-}
+QString TRibbonGroup::Caption() const { return FCaption->text(); }
 
-void TRibbonGroup::SetCaption(const QString &caption)
-{
-    FCaption->setText(caption);
-}
+void TRibbonGroup::SetCaption(const QString &caption) { FCaption->setText(caption); }

@@ -6,22 +6,13 @@
 
 namespace {
 
-TRibbonGroup *GroupOf(const QLayoutItem *item)
-{
-    return qobject_cast<TRibbonGroup *>(item->widget());
-}
+TRibbonGroup *GroupOf(const QLayoutItem *item) { return qobject_cast<TRibbonGroup *>(item->widget()); }
 
 } // namespace
 
-TRibbonTabLayout::TRibbonTabLayout(QWidget *parent) : QLayout(parent)
-{
-    setSpacing(0);
-}
+TRibbonTabLayout::TRibbonTabLayout(QWidget *parent) : QLayout(parent) { setSpacing(0); }
 
-TRibbonTabLayout::~TRibbonTabLayout()
-{
-    qDeleteAll(FItems);
-}
+TRibbonTabLayout::~TRibbonTabLayout() { qDeleteAll(FItems); }
 
 void TRibbonTabLayout::AddGroup(QWidget *separator, TRibbonGroup *group)
 {
@@ -30,15 +21,9 @@ void TRibbonTabLayout::AddGroup(QWidget *separator, TRibbonGroup *group)
     addWidget(group);
 }
 
-void TRibbonTabLayout::addItem(QLayoutItem *item)
-{
-    FItems.append(item);
-}
+void TRibbonTabLayout::addItem(QLayoutItem *item) { FItems.append(item); }
 
-QLayoutItem *TRibbonTabLayout::itemAt(int index) const
-{
-    return FItems.value(index);
-}
+QLayoutItem *TRibbonTabLayout::itemAt(int index) const { return FItems.value(index); }
 
 QLayoutItem *TRibbonTabLayout::takeAt(int index)
 {
@@ -47,10 +32,7 @@ QLayoutItem *TRibbonTabLayout::takeAt(int index)
     return FItems.takeAt(index);
 }
 
-int TRibbonTabLayout::count() const
-{
-    return int(FItems.size());
-}
+int TRibbonTabLayout::count() const { return int(FItems.size()); }
 
 QList<bool> TRibbonTabLayout::Placement(int AWidth) const
 {
@@ -107,15 +89,9 @@ QSize TRibbonTabLayout::Extent(const QList<bool> &AShown) const
     return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
 }
 
-QSize TRibbonTabLayout::sizeHint() const
-{
-    return Extent(Placement(-1));
-}
+QSize TRibbonTabLayout::sizeHint() const { return Extent(Placement(-1)); }
 
-QSize TRibbonTabLayout::minimumSize() const
-{
-    return Extent(Placement(0));
-}
+QSize TRibbonTabLayout::minimumSize() const { return Extent(Placement(0)); }
 
 void TRibbonTabLayout::setGeometry(const QRect &rect)
 {

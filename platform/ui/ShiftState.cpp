@@ -40,8 +40,8 @@ TShiftState ShiftStateOf(const QInputEvent *event)
             result |= ssDouble;
         const QInputDevice *device = mouse->device();
         const QInputDevice::DeviceType kind = device ? device->type() : QInputDevice::DeviceType::Mouse;
-        if (kind == QInputDevice::DeviceType::TouchScreen || mouse->source() == Qt::MouseEventSynthesizedBySystem
-            || mouse->source() == Qt::MouseEventSynthesizedByQt)
+        if (kind == QInputDevice::DeviceType::TouchScreen || mouse->source() == Qt::MouseEventSynthesizedBySystem ||
+            mouse->source() == Qt::MouseEventSynthesizedByQt)
             result |= ssTouch;
         else if (kind == QInputDevice::DeviceType::Stylus || kind == QInputDevice::DeviceType::Airbrush)
             result |= ssPen;

@@ -1,5 +1,5 @@
-#include "ui/ActionList.h"
 #include "ui/StatusBarPanels.h"
+#include "ui/ActionList.h"
 
 #include <QAction>
 
@@ -14,15 +14,9 @@ TStatusBarPanel::TStatusBarPanel(QWidget *parent) : QToolButton(parent)
     });
 }
 
-TStatusBarPanel::~TStatusBarPanel()
-{
-    OnClick = nullptr;
-}
+TStatusBarPanel::~TStatusBarPanel() { OnClick = nullptr; }
 
-TStatusBarEx::TStatusBarEx(QWidget *parent) : QStatusBar(parent)
-{
-    setSizeGripEnabled(false);
-}
+TStatusBarEx::TStatusBarEx(QWidget *parent) : QStatusBar(parent) { setSizeGripEnabled(false); }
 
 TStatusBarPanel *TStatusBarEx::AddPanel(const QString &name, const QString &text, bool right)
 {
@@ -43,10 +37,7 @@ TStatusBarPanel *TStatusBarEx::AddActionPanel(QAction *action, bool right)
     return panel;
 }
 
-void TStatusBarEx::AddControl(QWidget *control)
-{
-    addPermanentWidget(control);
-}
+void TStatusBarEx::AddControl(QWidget *control) { addPermanentWidget(control); }
 
 TStatusBarPanel *TStatusBarEx::Panel(const QString &name) const
 {

@@ -1,7 +1,7 @@
 #include "VirtualDrawList.h"
 
-#include "rtl/Canvas.h"
 #include "PopupMenu.h"
+#include "rtl/Canvas.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
@@ -22,8 +22,7 @@ public:
     QVariant data(const QModelIndex &, int) const override { return QVariant(); }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
-                               : Qt::NoItemFlags;
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
     }
     void Reset(const std::function<void()> &change)
     {
@@ -52,7 +51,9 @@ private:
 };
 
 TVirtualDrawList::TVirtualDrawList(QWidget *parent)
-    : QTreeView(parent), FModel(new TModel(this)), FMeasureCanvas(std::make_unique<TCanvas>(96))
+    : QTreeView(parent)
+    , FModel(new TModel(this))
+    , FMeasureCanvas(std::make_unique<TCanvas>(96))
 {
     setModel(FModel);
     setItemDelegate(new TDelegate(this));
@@ -86,9 +87,7 @@ TVirtualDrawList::~TVirtualDrawList() = default;
 void TVirtualDrawList::SetRootNodeCount(int value)
 {
     value = qMax(0, value);
-    FModel->Reset([&] {
-        FNodes.assign(size_t(value), TNode());
-    });
+    FModel->Reset([&] { FNodes.assign(size_t(value), TNode()); });
 }
 
 void TVirtualDrawList::ReinitAllNodes()
@@ -186,9 +185,9 @@ void TVirtualDrawList::SetSelected(int node, bool value)
 {
     if (node < 0 || node >= RootNodeCount())
         return;
-    selectionModel()->select(FModel->index(node, 0), (value ? QItemSelectionModel::ClearAndSelect
-                                                            : QItemSelectionModel::Deselect) |
-                                                         QItemSelectionModel::Rows);
+    selectionModel()->select(FModel->index(node, 0),
+                             (value ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Deselect) |
+                                 QItemSelectionModel::Rows);
 }
 
 void TVirtualDrawList::ScrollIntoView(int node)
@@ -217,10 +216,7 @@ int TVirtualDrawList::GetNodeAt(const QPoint &clientPos) const
     return index.isValid() ? index.row() : -1;
 }
 
-int TVirtualDrawList::ClientWidth() const
-{
-    return viewport()->width();
-}
+int TVirtualDrawList::ClientWidth() const { return viewport()->width(); }
 
 void TVirtualDrawList::BeginUpdate()
 {
@@ -257,10 +253,7 @@ void TVirtualDrawList::SetAlwaysFocused(bool value)
     viewport()->update();
 }
 
-void TVirtualDrawList::SetBorder(bool value)
-{
-    setFrameShape(value ? QFrame::StyledPanel : QFrame::NoFrame);
-}
+void TVirtualDrawList::SetBorder(bool value) { setFrameShape(value ? QFrame::StyledPanel : QFrame::NoFrame); }
 
 void TVirtualDrawList::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rtl/Graphics.h"
 #include "KVPlatformGlobal.h"
 #include "PopupMenu.h"
+#include "rtl/Graphics.h"
 #include "rtl/Types.h"
 
 #include <QPointer>

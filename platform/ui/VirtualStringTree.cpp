@@ -54,8 +54,7 @@ public:
             return {};
         FTree->InitNode(node);
         switch (role) {
-        case Qt::DisplayRole:
-            return FTree->OnGetText ? FTree->OnGetText(node, false) : QString();
+        case Qt::DisplayRole: return FTree->OnGetText ? FTree->OnGetText(node, false) : QString();
         case Qt::UserRole:
             return FTree->ShowStaticText() && FTree->OnGetText ? FTree->OnGetText(node, true) : QString();
         case Qt::DecorationRole: {
@@ -83,8 +82,7 @@ public:
             if (node->CheckBox)
                 return node->Checked ? Qt::Checked : Qt::Unchecked;
             return {};
-        default:
-            return {};
+        default: return {};
         }
     }
     bool setData(const QModelIndex &index, const QVariant &value, int role) override
@@ -206,10 +204,7 @@ void *TVirtualStringTree::NodeData(TVirtualNode *Node)
     return Node ? Node->Data : nullptr;
 }
 
-void TVirtualStringTree::Rebuild(const std::function<void()> &change)
-{
-    FModel->Reset(change);
-}
+void TVirtualStringTree::Rebuild(const std::function<void()> &change) { FModel->Reset(change); }
 
 void TVirtualStringTree::SetRootNodeCount(int value)
 {
@@ -229,10 +224,7 @@ void TVirtualStringTree::SetRootNodeCount(int value)
     });
 }
 
-TVirtualNode *TVirtualStringTree::GetFirst()
-{
-    return FRoot.empty() ? nullptr : FRoot.front().get();
-}
+TVirtualNode *TVirtualStringTree::GetFirst() { return FRoot.empty() ? nullptr : FRoot.front().get(); }
 
 TVirtualNode *TVirtualStringTree::GetNext(TVirtualNode *Node)
 {
@@ -283,10 +275,7 @@ TVirtualNode *TVirtualStringTree::GetFirstSelected() const
     return rows.isEmpty() ? nullptr : NodeOf(rows.front());
 }
 
-TVirtualNode *TVirtualStringTree::FocusedNode() const
-{
-    return NodeOf(currentIndex());
-}
+TVirtualNode *TVirtualStringTree::FocusedNode() const { return NodeOf(currentIndex()); }
 
 void TVirtualStringTree::SelectNode(TVirtualNode *Node)
 {
@@ -308,10 +297,7 @@ void TVirtualStringTree::SetCheckState(TVirtualNode *Node, bool Checked)
     InvalidateNode(Node);
 }
 
-void TVirtualStringTree::FullExpand()
-{
-    expandAll();
-}
+void TVirtualStringTree::FullExpand() { expandAll(); }
 
 void TVirtualStringTree::InvalidateNode(TVirtualNode *Node)
 {
@@ -344,10 +330,7 @@ void TVirtualStringTree::SetShowButtons(bool value)
     setStyleSheet(value ? QString() : QStringLiteral("QTreeView::branch { image: none; }"));
 }
 
-void TVirtualStringTree::SetBorder(bool value)
-{
-    setFrameShape(value ? QFrame::StyledPanel : QFrame::NoFrame);
-}
+void TVirtualStringTree::SetBorder(bool value) { setFrameShape(value ? QFrame::StyledPanel : QFrame::NoFrame); }
 
 void TVirtualStringTree::SetRightBevelOnly()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "rtl/Graphics.h"
-#include "KVPlatformGlobal.h"
-#include "rtl/Types.h"
 #include "ImageList.h"
+#include "KVPlatformGlobal.h"
+#include "rtl/Graphics.h"
+#include "rtl/Types.h"
 
 #include <QPointer>
 #include <QTreeView>
@@ -20,7 +20,7 @@ class TPopupMenu;
 struct KVPLATFORM_EXPORT TVirtualNode
 {
     TVirtualNode *Parent = nullptr; // none for a top-level row
-    int Index = 0;                  // among its siblings
+    int Index = 0; // among its siblings
     void *Data = nullptr;
     bool Initialized = false;
     bool ChildrenInitialized = false;

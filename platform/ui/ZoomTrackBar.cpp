@@ -15,7 +15,4 @@ TZoomTrackBar::TZoomTrackBar(int minimum, int maximum, QWidget *parent) : QSlide
     });
 }
 
-TZoomTrackBar::~TZoomTrackBar()
-{
-    OnChange = nullptr;
-}
+TZoomTrackBar::~TZoomTrackBar() { OnChange = nullptr; }

@@ -12,10 +12,7 @@
 
 namespace {
 
-QString ModuleFile()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/KVSkinXRS28");
-}
+QString ModuleFile() { return QCoreApplication::applicationDirPath() + QStringLiteral("/KVSkinXRS28"); }
 
 QRgb Accent(const QString &skinName)
 {
@@ -98,8 +95,7 @@ struct TSkinLook
 };
 
 class SkinSelection : public SkinPackage, public ::testing::WithParamInterface<TSkinLook>
-{
-};
+{};
 
 TEST_P(SkinSelection, GivesTheProgramItsStyleAndPalette)
 {
@@ -124,7 +120,7 @@ TEST_P(SkinSelection, GivesTheProgramItsStyleAndPalette)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, SkinSelection,
-                         ::testing::Values(TSkinLook{"KVSkinX", true}, TSkinLook{"KVSkinX2", false}),
+                         ::testing::Values(TSkinLook {"KVSkinX", true}, TSkinLook {"KVSkinX2", false}),
                          [](const ::testing::TestParamInfo<TSkinLook> &info) { return std::string(info.param.Name); });
 
 TEST_F(SkinPackage, UnknownSkinNameKeepsTheLook)

@@ -42,10 +42,7 @@ inline QByteArray Int(qint32 v)
 
 inline QByteArray Version(qint32 v) { return Int(v); }
 
-inline QByteArray Bool(bool v)
-{
-    return Header(0x1001, 1).append(char(v ? 1 : 0));
-}
+inline QByteArray Bool(bool v) { return Header(0x1001, 1).append(char(v ? 1 : 0)); }
 
 inline QByteArray Date(double v)
 {
@@ -56,10 +53,7 @@ inline QByteArray Date(double v)
     return Header(0x2010, 8).append(le, 8);
 }
 
-inline QByteArray Point(qint32 x, qint32 y)
-{
-    return Header(0x5000, 0) + Int(x) + Int(y);
-}
+inline QByteArray Point(qint32 x, qint32 y) { return Header(0x5000, 0) + Int(x) + Int(y); }
 
 inline const QString Signature = QStringLiteral("****KVMW**** KESTRANE WORKS, MINUTES / STORE ****");
 
@@ -162,8 +156,15 @@ inline QList<Item> EveryKind()
     return {
         {"", "1", "1", "{00000000-0000-0000-0000-000000000001}", "Projektstand", "", "", {}, false},
         {"", "2", "1.1", "{00000000-0000-0000-0000-000000000002}", "Termine", "", "", {}, false},
-        {"AB", "A", "1", "{00000000-0000-0000-0000-000000000003}", "Angebot einholen\r\nbei zwei Firmen",
-         "nächste Woche", "offen", {"Outlook=1", "Owner=AB"}, true},
+        {"AB",
+         "A",
+         "1",
+         "{00000000-0000-0000-0000-000000000003}",
+         "Angebot einholen\r\nbei zwei Firmen",
+         "nächste Woche",
+         "offen",
+         {"Outlook=1", "Owner=AB"},
+         true},
         {"", "F", "", "{00000000-0000-0000-0000-000000000004}", "Die Anlage läuft.", "", "", {}, false},
         {"CD", "I", "", "{00000000-0000-0000-0000-000000000005}", "Idee: <Formular>", "", "", {}, false},
         {"", "B", "", "{00000000-0000-0000-0000-000000000006}", "Beschlossen", "", "", {""}, false},
@@ -235,8 +236,9 @@ inline QByteArray Version2000Document()
 inline QByteArray Version2005Document()
 {
     const QList<Contact> contacts = CurrentContacts();
-    return Document(2005, ItemList({ItemRecord(EveryKind()[2], 2)}),
-                    HeaderRecord(CurrentHead(), 5, ContactList({ContactRecord(contacts[0], 0), ContactRecord(contacts[1], 1)})));
+    return Document(
+        2005, ItemList({ItemRecord(EveryKind()[2], 2)}),
+        HeaderRecord(CurrentHead(), 5, ContactList({ContactRecord(contacts[0], 0), ContactRecord(contacts[1], 1)})));
 }
 
 struct File
@@ -245,11 +247,13 @@ struct File
     QByteArray (*Make)();
 };
 
+// clang-format off
 inline const File Files[] = {
     {"minutes-current.mnkt", CurrentDocument},
     {"minutes-empty.mnkt", EmptyDocument},
     {"minutes-2000.mnkt", Version2000Document},
     {"minutes-2005.mnkt", Version2005Document},
 };
+// clang-format on
 
 } // namespace Golden

@@ -1,16 +1,16 @@
 #include "Kestrane.Tools.Viduzav.Clipboard.h"
 
-#include "rtl/Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "os/Clipboard.h"
+#include "rtl/Classes.h"
 #include "testing/ExceptionText.h"
 #include "testing/StreamBytes.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QClipboard>
-#include <QElapsedTimer>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -62,10 +62,7 @@ QList<QStringList> FieldsOf(const TMinutesItemsList &items)
     return result;
 }
 
-QString MimeType()
-{
-    return Clipboard::FormatMimeType(CF_KESTRANE_VIDUZAV);
-}
+QString MimeType() { return Clipboard::FormatMimeType(CF_KESTRANE_VIDUZAV); }
 
 void PutOnClipboard(const QByteArray &bytes)
 {
@@ -92,7 +89,7 @@ TEST(ViduzavClipboard, CopiedEntriesAreTheOnlyContentAndComeBackWhole)
 
     const QMimeData *content = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(content, nullptr);
-    EXPECT_EQ(content->formats(), QStringList{MimeType()});
+    EXPECT_EQ(content->formats(), QStringList {MimeType()});
     EXPECT_FALSE(Clipboard::HasText());
     EXPECT_EQ(content->data(MimeType()), SavedBytes(copied));
 
@@ -156,6 +153,7 @@ TEST(ViduzavClipboard, ADamagedOrForeignPayloadChangesNothing)
         const char *Name;
         QByteArray Bytes;
         const char *Error;
+        // clang-format off
     } cases[] = {
         {"empty", QByteArray(), "EReadError"},
         {"text", QByteArray("Hallo, Welt"), "EStreamError"},
@@ -163,6 +161,7 @@ TEST(ViduzavClipboard, ADamagedOrForeignPayloadChangesNothing)
         {"count beyond the bytes", hugeCount, "EReadError"},
         {"newer version", QByteArray::fromHex("012004000000") + QByteArray::fromHex("09000000"), "EStreamOutdatedException"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         PutOnClipboard(c.Bytes);
@@ -191,9 +190,9 @@ const char *const PeerFile = "KV_CLIPBOARD_PEER_FILE";
 // not start.
 QString StartXServer(QProcess &server)
 {
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("320x240x24")});
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("320x240x24")});
     if (!server.waitForStarted(5000))
         return QString();
     QByteArray number;
@@ -309,7 +308,7 @@ TEST(ViduzavClipboardPeer, DISABLED_Copy)
     QElapsedTimer clock;
     clock.start();
     // stdin is read in a thread so the event loop keeps answering requests.
-    std::atomic<bool> done{false};
+    std::atomic<bool> done {false};
     std::unique_ptr<QThread> reader(QThread::create([&] {
         input.readLine();
         done = true;

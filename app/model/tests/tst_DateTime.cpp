@@ -1,17 +1,14 @@
 #include "KV.Utils.DateTime.h"
 
-#include "rtl/DateUtils.h"
 #include "KV.Utils.Datetime.Timezones.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "LocUtils.h"
 #include "SmartTypes.h"
+#include "rtl/DateUtils.h"
 
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -73,10 +70,12 @@ TEST_F(DateTimeTest, SmartDateTimeTextsOnScreenAndInPrint)
     TLocContext screen(-1, false, "DE");
     TLocContext *print = screen.GetPrintContext();
     TLocContext newYork(-1, true, "DE", "", "Eastern Standard Time");
-    const struct {
+    const struct
+    {
         TLocContext *context;
         TDateTime utc;
         const char *text;
+        // clang-format off
     } cases[] = {
         {&screen, 0, ""},
         {&screen, At(2023, 10, 5, 8, 15, 30), "heute 10:15:30"},
@@ -88,6 +87,7 @@ TEST_F(DateTimeTest, SmartDateTimeTextsOnScreenAndInPrint)
         {print, At(2023, 10, 5, 8, 15, 30), "05.10.2023 10:15:30"},
         {&newYork, At(2023, 10, 5, 8, 15, 30), "05.10.2023 04:15:30"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(UTC::FormatSmartDateTime(c.context, c.utc), c.text) << c.text;
 
@@ -101,7 +101,8 @@ TEST_F(DateTimeTest, ZoneSuffixesForConvertedAndLocalValues)
 {
     TLocContext print(-1, true, "DE", "", "Eastern Standard Time");
     const TDateTime moment = At(2023, 10, 2, 9);
-    const struct {
+    const struct
+    {
         int mode;
         const char *suffix;
     } converted[] = {{0, ""}, {1, " (UTC-04:00)"}, {2, " (Eastern Standard Time)"}};
@@ -145,10 +146,12 @@ TEST_F(DateTimeTest, DateRanges)
     TLocContext dePrint(-1, true, "DE");
     TLocContext enPrint(-1, true, "EN");
     TLocContext nonePrint(-1, true, "");
-    const struct {
+    const struct
+    {
         TLocContext *context;
         TDate first, second;
         const char *text;
+        // clang-format off
     } cases[] = {
         {&dePrint, At(2023, 10, 3, 9), At(2023, 10, 3, 17), "03.10.2023"},
         {&dePrint, At(2023, 10, 3), At(2023, 10, 5), "3. - 05.10.2023"},
@@ -159,6 +162,7 @@ TEST_F(DateTimeTest, DateRanges)
         {&deScreen, At(2023, 10, 5), At(2023, 10, 9), "heute - 09.10.2023"},
         {&deScreen, At(2023, 10, 1), At(2023, 10, 3), "1. - 03.10.2023"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(UTC::FormatSmartDateRange(c.first, c.second, c.context, "-"), c.text) << c.text;
     DateTimeDisplaySettings().PrintISO = true;
@@ -180,9 +184,9 @@ TEST_F(DateTimeTest, RangeRecords)
               "3. - 05.10.2023");
     EXPECT_EQ(UTC::FormatSmartDateRange(range(At(2023, 10, 3, 7), 0, 0), &print), "03.10.2023");
     EXPECT_EQ(UTC::FormatSmartDateRange(range(At(2023, 10, 3, 7), 0, dtrUseTime), &print), "03.10.2023 09:00:00");
-    EXPECT_EQ(UTC::FormatSmartDateRange(range(At(2023, 10, 3, 7), At(2023, 10, 3, 9), dtrUseTime | dtrDateTimeRange),
-                                        &print),
-              "03.10.2023 09:00:00 - 03.10.2023 11:00:00");
+    EXPECT_EQ(
+        UTC::FormatSmartDateRange(range(At(2023, 10, 3, 7), At(2023, 10, 3, 9), dtrUseTime | dtrDateTimeRange), &print),
+        "03.10.2023 09:00:00 - 03.10.2023 11:00:00");
     EXPECT_EQ(UTC::FormatSmartDateRange(range(0, 0, 0), &print), "");
 }
 
@@ -190,10 +194,12 @@ TEST_F(DateTimeTest, BiasTextsAndZoneNamesBelongToTheMoment)
 {
     const TDateTime winter = At(2023, 1, 15, 12);
     const TDateTime summer = At(2023, 7, 15, 12);
-    const struct {
+    const struct
+    {
         const char *key;
         TDateTime utc;
         const char *text;
+        // clang-format off
     } cases[] = {
         {"Eastern Standard Time", winter, "-05:00"},
         {"Eastern Standard Time", summer, "-04:00"},
@@ -202,6 +208,7 @@ TEST_F(DateTimeTest, BiasTextsAndZoneNamesBelongToTheMoment)
         {"", summer, "+02:00"},
         {"UTC", summer, "+00:00"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         const TLocContext context(-1, false, "", "", c.key);
         EXPECT_EQ(UTC::GetTimeZoneBiasText(&context, c.utc), c.text) << c.key;

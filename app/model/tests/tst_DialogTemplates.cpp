@@ -1,10 +1,10 @@
 #include "FrmListSelect.h"
 #include "ImagePnls.h"
 #include "KV.Forms.Templates.Dialog.h"
-#include "testing/SettingsSandbox.h"
-#include "ui/AlignLayout.h"
 #include "SmartComps.h"
 #include "SmartLabel.h"
+#include "testing/SettingsSandbox.h"
+#include "ui/AlignLayout.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -99,7 +99,7 @@ TEST_F(DialogTemplateTest, OkStoresOnlyWhenTheInputPassesItsCheck)
     QStringList log;
     {
         auto dialog = TCustomDialogTemplate::Create<TRecordingDialog>(log);
-        EXPECT_EQ(log, QStringList{QStringLiteral("InitDialog")});
+        EXPECT_EQ(log, QStringList {QStringLiteral("InitDialog")});
         bool stillOpen = false;
         WhileModal(dialog.get(), [&] {
             log.clear();
@@ -111,11 +111,12 @@ TEST_F(DialogTemplateTest, OkStoresOnlyWhenTheInputPassesItsCheck)
         log << QStringLiteral("--");
         EXPECT_EQ(dialog->ShowModal(), int(QDialog::Accepted));
         EXPECT_TRUE(stillOpen) << "OK with input that fails its check leaves the dialog open";
-        EXPECT_EQ(log, (QStringList{QStringLiteral("CanStore"), QStringLiteral("UpdateControls"),
-                                    QStringLiteral("CanStore"), QStringLiteral("StoreValues")}));
+        EXPECT_EQ(log,
+                  (QStringList {QStringLiteral("CanStore"), QStringLiteral("UpdateControls"),
+                                QStringLiteral("CanStore"), QStringLiteral("StoreValues")}));
         log.clear();
     }
-    EXPECT_EQ(log, QStringList{QStringLiteral("DoneDialog")}) << "freeing the dialog runs its clean-up";
+    EXPECT_EQ(log, QStringList {QStringLiteral("DoneDialog")}) << "freeing the dialog runs its clean-up";
 }
 
 TEST_F(DialogTemplateTest, HooksRunBeforeTheDialogShows)
@@ -126,7 +127,7 @@ TEST_F(DialogTemplateTest, HooksRunBeforeTheDialogShows)
     QStringList atShow;
     WhileModal(dialog.get(), [&] { atShow = log; });
     EXPECT_EQ(dialog->ShowModal(), int(QDialog::Rejected));
-    EXPECT_EQ(atShow, (QStringList{QStringLiteral("PrepareDialog"), QStringLiteral("UpdateControls")}));
+    EXPECT_EQ(atShow, (QStringList {QStringLiteral("PrepareDialog"), QStringLiteral("UpdateControls")}));
     EXPECT_FALSE(log.contains(QStringLiteral("StoreValues"))) << "Cancel stores nothing";
     EXPECT_FALSE(log.contains(QStringLiteral("InitDialog"))) << "set-up runs once, at creation";
 }
@@ -164,7 +165,7 @@ TEST_F(DialogTemplateTest, MinimisingADialogMinimisesTheProgram)
 
 TEST_F(DialogTemplateTest, ListSelectAnswersTheChosenEntry)
 {
-    const QStringList meetings{QStringLiteral("Jour fixe"), QStringLiteral("Review"), QStringLiteral("Planung")};
+    const QStringList meetings {QStringLiteral("Jour fixe"), QStringLiteral("Review"), QStringLiteral("Planung")};
     int index = 2;
     InModalLoop([] {
         auto *dialog = qobject_cast<TFormListSelect *>(QApplication::activeModalWidget());
@@ -200,7 +201,7 @@ TEST_F(DialogTemplateTest, ListSelectWantsAnEntryAndTakesDoubleClicksOnEntriesOn
     });
     EXPECT_EQ(dialog->ShowModal(), int(QDialog::Accepted));
     EXPECT_TRUE(openAfterEmptyOk);
-    EXPECT_EQ(Messages, QStringList{QStringLiteral("Wählen Sie einen Eintrag aus.")});
+    EXPECT_EQ(Messages, QStringList {QStringLiteral("Wählen Sie einen Eintrag aus.")});
     EXPECT_TRUE(openAfterBlankDoubleClick) << "a double click below the last entry chooses nothing";
     EXPECT_EQ(dialog->lbItems->currentRow(), 1);
 }

@@ -2,9 +2,9 @@
 #include "KV.Utils.Files.h"
 #include "rtl/SysUtils.h"
 
-#include "rtl/DateUtils.h"
 #include "log/LogSessions.h"
 #include "os/KnownFolders.h"
+#include "rtl/DateUtils.h"
 
 #include <QDir>
 #include <QFile>

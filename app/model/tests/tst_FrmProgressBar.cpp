@@ -96,11 +96,13 @@ TEST_F(ProgressDialogFixture, TheMessageIsTheTitleAndTheBarNeedsAMaximum)
         QString Title;
         QString Message;
         bool BarVisible;
+        // clang-format off
     } cases[] = {
         {0, QString(), QStringLiteral("Bitte warten Sie einen Moment..."), false},
         {-4, QStringLiteral("Export"), QStringLiteral("Export"), false},
         {7, QStringLiteral("Export"), QStringLiteral("Export"), true},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TProgessDialog dialog(&Main, c.Max, c.Title);
         TFormProgressBar *form = dialog.FormProgressBar();

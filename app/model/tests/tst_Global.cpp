@@ -1,12 +1,12 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 
 #include "ImageContainer.h"
+#include "SmartSkins.h"
 #include "os/CommandLine.h"
 #include "os/KnownFolders.h"
 #include "os/Registry.h"
-#include "ui/UISuiteStrings.h"
-#include "SmartSkins.h"
 #include "testing/SettingsSandbox.h"
+#include "ui/UISuiteStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -86,9 +83,11 @@ TEST_F(DataModuleTest, LocalDataFolderAndItsDesignsFolderExist)
 
 TEST_F(DataModuleTest, ApplicationModeFromTheCommandLine)
 {
-    const struct {
+    const struct
+    {
         QStringList args;
         TAppMode mode;
+        // clang-format off
     } cases[] = {
         {{}, amDefault},
         {{"/home/u/a.mnkt"}, amDefault},
@@ -98,8 +97,9 @@ TEST_F(DataModuleTest, ApplicationModeFromTheCommandLine)
         {{"-reader", "-EDITOR"}, amEditor},
         {{"-EDITORX"}, amDefault},
     };
+    // clang-format on
     for (const auto &c : cases) {
-        CommandLine::SetArguments(QStringList{"Kestrane.Viduzav"} + c.args);
+        CommandLine::SetArguments(QStringList {"Kestrane.Viduzav"} + c.args);
         TKestraneMinutesDataModule module;
         module.PrepareModule();
         EXPECT_EQ(module.AppMode(), c.mode) << c.args.join(' ').toStdString();
@@ -122,7 +122,8 @@ TEST_F(DataModuleTest, CompanyPathFromTheSystemScopeThenTheUsersOptions)
     EXPECT_EQ(module.GetEnterprisePath("templates"), "/home/u/templates");
     EXPECT_EQ(module.GetEnterprisePath("designs"), "");
 
-    ASSERT_TRUE(FSandbox.WriteSettingsFile("[General]\nenterprisepath=/srv/company\nEnterprisePath.designs=\n", HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(FSandbox.WriteSettingsFile("[General]\nenterprisepath=/srv/company\nEnterprisePath.designs=\n",
+                                           HKEY_LOCAL_MACHINE));
     EXPECT_EQ(module.GetEnterprisePath(), "/srv/company");
     EXPECT_EQ(module.GetEnterprisePath("templates"), "/home/u/templates");
     EXPECT_EQ(module.GetEnterprisePath("designs"), ""); // empty in the system scope: the user's, also empty
@@ -135,22 +136,23 @@ TEST_F(DataModuleTest, CompanyPathFromTheSystemScopeThenTheUsersOptions)
 TEST_F(DataModuleTest, ZoomLevelsSetTheGridFonts)
 {
     TKestraneMinutesDataModule module;
-    const struct {
+    const struct
+    {
         int level, head1, head2, item;
         bool bold;
-    } cases[] = {{0, 10, 10, 10, true}, {1, 14, 13, 11, false}, {2, 20, 14, 12, false},
+    } cases[] = {{0, 10, 10, 10, true},  {1, 14, 13, 11, false}, {2, 20, 14, 12, false},
                  {3, 28, 18, 14, false}, {4, 32, 22, 16, false}, {0, 10, 10, 10, true}};
     for (const auto &c : cases) {
         module.UpdateZoomlevel(c.level);
         SCOPED_TRACE(c.level);
-        for (const TSmartSkinItem *i : {module.skHead1Left, module.skHead1LeftFocus, module.skHead1Middle,
-                                        module.skHead1Right})
+        for (const TSmartSkinItem *i :
+             {module.skHead1Left, module.skHead1LeftFocus, module.skHead1Middle, module.skHead1Right})
             EXPECT_EQ(i->Font().Size, c.head1) << i->objectName().toStdString();
-        for (const TSmartSkinItem *i : {module.skHead2Left, module.skHead2LeftFocus, module.skHead2Middle,
-                                        module.skHead2Right})
+        for (const TSmartSkinItem *i :
+             {module.skHead2Left, module.skHead2LeftFocus, module.skHead2Middle, module.skHead2Right})
             EXPECT_EQ(i->Font().Size, c.head2) << i->objectName().toStdString();
-        for (const TSmartSkinItem *i : {module.skItemLeft, module.skItemLeftFocus, module.skItemMiddle,
-                                        module.skItemRight})
+        for (const TSmartSkinItem *i :
+             {module.skItemLeft, module.skItemLeftFocus, module.skItemMiddle, module.skItemRight})
             EXPECT_EQ(i->Font().Size, c.item) << i->objectName().toStdString();
         EXPECT_EQ((module.skHead1Middle->Font().Style & fsBold) != 0, c.bold);
         EXPECT_EQ((module.skHead1Right->Font().Style & fsBold) != 0, c.bold);
@@ -181,8 +183,8 @@ TEST_F(DataModuleTest, GridCellLooks)
         EXPECT_EQ(row->Color(), module.skHead1Left->Color());
     for (const TSmartSkinItem *row : {module.skHead2Middle, module.skHead2Right})
         EXPECT_EQ(row->Color(), module.skHead2Left->Color());
-    for (const TSmartSkinItem *row : {module.skItemLeft, module.skHead1Middle, module.skHead2Right,
-                                      module.skItemLeftFocus})
+    for (const TSmartSkinItem *row :
+         {module.skItemLeft, module.skHead1Middle, module.skHead2Right, module.skItemLeftFocus})
         EXPECT_EQ(row->Font().Color, 7555880);
     EXPECT_EQ(module.skHead2Middle->Font().Name, "Segoe UI");
     EXPECT_EQ(module.skHead2Middle->Font().Height(), -24);

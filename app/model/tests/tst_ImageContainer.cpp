@@ -69,7 +69,8 @@ void ExpectSameContainers(const TImageContainerList &a, const TImageContainerLis
         }
         ASSERT_NE(b.Items(i)->Picture().Graphic(), nullptr);
         EXPECT_EQ(b.Items(i)->Picture().Graphic()->ClassName(), QStringLiteral("TPngImage"));
-        EXPECT_EQ(a.Items(i)->Picture().Graphic()->Image().pixel(2, 2), b.Items(i)->Picture().Graphic()->Image().pixel(2, 2));
+        EXPECT_EQ(a.Items(i)->Picture().Graphic()->Image().pixel(2, 2),
+                  b.Items(i)->Picture().Graphic()->Image().pixel(2, 2));
     }
 }
 
@@ -166,8 +167,11 @@ TEST(TImageContainerList, DamagedFilesRaiseAndLeaveTheListAsItWas)
         EXPECT_ANY_THROW(LoadBytes(list, bytes.left(cut))) << cut;
 
     // Versions: a newer file or layout version is refused, a negative file version too.
-    struct Case { qint32 file, layout; };
-    for (const Case c : {Case{1, 1}, Case{0, 2}, Case{-1, 1}}) {
+    struct Case
+    {
+        qint32 file, layout;
+    };
+    for (const Case c : {Case {1, 1}, Case {0, 2}, Case {-1, 1}}) {
         TMemoryStream s;
         SmartStreams::SaveToStream(&s, QString::fromLatin1(ImageContainer::LayoutSignature));
         SmartStreams::WriteSubStreamVersion(&s, c.file);

@@ -12,7 +12,7 @@ struct Element
     ~Element() { --Alive; }
 };
 
-template <typename List>
+template<typename List>
 QList<int> Values(const List &list)
 {
     QList<int> out;
@@ -77,8 +77,7 @@ TEST(SmartList, EnumeratorsAndSorting)
     auto e = list.GetEnumerator();
     ASSERT_TRUE(e->MoveNext());
     EXPECT_EQ(e->Current()->Value, 3);
-    while (e->MoveNext()) {
-    }
+    while (e->MoveNext()) {}
     EXPECT_FALSE(e->MoveNext());
     e->Reset();
     ASSERT_TRUE(e->MoveNext());

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 TEST(LocContext, PrintTwinIsMadeOnceAndKeepsTheScreenContextsValues)
 {
@@ -41,14 +38,17 @@ TEST(LocContext, PrintTwinIsMadeOnceAndKeepsTheScreenContextsValues)
 TEST(LocContext, ShortDatesHaveFourDigitYearsInEveryLanguage)
 {
     const TDate date = EncodeDate(2023, 10, 5);
-    const struct {
+    const struct
+    {
         const char *tld;
         const char *text;
+        // clang-format off
     } cases[] = {
         {"DE", "05.10.2023"}, {"EN", "10/5/2023"}, {"EN-US", "10/5/2023"}, {"SE", "2023-10-05"},
         {"FR", "05/10/2023"}, {"NL", "5-10-2023"},  {"HU", "2023.10.05."},   {"ZH", "2023/10/5"},
         {"PL", "05.10.2023"}, {"SK", "5.10.2023"},  {"RU", "05.10.2023"},    {"CS", "05.10.2023"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         const TLocContext context(-1, true, c.tld);
         const TFormatSettings fs = context.FormatSettings();

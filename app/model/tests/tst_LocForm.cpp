@@ -41,7 +41,7 @@ TEST(TLocForm, NestedUpdatesSwitchRedrawingOffAndOnOnce)
     EXPECT_FALSE(form.updatesEnabled());
     for (int i = 0; i < 3; ++i)
         form.EndUpdate();
-    EXPECT_EQ(form.Redraws, (QList<bool>{false, true}));
+    EXPECT_EQ(form.Redraws, (QList<bool> {false, true}));
     EXPECT_TRUE(form.updatesEnabled());
 
     form.EndUpdate(); // one too many

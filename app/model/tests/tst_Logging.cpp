@@ -80,7 +80,9 @@ TEST(TLoggingMemory, WritesItsLinesToAPrivateFileOnlyWhenThereAreAny)
     QFile f(TLoggingMemory::LogFileName());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.fileName().startsWith(sandbox.Path("temp")));
-    EXPECT_EQ(f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
+    EXPECT_EQ(f.permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              0);
     EXPECT_EQ(QString::fromUtf8(f.readAll()), log.Lines().join("\r\n") + "\r\n");
 
     SmartUtils::IsolationMode = oldMode;

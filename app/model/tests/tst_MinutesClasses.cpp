@@ -129,32 +129,36 @@ TEST(TMinutesData, ReadsOlderRecordVersions)
     ASSERT_EQ(doc.Items()->Count(), 3);
     const TMinutesItem *v1 = doc.Items()->Items(1);
     EXPECT_EQ(v1->Text(), "Angebot einholen\r\nbei zwei Firmen");
-    EXPECT_TRUE(v1->Selected());                      // version 1 carries the flag
-    EXPECT_EQ(v1->Attributes().Count(), 0);           // but no attributes
-    EXPECT_FALSE(doc.Items()->Items(0)->Selected());  // version 0: neither
+    EXPECT_TRUE(v1->Selected()); // version 1 carries the flag
+    EXPECT_EQ(v1->Attributes().Count(), 0); // but no attributes
+    EXPECT_FALSE(doc.Items()->Items(0)->Selected()); // version 0: neither
     EXPECT_EQ(doc.Items()->Items(2)->Text(), "Die Anlage läuft.");
     EXPECT_EQ(doc.Ort(), "Raum 3");
-    EXPECT_EQ(doc.ProtocolKind(), 2);                 // header 4 has no kind: kept
-    EXPECT_FALSE(doc.IsProtected());                  // below 7: cleared
+    EXPECT_EQ(doc.ProtocolKind(), 2); // header 4 has no kind: kept
+    EXPECT_FALSE(doc.IsProtected()); // below 7: cleared
     EXPECT_EQ(doc.ProtectedHash(), "");
-    EXPECT_EQ(doc.Contacts()->Count(), 0);            // below 5: emptied
+    EXPECT_EQ(doc.Contacts()->Count(), 0); // below 5: emptied
 
     LoadBytes(doc, GoldenFile("minutes-2005.mnkt"));
     ASSERT_EQ(doc.Contacts()->Count(), 2);
     const TMinutesContact *v0 = doc.Contacts()->Items(0);
     EXPECT_EQ(v0->Kuerzel(), "AB");
     EXPECT_EQ(v0->CompanyName(), "Kestrane");
-    EXPECT_EQ(v0->GUID(), "");                        // version 0 has neither GUID nor ID
+    EXPECT_EQ(v0->GUID(), ""); // version 0 has neither GUID nor ID
     EXPECT_EQ(v0->KVID(), -1);
     EXPECT_EQ(doc.Contacts()->Items(1)->FullName(), "Carl Dorn");
-    EXPECT_EQ(doc.Items()->Items(0)->Attributes().Lines(), (QStringList{"Outlook=1", "Owner=AB"}));
+    EXPECT_EQ(doc.Items()->Items(0)->Attributes().Lines(), (QStringList {"Outlook=1", "Owner=AB"}));
 }
 
 TEST(TMinutesData, EachHeaderVersionReadsItsFieldsAndKeepsTheRest)
 {
     Golden::Head h = Golden::CurrentHead();
     const QByteArray contacts = Golden::ContactList({Golden::ContactRecord(Golden::CurrentContacts()[0])});
-    struct Expect { bool guid, kind, protection, texts, place, contacts; };
+    struct Expect
+    {
+        bool guid, kind, protection, texts, place, contacts;
+    };
+    // clang-format off
     const Expect expects[] = {
         {false, false, false, false, false, false}, // 0
         {true, false, false, false, false, false},
@@ -165,6 +169,7 @@ TEST(TMinutesData, EachHeaderVersionReadsItsFieldsAndKeepsTheRest)
         {true, true, false, true, true, true},
         {true, true, true, true, true, true},       // 7
     };
+    // clang-format on
     for (int v = 0; v <= 7; ++v) {
         SCOPED_TRACE(v);
         const Expect &e = expects[v];
@@ -196,7 +201,12 @@ TEST(TMinutesData, RefusesWrongSignatureAndUnknownVersions)
     const QByteArray items = ItemList({});
     const QByteArray head = HeaderRecord(CurrentHead(), 7);
     const Item item = EveryKind()[0];
-    struct Case { QByteArray bytes; const char *message; };
+    struct Case
+    {
+        QByteArray bytes;
+        const char *message;
+    };
+    // clang-format off
     const Case cases[] = {
         {Str("****KVMW**** KESTRANE WORKS, MINUTES / STORE ***") + Version(2010) + items + head,
          "EStreamException: FILEFORMAT IS NOT CORRECT"},
@@ -215,6 +225,7 @@ TEST(TMinutesData, RefusesWrongSignatureAndUnknownVersions)
         {Document(2010, items, HeaderRecord(CurrentHead(), 7, ContactList({ContactRecord(CurrentContacts()[0], 2)}))),
          "EStreamOutdatedException: Streamversion 2 ist nicht zulässig, da höchstens Version 1 unterstützt wird."},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TMinutesData doc;
         EXPECT_EQ(MessageOf([&] { LoadBytes(doc, c.bytes); }), QString::fromUtf8(c.message));
@@ -253,7 +264,8 @@ TEST(TMinutesData, HostileCountsAreRefusedBeforeAllocating)
         EXPECT_THROW(LoadBytes(doc, bytes), EReadError) << count;
     }
     TMinutesData doc;
-    EXPECT_THROW(LoadBytes(doc, Document(2010, ItemList({}), HeaderRecord(CurrentHead(), 7, Version(0) + Int(100000)))), EReadError);
+    EXPECT_THROW(LoadBytes(doc, Document(2010, ItemList({}), HeaderRecord(CurrentHead(), 7, Version(0) + Int(100000)))),
+                 EReadError);
 }
 
 TEST(TMinutesData, SavingGivesMissingGUIDsOnceAndWritesThemAgain)
@@ -332,7 +344,7 @@ TEST(TMinutesData, SaveToFileReplacesTheWholeFile)
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), GoldenFile("minutes-current.mnkt"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.mnkt"}); // no temporary left
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"doc.mnkt"}); // no temporary left
     EXPECT_THROW(doc.SaveToFile(dir.filePath("missing/doc.mnkt")), EStreamError);
 }
 
@@ -364,7 +376,7 @@ TEST(TMinutesData, AFailedSaveLeavesTheOldFileWhole)
     QFile f(name);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), golden);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"doc.mnkt"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {"doc.mnkt"});
 }
 
 namespace {
@@ -399,7 +411,13 @@ TEST(TMinutesData, ClearResetsEverything)
 
 TEST(MinutesKinds, TextsPluralsAndSymbols)
 {
-    struct Case { const char *kind, *text, *plural; char16_t symbol; bool h1, h2; };
+    struct Case
+    {
+        const char *kind, *text, *plural;
+        char16_t symbol;
+        bool h1, h2;
+    };
+    // clang-format off
     const Case cases[] = {
         {"1", "Bereich", "Bereich|Bereiche", u'1', true, false},
         {"2", "Thema", "Thema|Themen", u'2', false, true},
@@ -417,6 +435,7 @@ TEST(MinutesKinds, TextsPluralsAndSymbols)
         {"a", "", "", u' ', false, false}, // codes are case-sensitive
         {"", "", "", u' ', false, false},
     };
+    // clang-format on
     for (const Case &c : cases) {
         const QString kind = QString::fromUtf8(c.kind);
         EXPECT_EQ(KindToText(kind), QString::fromUtf8(c.text)) << c.kind;
@@ -455,9 +474,13 @@ TEST(TMinutesItem, ClearEmptinessAndFormFields)
     EXPECT_EQ(item.Height(), -1);
     EXPECT_EQ(item.Attributes().Count(), 1); // Clear keeps the attribute lines
 
-    struct Case { const char *text; bool field; };
-    for (const Case &c : {Case{"[Name]", true}, Case{"<Datum>", true}, Case{"[x>", false},
-                          Case{"[]", true}, Case{"[", false}, Case{"a[b]", false}, Case{"", false}})
+    struct Case
+    {
+        const char *text;
+        bool field;
+    };
+    for (const Case &c : {Case {"[Name]", true}, Case {"<Datum>", true}, Case {"[x>", false}, Case {"[]", true},
+                          Case {"[", false}, Case {"a[b]", false}, Case {"", false}})
         EXPECT_EQ(TMinutesItem::IsFormField(c.text), c.field) << c.text;
 }
 
@@ -485,7 +508,7 @@ TEST(TMinutesItem, AssignCopiesEveryFieldWithTheAttributeLines)
     EXPECT_EQ(copy.Status(), "offen");
     EXPECT_TRUE(copy.Selected());
     EXPECT_EQ(copy.Height(), 33);
-    EXPECT_EQ(copy.Attributes().Lines(), QStringList{"Outlook=1"});
+    EXPECT_EQ(copy.Attributes().Lines(), QStringList {"Outlook=1"});
 
     TMinutesItemsList list;
     list.Add()->Assign(source);
@@ -494,7 +517,7 @@ TEST(TMinutesItem, AssignCopiesEveryFieldWithTheAttributeLines)
     listCopy.Assign(list);
     ASSERT_EQ(listCopy.Count(), 1);
     EXPECT_NE(listCopy.Items(0), list.Items(0));
-    EXPECT_EQ(listCopy.Items(0)->Attributes().Lines(), QStringList{"Outlook=1"});
+    EXPECT_EQ(listCopy.Items(0)->Attributes().Lines(), QStringList {"Outlook=1"});
 }
 
 TEST(TMinutesItemsList, ParentAndCountOf)
@@ -601,7 +624,11 @@ TEST(TMinutesItemsList, EntriesReadTogetherBehaveLikeSingleOnes)
 
 TEST(TMinutesContact, DisplayNameAndEmptiness)
 {
-    struct Case { const char *full, *initials, *display, *activeDisplay; };
+    struct Case
+    {
+        const char *full, *initials, *display, *activeDisplay;
+    };
+    // clang-format off
     const Case cases[] = {
         {"Anna Berg", "AB", "Anna Berg (AB)", "Anna Berg"},
         {"", "XY", "(XY)", "[IHR NAME]"},
@@ -609,6 +636,7 @@ TEST(TMinutesContact, DisplayNameAndEmptiness)
         {"", "", "", "[IHR NAME]"},
         {"  Anna  ", "", "  Anna  ", "Anna"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TMinutesContact contact;
         contact.SetFullName(c.full);

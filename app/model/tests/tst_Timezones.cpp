@@ -8,10 +8,7 @@ namespace {
 
 const QString kCentralEurope = QStringLiteral("W. Europe Standard Time");
 
-TDateTime Utc(int y, int mo, int d, int h = 0, int mi = 0)
-{
-    return EncodeDate(y, mo, d) + EncodeTime(h, mi, 0, 0);
-}
+TDateTime Utc(int y, int mo, int d, int h = 0, int mi = 0) { return EncodeDate(y, mo, d) + EncodeTime(h, mi, 0, 0); }
 
 } // namespace
 
@@ -21,8 +18,8 @@ TEST(TimeZones, ListRunsFromWestToEastAndIsFoundByExactKey)
     ASSERT_GT(zones->Count(), 50);
     for (int i = 1; i < zones->Count(); ++i)
         ASSERT_GE(zones->Items(i - 1)->TZI().Bias, zones->Items(i)->TZI().Bias) << i;
-    EXPECT_EQ(zones->Items(0)->TZI().Bias, 720);                      // UTC-12:00
-    EXPECT_LE(zones->Items(zones->Count() - 1)->TZI().Bias, -720);    // UTC+12:00 or further east
+    EXPECT_EQ(zones->Items(0)->TZI().Bias, 720); // UTC-12:00
+    EXPECT_LE(zones->Items(zones->Count() - 1)->TZI().Bias, -720); // UTC+12:00 or further east
 
     const int index = zones->GetIDByKey(kCentralEurope);
     ASSERT_GE(index, 0);
@@ -37,18 +34,21 @@ TEST(TimeZones, ListRunsFromWestToEastAndIsFoundByExactKey)
 
 TEST(TimeZones, RulesOfAYearComeFromTheZonesTransitions)
 {
-    struct Case {
+    struct Case
+    {
         const char *key;
         int bias, daylightBias;
         int dstMonth, dstWeek, dstHour;
         int stdMonth, stdWeek, stdHour;
     };
+    // clang-format off
     const Case cases[] = {
         {"W. Europe Standard Time", -60, -60, 3, 5, 2, 10, 5, 3},
         {"Eastern Standard Time", 300, -60, 3, 2, 2, 11, 1, 2},
         {"AUS Eastern Standard Time", -600, -60, 10, 1, 2, 4, 1, 3},
         {"India Standard Time", -330, 0, 0, 0, 0, 0, 0, 0},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         const TDynamicTimeZoneInformation tzi = TimeZoneInfo::Information(TimeZoneInfo::ZoneOfKey(c.key), 2023);
@@ -73,12 +73,14 @@ TEST(TimeZones, OffsetAndDaylightBelongToTheMomentAskedFor)
     const TTimeZone *berlin = TimeZones()->GetByKey(kCentralEurope);
     const TTimeZone *sydney = TimeZones()->GetByKey("AUS Eastern Standard Time");
     ASSERT_TRUE(berlin && sydney);
-    struct Case {
+    struct Case
+    {
         const TTimeZone *zone;
         TDateTime utc;
         int bias;
         bool daylight;
     };
+    // clang-format off
     const Case cases[] = {
         {berlin, Utc(2023, 1, 15, 12), -60, false},
         {berlin, Utc(2023, 7, 1, 12), -120, true},
@@ -94,6 +96,7 @@ TEST(TimeZones, OffsetAndDaylightBelongToTheMomentAskedFor)
         {sydney, Utc(2023, 1, 15, 12), -660, true},
         {sydney, Utc(2023, 7, 15, 12), -600, false},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.zone->Key().toStdString() + " " + DateTimeToQDateTime(c.utc).toString().toStdString());
         EXPECT_EQ(c.zone->BiasAt(c.utc), c.bias);

@@ -149,7 +149,7 @@ TEST(UndoList, SharedSnapshotsComeBackByteForByte)
         s->ReadBuffer(restored.data(), restored.size());
     };
     current = Filler(rng, 200000).toUtf8();
-    std::vector<QByteArray> written{current};
+    std::vector<QByteArray> written {current};
     undo.SetStorePoint(QStringLiteral("Start"), true);
     for (int i = 0; i < 150; ++i) {
         const int at = int(rng.bounded(current.size()));

@@ -1,7 +1,7 @@
 #include "UtilsWinSys.h"
 
-#include "rtl/Graphics.h"
 #include "SmartFramework.h"
+#include "rtl/Graphics.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -19,10 +19,7 @@ protected:
 struct TCountingComponent : QObject, IScaledComponent
 {
     using QObject::QObject;
-    void ScaleComponent(int dpi, bool isDpiChange) override
-    {
-        Calls << qMakePair(dpi, isDpiChange);
-    }
+    void ScaleComponent(int dpi, bool isDpiChange) override { Calls << qMakePair(dpi, isDpiChange); }
     QList<QPair<int, bool>> Calls;
 };
 
@@ -74,12 +71,15 @@ TEST_F(ScreenDPITest, SmartControlsRescaleTheirControllerAtEveryScaling)
 TEST_F(ScreenDPITest, FontSizesFollowTheScreenResolution)
 {
     SetScreenDPI(96);
-    const struct {
+    const struct
+    {
         int screen, dpi, size;
+        // clang-format off
     } cases[] = {
         {96, -1, 9}, {144, -1, 9}, {144, 96, 6}, {144, 144, 9}, {96, 144, 14}, // 13.5 rounds up
         {96, 120, 11}, {96, 112, 11}, {96, 96, 9},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SetScreenDPI(c.screen);
         EXPECT_EQ(ScreenDPI(), c.screen);
@@ -116,8 +116,8 @@ TEST_F(ScreenDPITest, ScalingVisitsNestedComponentsAndStopsAtSelfScalingControls
     auto *owned = new TCountingComponent(&form);
     auto *nested = new TCountingComponent(owned);
     ScaleOwnedComponents(&form, 144, false);
-    EXPECT_EQ(owned->Calls, (QList<QPair<int, bool>>{{144, false}}));
-    EXPECT_EQ(nested->Calls, (QList<QPair<int, bool>>{{144, false}}));
+    EXPECT_EQ(owned->Calls, (QList<QPair<int, bool>> {{144, false}}));
+    EXPECT_EQ(nested->Calls, (QList<QPair<int, bool>> {{144, false}}));
 
     SetScreenDPI(96);
     auto *panel = new QWidget(&form);

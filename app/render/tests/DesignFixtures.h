@@ -1,14 +1,14 @@
 #pragma once
 
 // Documents and helpers shared by the design and PDF tests.
-#include "ui/ApplicationFonts.h"
 #include "KV.Utils.DateTime.h"
 #include "KV.Viduzav.Renderer.Design.Standard.h"
 #include "Kestrane.Graphics.Metafile.Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
-#include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 #include "Kestrane.Tools.Viduzav.Renderer.Print.h"
+#include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 #include "LocUtils.h"
+#include "ui/ApplicationFonts.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -111,7 +111,8 @@ inline QString Poppler(const QString &tool, const QStringList &args)
 inline QString PdfPageText(const QString &file, int page)
 {
     const QString n = QString::number(page);
-    return Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n, file, QStringLiteral("-")})
+    return Poppler(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), n, QStringLiteral("-l"), n, file, QStringLiteral("-")})
         .normalized(QString::NormalizationForm_KC);
 }
 

@@ -1,7 +1,7 @@
 #include "KV.Viduzav.Design.Classes.h"
 
-#include "rtl/Classes.h"
 #include "SmartStreams.h"
+#include "rtl/Classes.h"
 #include "testing/StreamBytes.h"
 
 #include <QTemporaryDir>
@@ -14,18 +14,19 @@ namespace {
 std::unique_ptr<TGenericDesignTemplate> SampleDesign()
 {
     auto t = std::make_unique<TGenericDesignTemplate>(20);
-    TGenericDesignPart *header = t->DefineAspect(QStringLiteral("Page.Header"), {daFont, daText, daAlignment}, QStringLiteral("Kopfzeile"));
+    TGenericDesignPart *header =
+        t->DefineAspect(QStringLiteral("Page.Header"), {daFont, daText, daAlignment}, QStringLiteral("Kopfzeile"));
     header->Font().Name = QStringLiteral("Calibri");
     header->Font().Size = 11;
     header->Font().Style = fsBold | fsItalic;
     header->SetText(QStringLiteral("Protokoll – Müller"));
     header->SetAlignment(riaCenter);
-    TGenericDesignPart *left = t->DefineAspect(QStringLiteral("Page.Header.Left"), {daFont, daVerticalAlignment}, QString(),
-                                               QStringLiteral("Page.Header"));
+    TGenericDesignPart *left = t->DefineAspect(QStringLiteral("Page.Header.Left"), {daFont, daVerticalAlignment},
+                                               QString(), QStringLiteral("Page.Header"));
     left->SetVerticalAlignment(rivBottom);
     TGenericDesignPart *footer = t->DefineAspect(QStringLiteral("Page.Footer"),
-                                                 {daHeight, daBorders, daPadding, daMargins, daBackgroundColor, daColor, daList,
-                                                  daPagebreak, daSeparator, daImage, daVisible, daWidth},
+                                                 {daHeight, daBorders, daPadding, daMargins, daBackgroundColor, daColor,
+                                                  daList, daPagebreak, daSeparator, daImage, daVisible, daWidth},
                                                  QStringLiteral("Fußzeile"));
     footer->SetHeight(120);
     footer->SetWidth(-7);
@@ -36,7 +37,7 @@ std::unique_ptr<TGenericDesignTemplate> SampleDesign()
     footer->Border().Color = clRed;
     footer->Border().Width = 3;
     footer->Border().Style = psDash;
-    footer->SetBorderEdges(TBorderEdges{ribTop, ribHorizontal});
+    footer->SetBorderEdges(TBorderEdges {ribTop, ribHorizontal});
     footer->SetVisible(false);
     footer->SetHidden(true);
     footer->AddListItem(4, QStringLiteral("Vier"));
@@ -81,7 +82,7 @@ TEST(DesignTemplate, PartsFindTheirDefaultsAndMatchNamesWithoutCase)
     EXPECT_EQ(left->Font().Name, QStringLiteral("Calibri")); // taken from "Page.Header"
     EXPECT_EQ(left->Text(), QStringLiteral("Protokoll – Müller"));
     EXPECT_EQ(left->Caption(), QStringLiteral("Page.Header.Left"));
-    EXPECT_EQ(left->DesignAspects(), (TDesignAspects{daFont, daVerticalAlignment}));
+    EXPECT_EQ(left->DesignAspects(), (TDesignAspects {daFont, daVerticalAlignment}));
     EXPECT_EQ(t->GetByName(QStringLiteral("page.footer")), t->Items(2));
     EXPECT_EQ(t->GetByName(QStringLiteral("Page")), nullptr);
     try {
@@ -121,7 +122,7 @@ TEST(DesignTemplate, SavedAndLoadedKeepsEveryStoredValue)
     EXPECT_TRUE(footer->Caption().isEmpty());
     EXPECT_EQ(footer->ListCount(), 0);
     EXPECT_TRUE(footer->ListCaption().isEmpty());
-    EXPECT_EQ(loaded.Items(1)->DesignAspects(), (TDesignAspects{daFont}));
+    EXPECT_EQ(loaded.Items(1)->DesignAspects(), (TDesignAspects {daFont}));
     // Writing the loaded template again gives the same bytes.
     EXPECT_EQ(SavedBytes(loaded), SavedBytes(*t));
 }
@@ -137,7 +138,7 @@ QByteArray HandMadeFile(int APartVersion)
     SmartStreams::SaveToStream(&s, qint32(77));
     SmartStreams::SaveToStream(&s, qint32(1));
     WriteSubStreamVersion(&s, APartVersion);
-    SmartStreams::SaveToStream(&s, true);                    // visible
+    SmartStreams::SaveToStream(&s, true); // visible
     SmartStreams::SaveToStream(&s, QStringLiteral("Page")); // name
     TFont font;
     font.Name = QStringLiteral("Arial");
@@ -150,8 +151,8 @@ QByteArray HandMadeFile(int APartVersion)
     SmartStreams::SaveToStream(&s, TRect(1, 2, 3, 4)); // padding
     WriteSubStreamVersion(&s, 0);
     SmartStreams::SaveToStream(&s, TRect(5, 6, 7, 8)); // margins
-    SmartStreams::SaveToStream(&s, qint32(10));       // height
-    SmartStreams::SaveToStream(&s, qint32(20));       // width
+    SmartStreams::SaveToStream(&s, qint32(10)); // height
+    SmartStreams::SaveToStream(&s, qint32(20)); // width
     SmartStreams::SaveToStream(&s, QStringLiteral("T"));
     SmartStreams::SaveToStream(&s, qint32(riaRight));
     TPen pen;
@@ -166,10 +167,10 @@ QByteArray HandMadeFile(int APartVersion)
     SmartStreams::SaveToStream(&s, qint32(3)); // list ID
     for (bool b : {false, true, false, true, false, false}) // edges
         SmartStreams::SaveToStream(&s, b);
-    SmartStreams::SaveToStream(&s, true);       // page-break aspect
+    SmartStreams::SaveToStream(&s, true); // page-break aspect
     SmartStreams::SaveToStream(&s, qint32(15)); // separator height
-    SmartStreams::SaveToStream(&s, false);      // page break before
-    SmartStreams::SaveToStream(&s, false);      // hidden
+    SmartStreams::SaveToStream(&s, false); // page break before
+    SmartStreams::SaveToStream(&s, false); // hidden
     return s.Bytes();
 }
 
@@ -187,7 +188,7 @@ std::unique_ptr<TGenericDesignTemplate> HandMadeTemplate()
     p->Border().Width = 2;
     p->SetVerticalAlignment(rivMiddle);
     p->SetListID(3);
-    p->SetBorderEdges(TBorderEdges{ribTop, ribBottom});
+    p->SetBorderEdges(TBorderEdges {ribTop, ribBottom});
     p->SetSeparatorHeight(15);
     return t;
 }
@@ -202,7 +203,7 @@ TEST(DesignTemplate, TheFileIsLaidOutValueByValue)
     ASSERT_EQ(t.Count(), 1);
     EXPECT_EQ(t.ID(), 77);
     ExpectSameValues(*t.Items(0), *HandMadeTemplate()->Items(0));
-    EXPECT_EQ(t.Items(0)->DesignAspects(), (TDesignAspects{daHeight, daFont, daBorders, daList, daPagebreak}));
+    EXPECT_EQ(t.Items(0)->DesignAspects(), (TDesignAspects {daHeight, daFont, daBorders, daList, daPagebreak}));
 }
 
 TEST(DesignTemplate, DamagedFilesRaiseAndLeaveTheTemplateAlone)
@@ -236,6 +237,7 @@ TEST(DesignTemplate, DamagedFilesRaiseAndLeaveTheTemplateAlone)
     };
     const QString fmt = QStringLiteral("FILEFORMAT IS NOT CORRECT");
     const QString readError = QStringLiteral("Stream read error");
+    // clang-format off
     const std::vector<Case> cases = {
         {"wrong signature", wrongSig, fmt, false},
         {"not a text first", QByteArray::fromHex("01200000000000"), fmt, false},
@@ -251,6 +253,7 @@ TEST(DesignTemplate, DamagedFilesRaiseAndLeaveTheTemplateAlone)
         {"negative count", negativeCount, readError, false},
         {"truncated part", good.left(good.size() - 3), readError, false},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         auto t = SampleDesign();
@@ -288,7 +291,7 @@ TEST(DesignTemplate, AssigningAStoredVariantKeepsTheDesignsStructure)
     EXPECT_EQ(h->Font().Size, 14);
     EXPECT_EQ(h->Name(), QStringLiteral("Page.Header"));
     EXPECT_EQ(h->Caption(), QStringLiteral("Kopfzeile"));
-    EXPECT_EQ(h->DesignAspects(), (TDesignAspects{daFont, daText, daAlignment}));
+    EXPECT_EQ(h->DesignAspects(), (TDesignAspects {daFont, daText, daAlignment}));
     EXPECT_EQ(design->Count(), 3);
     // Parts the stored variant lacks keep the design's defaults.
     EXPECT_EQ(design->Items(2)->Height(), 120);
@@ -305,7 +308,7 @@ TEST(DesignTemplate, APartHandsOnOnlyWhatItsAspectsOffer)
     part.Padding().SetBounds(1, 1, 1, 1);
     part.Margins().SetBounds(2, 2, 2, 2);
     part.Border().Width = 4;
-    part.SetBorderEdges(TBorderEdges{ribBottom});
+    part.SetBorderEdges(TBorderEdges {ribBottom});
     part.SetAlignment(riaRight);
     part.SetWidth(33);
 
@@ -315,7 +318,8 @@ TEST(DesignTemplate, APartHandsOnOnlyWhatItsAspectsOffer)
     EXPECT_EQ(plain->Text(), QStringLiteral("keep"));
     EXPECT_EQ(plain->Font().Size, 8);
 
-    part.SetDesignAspects({daText, daFont, daBackgroundColor, daPadding, daMargins, daBorders, daAlignment, daHeight, daColor});
+    part.SetDesignAspects(
+        {daText, daFont, daBackgroundColor, daPadding, daMargins, daBorders, daAlignment, daHeight, daColor});
     TRenderText *text = r.AddText(QString());
     text->Assign(&part);
     EXPECT_EQ(text->Text(), QStringLiteral("Titel"));
@@ -324,7 +328,7 @@ TEST(DesignTemplate, APartHandsOnOnlyWhatItsAspectsOffer)
     EXPECT_EQ(text->Padding(), TMarginsEx(1, 1, 1, 1));
     EXPECT_EQ(text->Margins(), TMarginsEx(2, 2, 2, 2));
     EXPECT_EQ(text->Border().Width, 4);
-    EXPECT_EQ(text->BorderEdges(), (TBorderEdges{ribBottom}));
+    EXPECT_EQ(text->BorderEdges(), (TBorderEdges {ribBottom}));
     EXPECT_EQ(text->Alignment(), riaRight);
     EXPECT_EQ(text->MinHeight(), 0); // the height is the design's to read
 

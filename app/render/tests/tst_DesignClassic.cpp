@@ -19,7 +19,11 @@ int PageSkips(const TRenderer &r)
 
 TEST(FormCell, ShowsThePlaceholdersWordWithoutItsBrackets)
 {
-    const struct { const char *Text; const char *Field; } cases[] = {
+    const struct
+    {
+        const char *Text;
+        const char *Field;
+    } cases[] = {
         {"[Budget]", "Budget"}, {"<Name>\r\n\r\n", "Name"}, {"\r\n[x]\n", "x"}, {"[]", ""}, {"[", ""},
     };
     for (const auto &c : cases)
@@ -67,7 +71,7 @@ TEST_F(DesignTest, ClassicSeparatesItsColumnsAndEndsTheLastEntryWithRoom)
     for (const char *number : {"1", "2", "3"}) {
         TRenderRow *row = RowOf(run.Renderer, QString::fromLatin1(number));
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->BorderEdges(), TBorderEdges{ribVertical});
+        EXPECT_EQ(row->BorderEdges(), TBorderEdges {ribVertical});
         EXPECT_EQ(row->Border().Width, 1);
         EXPECT_EQ(row->Cells(0)->Alignment(), riaRight);
         EXPECT_EQ(row->Margins().Bottom(), QByteArray(number) == "3" ? 120 : 0) << number;
@@ -90,8 +94,14 @@ TEST_F(DesignTest, ClassicTitlesAnUntitledDocumentWithItsPathAsItStands)
 
 TEST_F(DesignTest, TheFamilyDiffersInMarginsTitleRoomAndRules)
 {
-    const struct { int ID; int Margin; int TitleSeparator; int H2; bool Rules; } cases[] = {
-        {40, 150, 480, 11, true}, {41, 200, 360, 12, false}, {70, 150, 500, 13, true}};
+    const struct
+    {
+        int ID;
+        int Margin;
+        int TitleSeparator;
+        int H2;
+        bool Rules;
+    } cases[] = {{40, 150, 480, 11, true}, {41, 200, 360, 12, false}, {70, 150, 500, 13, true}};
     for (const auto &c : cases) {
         TMinutesData doc;
         FillSampleDocument(doc);
@@ -114,12 +124,14 @@ TEST_F(DesignTest, TimesSkipsToTheEntriesOnlyAfterSomethingPrinted)
 {
     TMinutesData doc;
     AddEntry(doc, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Ziele"));
-    AddEntry(doc, QStringLiteral("A"), QStringLiteral("1.1"), QStringLiteral("Angebot"), QStringLiteral("AB"))->SetStatus(QStringLiteral("offen"));
+    AddEntry(doc, QStringLiteral("A"), QStringLiteral("1.1"), QStringLiteral("Angebot"), QStringLiteral("AB"))
+        ->SetStatus(QStringLiteral("offen"));
     TDesignRun run(41, doc);
     QStringList texts = run.Texts();
     EXPECT_EQ(PageSkips(run.Renderer), 0);
-    EXPECT_TRUE(InOrder(texts, {QStringLiteral("1  Ziele"), QStringLiteral("Bereich"), QStringLiteral("1.1  Angebot"),
-                                QStringLiteral("Aufgabe /  Wer: AB /  Status: offen")}));
+    EXPECT_TRUE(InOrder(texts,
+                        {QStringLiteral("1  Ziele"), QStringLiteral("Bereich"), QStringLiteral("1.1  Angebot"),
+                         QStringLiteral("Aufgabe /  Wer: AB /  Status: offen")}));
     doc.SetDescription(QStringLiteral("Worum es geht"));
     texts = run.Texts();
     EXPECT_EQ(PageSkips(run.Renderer), 1);
@@ -130,7 +142,12 @@ TEST_F(DesignTest, SchoolNotebookRulesEveryPageButTheTitlePage)
     TMinutesData doc;
     TDesignRun run(70, doc);
     run.Texts();
-    const struct { int Paper; int Horizontal; int Vertical; } cases[] = {{0, 2970 / 90, 0}, {1, 2970 / 60, 2100 / 60}};
+    const struct
+    {
+        int Paper;
+        int Horizontal;
+        int Vertical;
+    } cases[] = {{0, 2970 / 90, 0}, {1, 2970 / 60, 2100 / 60}};
     for (const auto &c : cases) {
         run.Part("Paper")->SetListID(c.Paper);
         TRecordingCanvas page2;

@@ -8,7 +8,12 @@
 
 TEST_F(DesignTest, CompanyLetterCountsParticipantsAndEntriesInTheirForms)
 {
-    const struct { int Contacts; int Entries; const char *Expected; } cases[] = {
+    const struct
+    {
+        int Contacts;
+        int Entries;
+        const char *Expected;
+    } cases[] = {
         {1, 3, "in diesem Protokoll 1 Teilnehmer und insgesamt 3 Einträge enthalten."},
         {2, 1, "in diesem Protokoll 2 Teilnehmer und insgesamt 1 Eintrag enthalten."},
         {0, 0, "in diesem Protokoll 0 Teilnehmer und insgesamt 0 Einträge enthalten."},
@@ -20,7 +25,8 @@ TEST_F(DesignTest, CompanyLetterCountsParticipantsAndEntriesInTheirForms)
         for (int i = 0; i < c.Entries; ++i)
             AddEntry(doc, QStringLiteral("F"), QString(), QStringLiteral("E"));
         TDesignRun run(80, doc);
-        const QString paragraph = static_cast<TMinutesDataRenderDesignCustomProtocol *>(run.Design.get())->CountParagraph();
+        const QString paragraph =
+            static_cast<TMinutesDataRenderDesignCustomProtocol *>(run.Design.get())->CountParagraph();
         EXPECT_TRUE(paragraph.endsWith(QString::fromUtf8(c.Expected))) << paragraph.toStdString();
         EXPECT_TRUE(run.Texts().contains(paragraph));
     }
@@ -30,18 +36,22 @@ TEST_F(DesignTest, CompanyLetterWritesToTheUserFromTheCompanysData)
 {
     TSettingsSandbox sandbox;
     ASSERT_TRUE(sandbox.IsValid());
-    SettingsStore()->WriteString(Options::Section, QStringLiteral("Print.CompanyLetter.CompanyName"), QStringLiteral("Beispiel AG"));
-    SettingsStore()->WriteString(Options::Section, QStringLiteral("Print.CompanyLetter.Paragraphs"), QStringLiteral("Eins|Zwei|Drei|Vier"));
-    SettingsStore()->WriteString(Options::Section, QStringLiteral("Print.CompanyLetter.ListLines"), QStringLiteral("- a|- b"));
+    SettingsStore()->WriteString(Options::Section, QStringLiteral("Print.CompanyLetter.CompanyName"),
+                                 QStringLiteral("Beispiel AG"));
+    SettingsStore()->WriteString(Options::Section, QStringLiteral("Print.CompanyLetter.Paragraphs"),
+                                 QStringLiteral("Eins|Zwei|Drei|Vier"));
+    SettingsStore()->WriteString(Options::Section, QStringLiteral("Print.CompanyLetter.ListLines"),
+                                 QStringLiteral("- a|- b"));
     TKestraneMinutesDataModule module;
     module.ActiveUser()->SetFullName(QStringLiteral("Anna Berg"));
     TMinutesData doc;
     TDesignRun run(80, doc);
     const QStringList texts = run.Texts();
-    EXPECT_TRUE(InOrder(texts, {QStringLiteral("Beispiel AG"), QStringLiteral("Info-Hotline:"), QStringLiteral("Datum"),
-                                QStringLiteral("Sehr geehrte(r) Anna Berg,"), QStringLiteral("Eins"), QStringLiteral("Zwei"),
-                                QStringLiteral("Drei"), QStringLiteral("- a"), QStringLiteral("- b"), QStringLiteral("Vier"),
-                                QStringLiteral("Mit freundlichen Grüßen"), QStringLiteral("Beispiel AG")}));
+    EXPECT_TRUE(InOrder(texts,
+                        {QStringLiteral("Beispiel AG"), QStringLiteral("Info-Hotline:"), QStringLiteral("Datum"),
+                         QStringLiteral("Sehr geehrte(r) Anna Berg,"), QStringLiteral("Eins"), QStringLiteral("Zwei"),
+                         QStringLiteral("Drei"), QStringLiteral("- a"), QStringLiteral("- b"), QStringLiteral("Vier"),
+                         QStringLiteral("Mit freundlichen Grüßen"), QStringLiteral("Beispiel AG")}));
     // The list lines follow the third paragraph closely; each paragraph
     // otherwise has its gap after it.
     auto next = [&](const QString &text) {
@@ -100,8 +110,8 @@ TEST_F(DesignTest, EveryPageOfALongLetterCarriesLogoBoxAndLetterheadBelowTheCont
         run.Renderer.DrawReport(&canvas, page - 1);
         bool box = false;
         for (const TCanvasCall &c : canvas.CallsOf(TCanvasOp::Rectangle))
-            box |= c.Rect == TMinutesDataRenderDesignCustomProtocol::LogoBox(TRect(0, 0, 2100, 2970)) && c.Pen.Width == 5 &&
-                   c.Pen.Color == clWhite;
+            box |= c.Rect == TMinutesDataRenderDesignCustomProtocol::LogoBox(TRect(0, 0, 2100, 2970)) &&
+                c.Pen.Width == 5 && c.Pen.Color == clWhite;
         EXPECT_TRUE(box) << page;
         EXPECT_TRUE(canvas.TextLines().contains(company.Letterhead.last())) << page;
     }

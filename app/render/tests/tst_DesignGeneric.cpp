@@ -1,8 +1,8 @@
 #include "DesignFixtures.h"
 
-#include "rtl/Imaging.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "KV.Viduzav.Renderer.Design.Standard.h"
+#include "rtl/Imaging.h"
 #include "rtl/RecordingCanvas.h"
 
 #include <QFile>
@@ -177,7 +177,8 @@ TEST_F(DesignTest, TheWatermarkLineStartsBelowTheMiddleByTheMeasuredHeight)
 
     const TKVMetaFileObjectTextRectFormat *drawn = nullptr;
     for (int i = 0; i < rec.Count(); ++i)
-        if (auto *op = dynamic_cast<const TKVMetaFileObjectTextRectFormat *>(rec.Items(i)); op && op->FText == QStringLiteral("ENTWURF"))
+        if (auto *op = dynamic_cast<const TKVMetaFileObjectTextRectFormat *>(rec.Items(i));
+            op && op->FText == QStringLiteral("ENTWURF"))
             drawn = op;
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->Font().Orientation, 550);

@@ -18,7 +18,11 @@ QList<TRenderRow *> Rows(const TRenderer &r)
 
 TEST(MetroTiles, ColumnsFollowTheWidthAndNeverDropToNone)
 {
-    const struct { int Width; int Columns; } cases[] = {
+    const struct
+    {
+        int Width;
+        int Columns;
+    } cases[] = {
         {1800, 3}, {2700, 4}, {900, 2}, {1500, 2}, {300, 1}, {299, 1}, {0, 1}, {-50, 1},
     };
     for (const auto &c : cases)
@@ -32,7 +36,8 @@ TEST_F(DesignTest, MetroDefinesItsColourSchemeAfterThePageFrame)
     const QStringList names = PartNames(design.Design());
     ASSERT_GE(names.size(), 3);
     EXPECT_EQ(names.mid(names.size() - 3),
-              (QStringList{QStringLiteral("Colorscheme"), QStringLiteral("Colorscheme.Title"), QStringLiteral("Colorscheme.Headlines")}));
+              (QStringList {QStringLiteral("Colorscheme"), QStringLiteral("Colorscheme.Title"),
+                            QStringLiteral("Colorscheme.Headlines")}));
     EXPECT_EQ(names.indexOf(QStringLiteral("Page.Footer.Right")) + 1, names.indexOf(QStringLiteral("Colorscheme")));
     EXPECT_EQ(design.Design()->GetAspects(QStringLiteral("Colorscheme"))->BackgroundColor(), RGB(180, 200, 230));
     EXPECT_EQ(design.Caption(), QStringLiteral("Metro"));
@@ -53,7 +58,7 @@ TEST_F(DesignTest, MetroTilesOnA4AreFiveHundredFortyWideWithSixtyGaps)
     EXPECT_EQ(two->CellCount(), 2);
     EXPECT_EQ(three->MaxWidth(), 3 * 600 - 60);
     EXPECT_EQ(two->MaxWidth(), 2 * 600 - 60);
-    EXPECT_EQ(three->CellWidths(three->MaxWidth() - 2 * 60), (std::vector<int>{540, 540, 540}));
+    EXPECT_EQ(three->CellWidths(three->MaxWidth() - 2 * 60), (std::vector<int> {540, 540, 540}));
     EXPECT_EQ(three->Border().Width, 60);
     EXPECT_EQ(three->Border().Color, clWhite);
     EXPECT_TRUE(three->BorderEdges().Contains(ribBottom));
@@ -69,17 +74,20 @@ TEST_F(DesignTest, MetroCutsEntriesIntoRunsBetweenHeadlines)
     TMinutesData doc;
     AddEntry(doc, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Ziele"));
     for (int i = 0; i < 5; ++i)
-        AddEntry(doc, QStringLiteral("F"), QString::number(i + 1), QStringLiteral("Eintrag %1").arg(i), QStringLiteral("AB"));
+        AddEntry(doc, QStringLiteral("F"), QString::number(i + 1), QStringLiteral("Eintrag %1").arg(i),
+                 QStringLiteral("AB"));
     AddEntry(doc, QStringLiteral("2"), QString(), QStringLiteral("Danach"));
     TDesignRun run(20, doc);
     const QStringList texts = run.Laid();
-    EXPECT_TRUE(InOrder(texts, {QStringLiteral("Protokoll"), QStringLiteral("BEREICH"), QStringLiteral("1 Ziele"), QStringLiteral("FESTSTELLUNG, 1"),
-                                QStringLiteral("Eintrag 0"), QStringLiteral("WER: AB"), QStringLiteral("Eintrag 3"),
-                                QStringLiteral("THEMA"), QStringLiteral("Danach")}));
+    EXPECT_TRUE(InOrder(texts,
+                        {QStringLiteral("Protokoll"), QStringLiteral("BEREICH"), QStringLiteral("1 Ziele"),
+                         QStringLiteral("FESTSTELLUNG, 1"), QStringLiteral("Eintrag 0"), QStringLiteral("WER: AB"),
+                         QStringLiteral("Eintrag 3"), QStringLiteral("THEMA"), QStringLiteral("Danach")}));
 
     QList<TRenderRow *> runRows;
     for (TRenderRow *row : Rows(run.Renderer))
-        if (row->Cells(0)->Text().startsWith(QStringLiteral("FESTSTELLUNG")) || row->Cells(0)->Text().startsWith(QStringLiteral("Eintrag")) ||
+        if (row->Cells(0)->Text().startsWith(QStringLiteral("FESTSTELLUNG")) ||
+            row->Cells(0)->Text().startsWith(QStringLiteral("Eintrag")) ||
             row->Cells(0)->Text().startsWith(QStringLiteral("WER")))
             runRows << row;
     ASSERT_EQ(runRows.size(), 6);
@@ -116,10 +124,12 @@ TEST_F(DesignTest, MetroShowsTheAppointmentInTilesAndTextsOnTheTileColour)
     TDesignRun run(20, doc);
     run.Part("Colorscheme")->SetBackgroundColor(RGB(1, 2, 3));
     const QStringList texts = run.Texts();
-    EXPECT_TRUE(InOrder(texts, {QStringLiteral("Protokoll"), QStringLiteral("Besprechung"), QStringLiteral("THEMA"), QStringLiteral("ORT"),
-                                QStringLiteral("TERMIN"), QStringLiteral("Jahresplanung"), QStringLiteral("Raum 3"),
-                                QStringLiteral("Beschreibung"), QStringLiteral("Planung des kommenden Jahres"), QStringLiteral("Teilnehmer"),
-                                QStringLiteral("Zusammenfassung"), QStringLiteral("Alles gut")}));
+    EXPECT_TRUE(InOrder(texts,
+                        {QStringLiteral("Protokoll"), QStringLiteral("Besprechung"), QStringLiteral("THEMA"),
+                         QStringLiteral("ORT"), QStringLiteral("TERMIN"), QStringLiteral("Jahresplanung"),
+                         QStringLiteral("Raum 3"), QStringLiteral("Beschreibung"),
+                         QStringLiteral("Planung des kommenden Jahres"), QStringLiteral("Teilnehmer"),
+                         QStringLiteral("Zusammenfassung"), QStringLiteral("Alles gut")}));
     TRenderRow *values = RowOf(run.Renderer, QStringLiteral("Raum 3"));
     ASSERT_NE(values, nullptr);
     // The long date, then start and end on a line of their own.

@@ -13,11 +13,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -68,7 +68,10 @@ protected:
         ASSERT_EQ(items.size(), 1) << ACaption.toStdString();
         AForm.DesignList()->setCurrentItem(items.first());
     }
-    static QString Stored(const QString &AKey) { return SettingsStore()->ReadString(Options::Section, AKey, QStringLiteral("-")); }
+    static QString Stored(const QString &AKey)
+    {
+        return SettingsStore()->ReadString(Options::Section, AKey, QStringLiteral("-"));
+    }
 
     TSettingsSandbox FSandbox;
     TKestraneMinutesDataModule FModule;
@@ -78,7 +81,8 @@ protected:
 
 TEST_F(DesignSelectTest, OpensOnTheStoredChoiceAndPreviewsThePagesThePdfGets)
 {
-    SettingsStore()->WriteString(Options::Section, Options::PrintTemplateName, UserFile(QStringLiteral("metro")).toUpper());
+    SettingsStore()->WriteString(Options::Section, Options::PrintTemplateName,
+                                 UserFile(QStringLiteral("metro")).toUpper());
     SettingsStore()->WriteInteger(Options::Section, Options::PrintPDFPaperSize, 8);
     SettingsStore()->WriteBool(Options::Section, Options::PrintPDFLandscape, true);
     TFormDesignSelect form(nullptr, QStringLiteral("PDF-Dokument erstellen"), &FDoc);
@@ -88,7 +92,7 @@ TEST_F(DesignSelectTest, OpensOnTheStoredChoiceAndPreviewsThePagesThePdfGets)
     QStringList captions;
     for (int i = 0; i < form.DesignList()->count(); ++i)
         captions << form.DesignList()->item(i)->text();
-    EXPECT_EQ(captions, (QStringList{"Kaputt", "Metro", "Standard", "Times", "Unbekannt"}));
+    EXPECT_EQ(captions, (QStringList {"Kaputt", "Metro", "Standard", "Times", "Unbekannt"}));
     EXPECT_EQ(form.DesignList()->currentItem()->text(), QStringLiteral("Metro"));
     EXPECT_EQ(form.PaperSizes()->currentText(), QStringLiteral("A5"));
     EXPECT_TRUE(form.LandscapeButton()->isChecked());
@@ -108,7 +112,8 @@ TEST_F(DesignSelectTest, OpensOnTheStoredChoiceAndPreviewsThePagesThePdfGets)
 
 TEST_F(DesignSelectTest, AStoredNameOfNoListedFileSelectsTheFirst)
 {
-    SettingsStore()->WriteString(Options::Section, Options::PrintTemplateName, QStringLiteral("/weg/Alt.minutes-design"));
+    SettingsStore()->WriteString(Options::Section, Options::PrintTemplateName,
+                                 QStringLiteral("/weg/Alt.minutes-design"));
     ClearDesignFiles(UserDesignFiles());
     UserDesignFiles().Add(std::make_unique<TDesignTemplateLink>(UserFile(QStringLiteral("Times"))));
     UserDesignFiles().Add(std::make_unique<TDesignTemplateLink>(UserFile(QStringLiteral("Standard"))));
@@ -209,8 +214,8 @@ TEST_F(DesignSelectTest, TheTitleDragsTheWindow)
     ASSERT_NE(title, nullptr);
     const QPoint before = form.pos();
     QTest::mousePress(title, Qt::LeftButton, {}, QPoint(10, 10));
-    QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), title->mapToGlobal(QPointF(40, 30)), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), title->mapToGlobal(QPointF(40, 30)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(title, &move);
     QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(40, 30));
     EXPECT_EQ(form.pos() - before, QPoint(30, 20));

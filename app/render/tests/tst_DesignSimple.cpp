@@ -1,19 +1,43 @@
 #include "DesignFixtures.h"
 
-#include "rtl/FormatSettings.h"
 #include "KV.Viduzav.Renderer.Design.Simple.h"
+#include "rtl/FormatSettings.h"
 
 TEST_F(DesignTest, ModernDefinesItsPartsInOrder)
 {
     TMinutesDataRenderDesignSimple design;
     design.InitDesign();
     const QStringList names = PartNames(design.Design());
-    const QStringList own = {
-        "DefaultHeadline", "DefaultFont", "PrefixFont", "Title", "Title.Type", "Title.Name", "Appointment", "Appointment.Title",
-        "Appointment.Text", "Description", "Description.Title", "Description.Text", "Summary", "Summary.Title", "Summary.Text",
-        "Contacts", "Contacts.Title", "Contacts.List", "Contacts.List.Item", "Protocol", "Protocol.List", "Protocol.List.Type",
-        "Protocol.List.Extra", "Protocol.List.Headline1", "Protocol.List.Headline2", "Protocol.List.Item", "Protocol.List.Separator",
-        "IdeaRepository", "IdeaRepository.Title", "IdeaRepository.Text"};
+    const QStringList own = {"DefaultHeadline",
+                             "DefaultFont",
+                             "PrefixFont",
+                             "Title",
+                             "Title.Type",
+                             "Title.Name",
+                             "Appointment",
+                             "Appointment.Title",
+                             "Appointment.Text",
+                             "Description",
+                             "Description.Title",
+                             "Description.Text",
+                             "Summary",
+                             "Summary.Title",
+                             "Summary.Text",
+                             "Contacts",
+                             "Contacts.Title",
+                             "Contacts.List",
+                             "Contacts.List.Item",
+                             "Protocol",
+                             "Protocol.List",
+                             "Protocol.List.Type",
+                             "Protocol.List.Extra",
+                             "Protocol.List.Headline1",
+                             "Protocol.List.Headline2",
+                             "Protocol.List.Item",
+                             "Protocol.List.Separator",
+                             "IdeaRepository",
+                             "IdeaRepository.Title",
+                             "IdeaRepository.Text"};
     ASSERT_GT(names.size(), own.size());
     EXPECT_EQ(names.mid(names.size() - own.size()), own);
     EXPECT_EQ(names.at(names.size() - own.size() - 1), QStringLiteral("Page.Footer.Right"));
@@ -43,14 +67,31 @@ TEST_F(DesignTest, ModernPrintsTheSectionsAndEntriesInOrder)
     doc.SetIdeenspeicher(QStringLiteral("Neue Messe"));
     TDesignRun run(21, doc);
     const QStringList texts = run.Texts();
-    EXPECT_TRUE(InOrder(texts, {QStringLiteral("PROTOKOLL"), QStringLiteral("Jahresplanung"), QStringLiteral("Termin"),
-                                QStringLiteral("Datum: ") + FormatDateTime(QStringLiteral("ddddd"), 46382), QStringLiteral("Ort: Raum 3"), QStringLiteral("Teilnehmer"),
-                                QStringLiteral("Protokoll"), QStringLiteral("Anna Berg [AB], Berg AG"), QStringLiteral("CD"),
-                                QStringLiteral("Beschreibung"), QStringLiteral("Planung des kommenden Jahres"),
-                                QStringLiteral("Zusammenfassung"), QStringLiteral("Alles gut"), QStringLiteral("BEREICH"),
-                                QStringLiteral("Ziele"), QStringLiteral("THEMA"), QStringLiteral("Budget"), QStringLiteral("Umsatz gestiegen"),
-                                QStringLiteral("AUFGABE"), QStringLiteral("Angebot einholen"), QStringLiteral("WER: AB"),
-                                QStringLiteral("Messe findet statt"), QStringLiteral("Ideenspeicher"), QStringLiteral("Neue Messe")}));
+    EXPECT_TRUE(InOrder(texts,
+                        {QStringLiteral("PROTOKOLL"),
+                         QStringLiteral("Jahresplanung"),
+                         QStringLiteral("Termin"),
+                         QStringLiteral("Datum: ") + FormatDateTime(QStringLiteral("ddddd"), 46382),
+                         QStringLiteral("Ort: Raum 3"),
+                         QStringLiteral("Teilnehmer"),
+                         QStringLiteral("Protokoll"),
+                         QStringLiteral("Anna Berg [AB], Berg AG"),
+                         QStringLiteral("CD"),
+                         QStringLiteral("Beschreibung"),
+                         QStringLiteral("Planung des kommenden Jahres"),
+                         QStringLiteral("Zusammenfassung"),
+                         QStringLiteral("Alles gut"),
+                         QStringLiteral("BEREICH"),
+                         QStringLiteral("Ziele"),
+                         QStringLiteral("THEMA"),
+                         QStringLiteral("Budget"),
+                         QStringLiteral("Umsatz gestiegen"),
+                         QStringLiteral("AUFGABE"),
+                         QStringLiteral("Angebot einholen"),
+                         QStringLiteral("WER: AB"),
+                         QStringLiteral("Messe findet statt"),
+                         QStringLiteral("Ideenspeicher"),
+                         QStringLiteral("Neue Messe")}));
 }
 
 TEST_F(DesignTest, ModernRulesOffEntriesAndColoursHeadlines)
@@ -72,9 +113,10 @@ TEST_F(DesignTest, ModernRulesOffEntriesAndColoursHeadlines)
             kinds << t->Text();
         }
     }
-    EXPECT_TRUE(InOrder(kinds, {QStringLiteral("BEREICH"), QStringLiteral("Ziele"), QStringLiteral("FESTSTELLUNG"),
-                                QStringLiteral("Erstens"), QStringLiteral("rule"), QStringLiteral("FESTSTELLUNG"),
-                                QStringLiteral("Zweitens"), QStringLiteral("WER: \r\nSTATUS: offen"), QStringLiteral("rule")}))
+    EXPECT_TRUE(InOrder(kinds,
+                        {QStringLiteral("BEREICH"), QStringLiteral("Ziele"), QStringLiteral("FESTSTELLUNG"),
+                         QStringLiteral("Erstens"), QStringLiteral("rule"), QStringLiteral("FESTSTELLUNG"),
+                         QStringLiteral("Zweitens"), QStringLiteral("WER: \r\nSTATUS: offen"), QStringLiteral("rule")}))
         << kinds.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(kinds.count(QStringLiteral("rule")), 2);
     const TRenderBand *headline = nullptr;

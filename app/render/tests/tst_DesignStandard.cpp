@@ -36,20 +36,67 @@ TEST_F(DesignTest, StandardDefinesItsPartsInOrder)
     // The page frame first, then the style parts and the sections.
     EXPECT_EQ(names.first(), QStringLiteral("Page"));
     EXPECT_EQ(at("Page.Footer.Right") + 1, at("DefaultHeadline"));
-    const char *const order[] = {"DefaultHeadline", "DefaultFont", "DefaultTableHeader", "Title", "Title.Type", "Title.Name",
-                                 "Appointment", "Appointment.Title", "Appointment.Content", "Contacts", "Contacts.Title",
-                                 "Contacts.List", "Contacts.List.Initials", "Contacts.List.Name", "Contacts.List.Company",
-                                 "Contacts.List.EMail", "Contacts.List.Extras", "ContactsAsList", "ContactsAsList.Header",
-                                 "ContactsAsList.Header.0", "ContactsAsList.Header.9", "ContactsAsList.Contact",
-                                 "ContactsAsList.Contact.0", "ContactsAsList.Contact.9", "Description", "Description.Title",
-                                 "Description.Text", "Summary", "Summary.Title", "Summary.Text", "TableOfContent",
-                                 "TableOfContent.Title", "TableOfContent.Text", "Protocol", "Protocol.Header", "Protocol.Header.0",
-                                 "Protocol.Header.9", "Protocol.Items", "Protocol.Items.1", "Protocol.Items.1.0",
-                                 "Protocol.Items.1.9", "Protocol.Items.2", "Protocol.Items.A", "Protocol.Items.B", "Protocol.Items.F",
-                                 "Protocol.Items.I", "Protocol.Items.?", "Protocol.Items.?.9", "Protocol.Legend",
-                                 "Protocol.Legend.Item", "Protocol.Legend.Caption", "Tasklist", "Tasklist.Header",
-                                 "Tasklist.Header.9", "Tasklist.Bezug", "Tasklist.Task", "Tasklist.Task.0", "Tasklist.Task.9",
-                                 "IdeaRepository", "IdeaRepository.Title", "IdeaRepository.Text"};
+    const char *const order[] = {"DefaultHeadline",
+                                 "DefaultFont",
+                                 "DefaultTableHeader",
+                                 "Title",
+                                 "Title.Type",
+                                 "Title.Name",
+                                 "Appointment",
+                                 "Appointment.Title",
+                                 "Appointment.Content",
+                                 "Contacts",
+                                 "Contacts.Title",
+                                 "Contacts.List",
+                                 "Contacts.List.Initials",
+                                 "Contacts.List.Name",
+                                 "Contacts.List.Company",
+                                 "Contacts.List.EMail",
+                                 "Contacts.List.Extras",
+                                 "ContactsAsList",
+                                 "ContactsAsList.Header",
+                                 "ContactsAsList.Header.0",
+                                 "ContactsAsList.Header.9",
+                                 "ContactsAsList.Contact",
+                                 "ContactsAsList.Contact.0",
+                                 "ContactsAsList.Contact.9",
+                                 "Description",
+                                 "Description.Title",
+                                 "Description.Text",
+                                 "Summary",
+                                 "Summary.Title",
+                                 "Summary.Text",
+                                 "TableOfContent",
+                                 "TableOfContent.Title",
+                                 "TableOfContent.Text",
+                                 "Protocol",
+                                 "Protocol.Header",
+                                 "Protocol.Header.0",
+                                 "Protocol.Header.9",
+                                 "Protocol.Items",
+                                 "Protocol.Items.1",
+                                 "Protocol.Items.1.0",
+                                 "Protocol.Items.1.9",
+                                 "Protocol.Items.2",
+                                 "Protocol.Items.A",
+                                 "Protocol.Items.B",
+                                 "Protocol.Items.F",
+                                 "Protocol.Items.I",
+                                 "Protocol.Items.?",
+                                 "Protocol.Items.?.9",
+                                 "Protocol.Legend",
+                                 "Protocol.Legend.Item",
+                                 "Protocol.Legend.Caption",
+                                 "Tasklist",
+                                 "Tasklist.Header",
+                                 "Tasklist.Header.9",
+                                 "Tasklist.Bezug",
+                                 "Tasklist.Task",
+                                 "Tasklist.Task.0",
+                                 "Tasklist.Task.9",
+                                 "IdeaRepository",
+                                 "IdeaRepository.Title",
+                                 "IdeaRepository.Text"};
     int previous = -1;
     for (const char *name : order) {
         const int index = at(name);
@@ -71,7 +118,8 @@ TEST_F(DesignTest, StandardDefinesItsPartsInOrder)
     EXPECT_TRUE(t->GetAspects(QStringLiteral("DefaultFont"))->Hidden());
     EXPECT_FALSE(t->GetAspects(QStringLiteral("Tasklist"))->Visible());
     EXPECT_EQ(t->GetAspects(QStringLiteral("Title.Type"))->Text(), QStringLiteral("Besprechungsprotokoll"));
-    EXPECT_EQ(t->GetAspects(QStringLiteral("Contacts.Title"))->Font().Color, RGB(79, 129, 189)); // from the headline style
+    EXPECT_EQ(t->GetAspects(QStringLiteral("Contacts.Title"))->Font().Color,
+              RGB(79, 129, 189)); // from the headline style
 }
 
 TEST_F(DesignTest, StandardPrintsTheSectionsInOrder)
@@ -84,13 +132,25 @@ TEST_F(DesignTest, StandardPrintsTheSectionsInOrder)
     const QStringList texts = run.Texts();
     auto at = [&](const QString &s) { return int(texts.indexOf(s)); };
 
-    const QStringList order = {QStringLiteral("Besprechungsprotokoll"), QStringLiteral("Jahresplanung"), QStringLiteral("Besprechung"),
-                               QStringLiteral("Raum 3"), QStringLiteral("Teilnehmer"), QStringLiteral("AB"),
-                               QStringLiteral("Beschreibung"), QStringLiteral("Planung des kommenden Jahres"),
-                               QStringLiteral("Zusammenfassung"), QStringLiteral("Alles gut"), QStringLiteral("Inhaltsverzeichnis"),
-                               QStringLiteral("Ziele"), QStringLiteral("#/!"), QStringLiteral("Umsatz gestiegen"),
-                               QStringLiteral("Angebot einholen"), QStringLiteral("Messe findet statt"), KindToText(QStringLiteral("1")),
-                               QStringLiteral("Ideenspeicher"), QStringLiteral("Neue Messe")};
+    const QStringList order = {QStringLiteral("Besprechungsprotokoll"),
+                               QStringLiteral("Jahresplanung"),
+                               QStringLiteral("Besprechung"),
+                               QStringLiteral("Raum 3"),
+                               QStringLiteral("Teilnehmer"),
+                               QStringLiteral("AB"),
+                               QStringLiteral("Beschreibung"),
+                               QStringLiteral("Planung des kommenden Jahres"),
+                               QStringLiteral("Zusammenfassung"),
+                               QStringLiteral("Alles gut"),
+                               QStringLiteral("Inhaltsverzeichnis"),
+                               QStringLiteral("Ziele"),
+                               QStringLiteral("#/!"),
+                               QStringLiteral("Umsatz gestiegen"),
+                               QStringLiteral("Angebot einholen"),
+                               QStringLiteral("Messe findet statt"),
+                               KindToText(QStringLiteral("1")),
+                               QStringLiteral("Ideenspeicher"),
+                               QStringLiteral("Neue Messe")};
     int previous = -1;
     for (const QString &s : order) {
         EXPECT_GT(at(s), previous) << s.toStdString() << " in " << texts.join(QLatin1Char('|')).toStdString();
@@ -137,7 +197,8 @@ TEST_F(DesignTest, TableOfContentsAndEntriesStartOnNewPages)
 TEST_F(DesignTest, ColumnsFollowTheHeaderAndTheirChoices)
 {
     TMinutesData doc;
-    AddEntry(doc, QStringLiteral("A"), QStringLiteral("3"), QStringLiteral("Angebot"), QStringLiteral("AB"))->SetStatus(QStringLiteral("offen"));
+    AddEntry(doc, QStringLiteral("A"), QStringLiteral("3"), QStringLiteral("Angebot"), QStringLiteral("AB"))
+        ->SetStatus(QStringLiteral("offen"));
     TStandardRun run(doc);
     run.Part("Protocol.Header.3")->SetVisible(false);
     run.Part("Protocol.Items.A.5")->SetListID(1);
@@ -195,7 +256,8 @@ TEST_F(DesignTest, AnAuditReportPrintsWithItsKindsAsLevelTwoHeadlines)
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->Cells(2)->Font().Style, fsBold) << k;
     }
-    EXPECT_GE(run.PageOf(QStringLiteral("Gedruckt am 27.12.2026 um 00:30 Uhr mit Kestrane Viduzav (Version 6.0.0).")), 0);
+    EXPECT_GE(run.PageOf(QStringLiteral("Gedruckt am 27.12.2026 um 00:30 Uhr mit Kestrane Viduzav (Version 6.0.0).")),
+              0);
 }
 
 TEST_F(DesignTest, StandardIsEmptyWithoutVisibleContent)

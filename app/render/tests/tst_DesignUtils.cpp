@@ -123,9 +123,9 @@ TEST_F(DesignUtilsTest, OfferedDesignsAreSortedByCaptionAndHonourTheDefaultSwitc
             texts << s.Text;
         return texts;
     };
-    EXPECT_EQ(captions(), (QStringList{"alpha", "Metro", "zeta"}));
+    EXPECT_EQ(captions(), (QStringList {"alpha", "Metro", "zeta"}));
     SettingsStore()->WriteBool(Options::Section, Options::PrintDefaultTemplatesUse, false);
-    EXPECT_EQ(captions(), (QStringList{"alpha", "zeta"}));
+    EXPECT_EQ(captions(), (QStringList {"alpha", "zeta"}));
 }
 
 TEST_F(DesignUtilsTest, DesignTemplatesAvailableTellsWhenNoneIsOffered)
@@ -133,7 +133,7 @@ TEST_F(DesignUtilsTest, DesignTemplatesAvailableTellsWhenNoneIsOffered)
     const QString none =
         QStringLiteral("Es sind keine Druckvorlagen vorhanden, legen Sie diese zuerst im Bereich \"Drucken\" an.");
     EXPECT_FALSE(DesignTemplatesAvailable());
-    EXPECT_EQ(FMessages, QStringList{none});
+    EXPECT_EQ(FMessages, QStringList {none});
 
     DefaultDesignFiles().Add(std::make_unique<TDesignTemplateLink>(QStringLiteral("/d/Metro.minutes-design")));
     FMessages.clear();
@@ -143,7 +143,7 @@ TEST_F(DesignUtilsTest, DesignTemplatesAvailableTellsWhenNoneIsOffered)
     // Only default designs, and the user does not offer them.
     SettingsStore()->WriteBool(Options::Section, Options::PrintDefaultTemplatesUse, false);
     EXPECT_FALSE(DesignTemplatesAvailable());
-    EXPECT_EQ(FMessages, QStringList{none});
+    EXPECT_EQ(FMessages, QStringList {none});
 
     CompanyDesignFiles().Add(std::make_unique<TDesignTemplateLink>(QStringLiteral("/c/Firma.minutes-design")));
     EXPECT_TRUE(DesignTemplatesAvailable());

@@ -22,6 +22,7 @@ struct TBuiltInDesign
 };
 
 // In the order the registry offers them.
+// clang-format off
 const TBuiltInDesign kDesigns[] = {
     {10, "TMinutesDataRenderDesignStandard", "Standard", "Standard"},
     {20, "TMinutesDataRenderDesignMetroProtocol", "Metro", "Metro"},
@@ -31,6 +32,7 @@ const TBuiltInDesign kDesigns[] = {
     {21, "TMinutesDataRenderDesignSimple", "Modern", "Modern"},
     {80, "TMinutesDataRenderDesignCustomProtocol", "Unternehmensspezifisch", "Unternehmensspezifisch", false},
 };
+// clang-format on
 
 QString ShippedFile(const TBuiltInDesign &d)
 {
@@ -38,10 +40,8 @@ QString ShippedFile(const TBuiltInDesign &d)
                            QStringLiteral(".minutes-design"));
 }
 
-
 class BuiltInDesign : public DesignTest, public ::testing::WithParamInterface<TBuiltInDesign>
-{
-};
+{};
 
 } // namespace
 
@@ -80,7 +80,8 @@ TEST_P(BuiltInDesign, ShippedDesignFileHoldsTheDefaults)
         design->Design()->SaveToFile(shipped);
     QFile file(shipped);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "write it with KV_WRITE_DEFAULT_DESIGNS=1";
-    EXPECT_TRUE(file.readAll() == expected) << "the defaults changed: write the file again with KV_WRITE_DEFAULT_DESIGNS=1";
+    EXPECT_TRUE(file.readAll() == expected)
+        << "the defaults changed: write the file again with KV_WRITE_DEFAULT_DESIGNS=1";
 
     // Loaded into a fresh design it changes nothing a user would see.
     TGenericDesignTemplate loaded(-1);
@@ -96,10 +97,10 @@ TEST_P(BuiltInDesign, WritesAPdfWithTheEntriesInOrderAndEmbeddedFonts)
     FillSampleDocument(doc);
     doc.SetSummary(QStringLiteral("Alles gut"));
     for (int i = 0; i < 40; ++i)
-        AddEntry(doc, QStringLiteral("F"), QString::number(i + 2), QStringLiteral("Eintrag Nummer %1 mit etwas Text").arg(i),
-                 i % 3 ? QString() : QStringLiteral("AB"));
+        AddEntry(doc, QStringLiteral("F"), QString::number(i + 2),
+                 QStringLiteral("Eintrag Nummer %1 mit etwas Text").arg(i), i % 3 ? QString() : QStringLiteral("AB"));
     TMinutesPDFPrinter printer(&doc);
-    printer.SetPDFExportStyles(TPDFExportStyle{ShippedFile(d), false, 7});
+    printer.SetPDFExportStyles(TPDFExportStyle {ShippedFile(d), false, 7});
     ASSERT_NE(printer.Design(), nullptr);
     EXPECT_EQ(printer.Design()->ClassID(), d.ID);
     QTemporaryDir dir;
@@ -112,11 +113,17 @@ TEST_P(BuiltInDesign, WritesAPdfWithTheEntriesInOrderAndEmbeddedFonts)
     const QString info = Poppler(QStringLiteral("pdfinfo"), {file});
     const QRegularExpression pages(QStringLiteral("^Pages:\\s*(\\d+)$"), QRegularExpression::MultilineOption);
     EXPECT_EQ(pages.match(info).captured(1).toInt(), printer.Pictures().Count()) << info.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Page size:\\s*595 x 842 pts \\(A4\\)$"), QRegularExpression::MultilineOption).match(info).hasMatch());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Title:\\s*Jahresplanung$"), QRegularExpression::MultilineOption).match(info).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Page size:\\s*595 x 842 pts \\(A4\\)$"),
+                                   QRegularExpression::MultilineOption)
+                    .match(info)
+                    .hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Title:\\s*Jahresplanung$"), QRegularExpression::MultilineOption)
+                    .match(info)
+                    .hasMatch());
 
     // Without layout, so that texts of tiles next to each other do not mix.
-    const QString text = Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
+    const QString text =
+        Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
     QStringList order;
     if (d.PrintsEntries) {
         order << QStringLiteral("Ziele") << QStringLiteral("Budget") << QStringLiteral("Umsatz gestiegen")
@@ -146,4 +153,6 @@ TEST_P(BuiltInDesign, WritesAPdfWithTheEntriesInOrderAndEmbeddedFonts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, BuiltInDesign, ::testing::ValuesIn(kDesigns),
-                         [](const ::testing::TestParamInfo<TBuiltInDesign> &info) { return std::string(info.param.File); });
+                         [](const ::testing::TestParamInfo<TBuiltInDesign> &info) {
+                             return std::string(info.param.File);
+                         });

@@ -67,11 +67,12 @@ TEST(TKVMetaFile, RecordsEveryCallWithItsAttributesAndReplaysItWithTheFontScaled
 
     TRecordingCanvas target;
     rec.Play(&target);
-    EXPECT_EQ(Ops(target), (std::vector<TCanvasOp>{TCanvasOp::Line, TCanvasOp::Rectangle, TCanvasOp::FillRect, TCanvasOp::RoundRect,
-                                                    TCanvasOp::TextOut, TCanvasOp::TextOut, TCanvasOp::DrawText,
-                                                    TCanvasOp::StretchDraw, TCanvasOp::StretchDraw}));
+    EXPECT_EQ(Ops(target),
+              (std::vector<TCanvasOp> {TCanvasOp::Line, TCanvasOp::Rectangle, TCanvasOp::FillRect, TCanvasOp::RoundRect,
+                                       TCanvasOp::TextOut, TCanvasOp::TextOut, TCanvasOp::DrawText,
+                                       TCanvasOp::StretchDraw, TCanvasOp::StretchDraw}));
     const TCanvasCall &line = target.Calls()[0];
-    EXPECT_EQ(line.Points, (QVector<TPoint>{TPoint(10, 10), TPoint(200, 10)}));
+    EXPECT_EQ(line.Points, (QVector<TPoint> {TPoint(10, 10), TPoint(200, 10)}));
     EXPECT_EQ(line.Pen.Width, 3);
     const TCanvasCall text = target.CallsOf(TCanvasOp::DrawText)[0];
     EXPECT_EQ(text.Text, QStringLiteral("Ein Text, der umbricht"));
@@ -100,7 +101,9 @@ TEST(TKVMetaFile, AClipRectangleSkipsOnlyOperationsWithARectangleOutsideIt)
     // Kept: the line, the rectangle at (20, 20), the text out and the draw;
     // the fill, round rectangle, text rectangle, formatted text and stretch
     // draw lie outside.
-    EXPECT_EQ(Ops(target), (std::vector<TCanvasOp>{TCanvasOp::Line, TCanvasOp::Rectangle, TCanvasOp::TextOut, TCanvasOp::StretchDraw}));
+    EXPECT_EQ(
+        Ops(target),
+        (std::vector<TCanvasOp> {TCanvasOp::Line, TCanvasOp::Rectangle, TCanvasOp::TextOut, TCanvasOp::StretchDraw}));
     EXPECT_EQ(target.CallsOf(TCanvasOp::StretchDraw)[0].Rect, TRect(700, 700, 704, 703));
 
     rec.SetClipRect(TRect(0, 0, 0, 250)); // no width: no clipping
@@ -144,9 +147,18 @@ TEST(TKVMetaFile, CallsItCannotKeepRaiseInsteadOfVanishing)
         {"DrawFocusRect", [&] { rec.DrawFocusRect(TRect(0, 0, 10, 10)); }},
         {"Arc", [&] { rec.Arc(0, 0, 10, 10, 0, 0, 10, 10); }},
         {"Pie", [&] { rec.Pie(0, 0, 10, 10, 0, 0, 10, 10); }},
-        {"Polyline", [&] { rec.Polyline({TPoint(0, 0), TPoint(5, 5), TPoint(9, 0)}); }},
-        {"Polygon", [&] { rec.Polygon({TPoint(0, 0), TPoint(5, 5), TPoint(9, 0)}); }},
-        {"PolyBezier", [&] { rec.PolyBezier({TPoint(0, 0), TPoint(1, 1), TPoint(2, 2), TPoint(3, 3)}); }},
+        {"Polyline",
+         [&] {
+             rec.Polyline({TPoint(0, 0), TPoint(5, 5), TPoint(9, 0)});
+         }},
+        {"Polygon",
+         [&] {
+             rec.Polygon({TPoint(0, 0), TPoint(5, 5), TPoint(9, 0)});
+         }},
+        {"PolyBezier",
+         [&] {
+             rec.PolyBezier({TPoint(0, 0), TPoint(1, 1), TPoint(2, 2), TPoint(3, 3)});
+         }},
     };
     for (const auto &[name, call] : calls) {
         try {
@@ -214,7 +226,9 @@ TEST(TKVPagePicture, APageDrawsAlikeAtEveryResolution)
         TRenderRow *row = r.AddRow();
         row->Border().Width = 2;
         row->AddCell(1, QStringLiteral("%1").arg(i + 1));
-        row->AddCell(6, QStringLiteral("Ein Eintrag mit etwas mehr Text, der in seiner Zelle umbrechen muss, Nummer %1").arg(i + 1));
+        row->AddCell(6,
+                     QStringLiteral("Ein Eintrag mit etwas mehr Text, der in seiner Zelle umbrechen muss, Nummer %1")
+                         .arg(i + 1));
     }
     r.ReportRender(&rec, TRect(0, 0, 2100, 2970), rec.PixelsPerInch(), rec.PixelsPerInch());
     ASSERT_GE(r.PageCount(), 2);
@@ -269,7 +283,8 @@ TEST(TKVPagePicture, ALongTextIsCutAtLinesMeasuredWithTheRealFont)
     // Each full page is filled to within a line of its bottom.
     for (int i = 0; i + 1 < r.BandCount(); ++i) {
         if (r.Bands(i)->PageID() != r.Bands(i + 1)->PageID()) {
-            EXPECT_GT(r.Bands(i)->Rect().Bottom, 2770 - 2 * rec.CustomTextHeight(QStringLiteral("Wort"))) << "band " << i;
+            EXPECT_GT(r.Bands(i)->Rect().Bottom, 2770 - 2 * rec.CustomTextHeight(QStringLiteral("Wort")))
+                << "band " << i;
         }
     }
 }

@@ -16,7 +16,7 @@ QJsonObject ParsedPage(const QString &AFile)
     QProcess p;
     p.start(QStringLiteral("python3"), {QStringLiteral(KV_TEST_DATA_DIR "/HtmlPage.py"), AFile});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QJsonObject{{QStringLiteral("error"), QString::fromUtf8(p.readAllStandardError())}};
+        return QJsonObject {{QStringLiteral("error"), QString::fromUtf8(p.readAllStandardError())}};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
@@ -52,7 +52,8 @@ QStringList Column(const QJsonObject &APage, int AColumn)
 TEST_F(DesignTest, MailBodyIsThePageLineByLine)
 {
     TMinutesData doc;
-    AddEntry(doc, QStringLiteral("?"), QStringLiteral("1"), QStringLiteral("Offen"), QStringLiteral("AB"))->SetStatus(QStringLiteral("neu"));
+    AddEntry(doc, QStringLiteral("?"), QStringLiteral("1"), QStringLiteral("Offen"), QStringLiteral("AB"))
+        ->SetStatus(QStringLiteral("neu"));
     TMinutesDataRendererHTMLMobileOriginal html(&doc);
     QStringList lines;
     html.AssignTo(lines);
@@ -66,7 +67,8 @@ TEST_F(DesignTest, TheParsedPageHoldsTheEntriesInOrderWithTheirTextsWhole)
 {
     TMinutesData doc;
     FillSampleDocument(doc);
-    AddEntry(doc, QStringLiteral("F"), QStringLiteral("3"), QStringLiteral("a < b && c > d\r\nzweite Zeile"), QStringLiteral("\"AB\""));
+    AddEntry(doc, QStringLiteral("F"), QStringLiteral("3"), QStringLiteral("a < b && c > d\r\nzweite Zeile"),
+             QStringLiteral("\"AB\""));
     AddEntry(doc, QStringLiteral("?"), QString(), QStringLiteral("Unklar"));
     AddEntry(doc, QStringLiteral("M"), QString(), QStringLiteral("Abweichung"));
     AddEntry(doc, QStringLiteral("x\" onclick=\"alert(1)"), QString(), QStringLiteral("<script>alert(2)</script>"));
@@ -75,7 +77,8 @@ TEST_F(DesignTest, TheParsedPageHoldsTheEntriesInOrderWithTheirTextsWhole)
     html.AssignTo(lines);
     QTemporaryDir dir;
     const QJsonObject page = ParsedLines(lines, dir);
-    ASSERT_FALSE(page.contains(QStringLiteral("error"))) << page.value(QStringLiteral("error")).toString().toStdString();
+    ASSERT_FALSE(page.contains(QStringLiteral("error")))
+        << page.value(QStringLiteral("error")).toString().toStdString();
 
     QStringList texts;
     for (int i = 0; i < doc.Items()->Count(); ++i)
@@ -94,7 +97,7 @@ TEST_F(DesignTest, TheParsedPageHoldsTheEntriesInOrderWithTheirTextsWhole)
     // The mail's page has its own head: the body brings none.
     EXPECT_TRUE(page.value(QStringLiteral("in_head")).toArray().isEmpty());
     EXPECT_TRUE(page.value(QStringLiteral("title")).isNull());
-    EXPECT_EQ(Strings(page.value(QStringLiteral("before_body"))), QStringList{QStringLiteral("style")});
+    EXPECT_EQ(Strings(page.value(QStringLiteral("before_body"))), QStringList {QStringLiteral("style")});
 }
 
 TEST_F(DesignTest, ThePageFileIsUtf8AndSaysSoInItsHead)
@@ -112,13 +115,14 @@ TEST_F(DesignTest, ThePageFileIsUtf8AndSaysSoInItsHead)
     EXPECT_TRUE(bytes.contains(QStringLiteral("Größe übernehmen – €").toUtf8()));
     EXPECT_TRUE(bytes.contains("\r\n"));
     const QJsonObject page = ParsedPage(file);
-    ASSERT_FALSE(page.contains(QStringLiteral("error"))) << page.value(QStringLiteral("error")).toString().toStdString();
+    ASSERT_FALSE(page.contains(QStringLiteral("error")))
+        << page.value(QStringLiteral("error")).toString().toStdString();
     EXPECT_EQ(page.value(QStringLiteral("charset")).toString(), QStringLiteral("utf-8"));
     EXPECT_EQ(Strings(page.value(QStringLiteral("in_head"))),
-              (QStringList{QStringLiteral("meta"), QStringLiteral("title"), QStringLiteral("style")}));
+              (QStringList {QStringLiteral("meta"), QStringLiteral("title"), QStringLiteral("style")}));
     EXPECT_TRUE(page.value(QStringLiteral("before_body")).toArray().isEmpty());
     EXPECT_EQ(page.value(QStringLiteral("title")).toString(), QStringLiteral("Kestrane Viduzav - ") + file);
-    EXPECT_EQ(Column(page, 2), QStringList{QStringLiteral("Größe übernehmen – €")});
+    EXPECT_EQ(Column(page, 2), QStringList {QStringLiteral("Größe übernehmen – €")});
 
     // Rendering again for a mail body drops the head.
     QStringList lines;
@@ -142,7 +146,12 @@ TEST_F(DesignTest, ADocumentWithoutEntriesGivesAnEmptyTableAndTheLegend)
 
 TEST(HtmlEscape, EscapesMarkupOnceAndKeepsOtherCharacters)
 {
-    const struct { const char *Text; const char *Html; const char *Attribute; } cases[] = {
+    const struct
+    {
+        const char *Text;
+        const char *Html;
+        const char *Attribute;
+    } cases[] = {
         {"a<b>&c", "a&lt;b&gt;&amp;c", "a&lt;b&gt;&amp;c"},
         {"&lt;", "&amp;lt;", "&amp;lt;"},
         {"eins\r\nzwei\ndrei\r", "eins<br>zwei\ndrei\r", "eins<br>zwei\ndrei\r"},
@@ -162,15 +171,22 @@ TEST(HtmlEscape, EscapesMarkupOnceAndKeepsOtherCharacters)
 TEST(HtmlEscape, FindsMarkupWhereverItStandsInALongText)
 {
     const QString plain = QString::fromUtf8("Größe=?;'x'\t 9:ab%$#!(cd)-,.é€");
-    const struct { const char *Mark; const char *Html; const char *Attribute; } marks[] = {
-        {"<", "&lt;", "&lt;"},     {">", "&gt;", "&gt;"}, {"&", "&amp;", "&amp;"},
-        {"\"", "\"", "&quot;"},    {"\r\n", "<br>", "<br>"}, {"\r", "\r", "\r"},
+    const struct
+    {
+        const char *Mark;
+        const char *Html;
+        const char *Attribute;
+    } marks[] = {
+        {"<", "&lt;", "&lt;"},  {">", "&gt;", "&gt;"},    {"&", "&amp;", "&amp;"},
+        {"\"", "\"", "&quot;"}, {"\r\n", "<br>", "<br>"}, {"\r", "\r", "\r"},
     };
     for (const auto &m : marks) {
         for (qsizetype i = 0; i <= plain.size(); ++i) {
             const QString text = plain.left(i) + QString::fromUtf8(m.Mark) + plain.mid(i);
-            EXPECT_EQ(HtmlEscape(text), plain.left(i) + QString::fromUtf8(m.Html) + plain.mid(i)) << m.Mark << " at " << i;
-            EXPECT_EQ(HtmlAttributeEscape(text), plain.left(i) + QString::fromUtf8(m.Attribute) + plain.mid(i)) << m.Mark << " at " << i;
+            EXPECT_EQ(HtmlEscape(text), plain.left(i) + QString::fromUtf8(m.Html) + plain.mid(i))
+                << m.Mark << " at " << i;
+            EXPECT_EQ(HtmlAttributeEscape(text), plain.left(i) + QString::fromUtf8(m.Attribute) + plain.mid(i))
+                << m.Mark << " at " << i;
         }
     }
     EXPECT_EQ(HtmlEscape(plain), plain);

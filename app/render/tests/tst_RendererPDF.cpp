@@ -12,10 +12,10 @@
 
 namespace {
 
-
 QString InfoField(const QString &info, const QString &field)
 {
-    const QRegularExpression re(QStringLiteral("^") + field + QStringLiteral(":\\s*(.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpression re(QStringLiteral("^") + field + QStringLiteral(":\\s*(.*)$"),
+                                QRegularExpression::MultilineOption);
     return re.match(info).captured(1).trimmed();
 }
 
@@ -31,7 +31,10 @@ protected:
         design.InitDesign();
         design.Design()->SaveToFile(FDesignFile);
     }
-    TPDFExportStyle Style(int paper = 7, bool landscape = false) const { return TPDFExportStyle{FDesignFile, landscape, paper}; }
+    TPDFExportStyle Style(int paper = 7, bool landscape = false) const
+    {
+        return TPDFExportStyle {FDesignFile, landscape, paper};
+    }
     QString Out(const char *name) const { return FDir.filePath(QString::fromLatin1(name)); }
 
     QTemporaryDir FDir;
@@ -65,8 +68,8 @@ TEST_F(PdfTest, OnePageDocumentGivesOnePdfPageWithTitleProducerTextAndEmbeddedFo
     const QString text = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")})
                              .normalized(QString::NormalizationForm_KC);
     int previous = -1;
-    for (const char *s : {"Besprechungsprotokoll", "Anna Berg", "Ziele", "Budget", "Umsatz gestiegen", "Angebot einholen",
-                          "Messe findet statt", "Gedruckt am 27.12.2026 um 00:30 Uhr"}) {
+    for (const char *s : {"Besprechungsprotokoll", "Anna Berg", "Ziele", "Budget", "Umsatz gestiegen",
+                          "Angebot einholen", "Messe findet statt", "Gedruckt am 27.12.2026 um 00:30 Uhr"}) {
         const int at = int(text.indexOf(QString::fromUtf8(s)));
         EXPECT_GT(at, previous) << s << "\n" << text.toStdString();
         previous = std::max(previous, at);
@@ -76,7 +79,8 @@ TEST_F(PdfTest, OnePageDocumentGivesOnePdfPageWithTitleProducerTextAndEmbeddedFo
     const QStringList fonts = Poppler(QStringLiteral("pdffonts"), {file}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GT(fonts.size(), 2) << fonts.join(QLatin1Char('\n')).toStdString();
     // The kind icons are glyphs of the program's own symbol font.
-    EXPECT_TRUE(fonts.join(QLatin1Char('\n')).contains(QStringLiteral("KestraneSymbols"))) << fonts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(fonts.join(QLatin1Char('\n')).contains(QStringLiteral("KestraneSymbols")))
+        << fonts.join(QLatin1Char('\n')).toStdString();
     for (const QString &line : fonts.mid(2)) {
         // name type encoding emb sub uni object ID
         const QStringList cols = line.simplified().split(QLatin1Char(' '));
@@ -90,7 +94,8 @@ TEST_F(PdfTest, EveryPagePictureIsOnePageAndNoBlankPageFollows)
     TMinutesData doc;
     FillSampleDocument(doc);
     for (int i = 0; i < 120; ++i)
-        AddEntry(doc, QStringLiteral("F"), QString::number(i), QStringLiteral("Eintrag Nummer %1 mit etwas Text").arg(i));
+        AddEntry(doc, QStringLiteral("F"), QString::number(i),
+                 QStringLiteral("Eintrag Nummer %1 mit etwas Text").arg(i));
     TMinutesPDFPrinter printer(&doc);
     printer.SetPDFExportStyles(Style());
     const QString file = Out("many.pdf");
@@ -99,10 +104,11 @@ TEST_F(PdfTest, EveryPagePictureIsOnePageAndNoBlankPageFollows)
     ASSERT_GT(pages, 3);
     EXPECT_EQ(InfoField(Poppler(QStringLiteral("pdfinfo"), {file}), QStringLiteral("Pages")), QString::number(pages));
     const QString last = Poppler(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-f"), QString::number(pages), QStringLiteral("-l"), QString::number(pages), file,
-                                  QStringLiteral("-")});
+                                 {QStringLiteral("-f"), QString::number(pages), QStringLiteral("-l"),
+                                  QString::number(pages), file, QStringLiteral("-")});
     EXPECT_TRUE(last.contains(QStringLiteral("Gedruckt am"))) << last.toStdString();
-    const QString all = Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
+    const QString all =
+        Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
     EXPECT_LT(all.indexOf(QStringLiteral("Eintrag Nummer 7 ")), all.indexOf(QStringLiteral("Eintrag Nummer 119 ")));
 }
 
@@ -122,7 +128,8 @@ TEST_F(PdfTest, PagesHaveTheFullPaperSizeOfTheChosenPaper)
     ASSERT_GT(printer.Pictures().Count(), 0);
     EXPECT_EQ(printer.Pictures().Items(0)->Width(), 2100);
     EXPECT_EQ(printer.Pictures().Items(0)->Height(), 1480);
-    EXPECT_EQ(InfoField(Poppler(QStringLiteral("pdfinfo"), {file}), QStringLiteral("Page size")), QStringLiteral("595 x 420 pts (A5)"));
+    EXPECT_EQ(InfoField(Poppler(QStringLiteral("pdfinfo"), {file}), QStringLiteral("Page size")),
+              QStringLiteral("595 x 420 pts (A5)"));
 }
 
 TEST_F(PdfTest, TheBoundDesignStaysWhileTheDesignFileStays)
@@ -146,9 +153,10 @@ TEST_F(PdfTest, TheBoundDesignStaysWhileTheDesignFileStays)
     changed.Design()->GetAspects(QStringLiteral("Title.Type"))->SetText(QStringLiteral("Niederschrift"));
     const QString other = Out("other.minutes-design");
     changed.Design()->SaveToFile(other);
-    printer.SetPDFExportStyles(TPDFExportStyle{other, false, 7});
+    printer.SetPDFExportStyles(TPDFExportStyle {other, false, 7});
     ASSERT_NE(printer.Design(), nullptr);
-    EXPECT_EQ(printer.Design()->Design()->GetAspects(QStringLiteral("Title.Type"))->Text(), QStringLiteral("Niederschrift"));
+    EXPECT_EQ(printer.Design()->Design()->GetAspects(QStringLiteral("Title.Type"))->Text(),
+              QStringLiteral("Niederschrift"));
 }
 
 TEST_F(PdfTest, NoDesignIsBoundForAnUnknownOrBrokenFileAndNothingIsWritten)
@@ -163,14 +171,14 @@ TEST_F(PdfTest, NoDesignIsBoundForAnUnknownOrBrokenFileAndNothingIsWritten)
     const QString unknownFile = Out("unknown.minutes-design");
     unknown.SaveToFile(unknownFile);
     printer.SetPDFExportStyles(Style());
-    EXPECT_THROW(printer.SetPDFExportStyles(TPDFExportStyle{unknownFile, false, 7}), Exception);
+    EXPECT_THROW(printer.SetPDFExportStyles(TPDFExportStyle {unknownFile, false, 7}), Exception);
     EXPECT_EQ(printer.Design(), nullptr);
 
     QFile broken(Out("broken.minutes-design"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a design");
     broken.close();
-    EXPECT_THROW(printer.SetPDFExportStyles(TPDFExportStyle{broken.fileName(), false, 7}), Exception);
+    EXPECT_THROW(printer.SetPDFExportStyles(TPDFExportStyle {broken.fileName(), false, 7}), Exception);
     EXPECT_EQ(printer.Design(), nullptr);
     EXPECT_THROW(printer.Print(file), Exception);
     EXPECT_FALSE(QFile::exists(file));
@@ -214,7 +222,8 @@ TEST_F(PdfTest, TheRewrittenInformationKeepsEveryCrossReferenceRight)
             }
             line += 1 + count;
         }
-        const QRegularExpressionMatch prev = QRegularExpression(QStringLiteral("/Prev\\s+(\\d+)")).match(rest.left(rest.indexOf(QStringLiteral("startxref"))));
+        const QRegularExpressionMatch prev = QRegularExpression(QStringLiteral("/Prev\\s+(\\d+)"))
+                                                 .match(rest.left(rest.indexOf(QStringLiteral("startxref"))));
         section = prev.hasMatch() ? prev.captured(1).toLongLong() : 0;
     }
     EXPECT_EQ(sections, 2);
@@ -227,7 +236,8 @@ TEST_F(PdfTest, TheRewrittenInformationKeepsEveryCrossReferenceRight)
 TEST(PdfProducer, AnythingButAPdfIsRefused)
 {
     EXPECT_THROW(TMinutesPDFPrinter::SetPDFProducer(QByteArray("hello"), QStringLiteral("x")), Exception);
-    EXPECT_THROW(TMinutesPDFPrinter::SetPDFProducer(QByteArray("%PDF-1.4\ntrailer\n<< >>\nstartxref\n9\n%%EOF"), QStringLiteral("x")),
+    EXPECT_THROW(TMinutesPDFPrinter::SetPDFProducer(QByteArray("%PDF-1.4\ntrailer\n<< >>\nstartxref\n9\n%%EOF"),
+                                                    QStringLiteral("x")),
                  Exception);
 }
 
@@ -243,7 +253,8 @@ TEST_F(PdfTest, DatesAndPercentagesFitTheirColumnsAtTheDefaultFonts)
     // At the default font and at the bold one of level-2 headlines (a level-1
     // headline's 12 pt are wider than the column in any font).
     for (const char *kind : {"A", "2", "F"}) {
-        TMinutesItem *item = AddEntry(doc, QString::fromLatin1(kind), QStringLiteral("2.10"), QStringLiteral("Termin halten"), QStringLiteral("AB"));
+        TMinutesItem *item = AddEntry(doc, QString::fromLatin1(kind), QStringLiteral("2.10"),
+                                      QStringLiteral("Termin halten"), QStringLiteral("AB"));
         item->SetDueDate(QStringLiteral("07.06.2024"));
         item->SetStatus(QStringLiteral("50 %"));
     }
@@ -267,21 +278,23 @@ namespace {
 
 // One page of a PDF as text, without the spaces and breaks that depend on
 // how the text was laid into the file.
-QString PageText(const QString &file, int page)
-{
-    return PdfPageText(file, page).simplified();
-}
+QString PageText(const QString &file, int page) { return PdfPageText(file, page).simplified(); }
 
 // The words of one PDF page with where they start, to the point, a line each.
 QString PageWords(const QString &file, int page)
 {
     const QString n = QString::number(page);
-    const QString html = Poppler(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-bbox"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, file, QStringLiteral("-")});
-    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    const QString html =
+        Poppler(QStringLiteral("pdftotext"),
+                {QStringLiteral("-bbox"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, file, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
     QStringList words;
     for (const QRegularExpressionMatch &m : word.globalMatch(html))
-        words << QStringLiteral("%1 %2 %3").arg(m.captured(3)).arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+        words << QStringLiteral("%1 %2 %3")
+                     .arg(m.captured(3))
+                     .arg(qRound(m.captured(1).toDouble()))
+                     .arg(qRound(m.captured(2).toDouble()));
     return words.join(QLatin1Char('\n'));
 }
 
@@ -293,7 +306,8 @@ protected:
         PdfTest::SetUp();
         FillSampleDocument(FDoc);
         for (int i = 0; i < 120; ++i)
-            AddEntry(FDoc, QStringLiteral("F"), QString::number(i), QStringLiteral("Eintrag Nummer %1 mit etwas Text").arg(i));
+            AddEntry(FDoc, QStringLiteral("F"), QString::number(i),
+                     QStringLiteral("Eintrag Nummer %1 mit etwas Text").arg(i));
         FPdf.SetPDFExportStyles(Style());
         FPdfFile = Out("export.pdf");
         FPdf.Print(FPdfFile);
@@ -310,7 +324,7 @@ protected:
     }
 
     TMinutesData FDoc;
-    TMinutesPDFPrinter FPdf{&FDoc};
+    TMinutesPDFPrinter FPdf {&FDoc};
     QString FPdfFile;
 };
 
@@ -327,7 +341,8 @@ TEST_F(PrintRouteTest, APrinterGetsEveryPagePictureAtItsFullPageAsThePdfHasIt)
 
     const QString info = Poppler(QStringLiteral("pdfinfo"), {file});
     EXPECT_EQ(InfoField(info, QStringLiteral("Pages")), QString::number(pages)) << info.toStdString();
-    EXPECT_EQ(InfoField(info, QStringLiteral("Page size")), InfoField(Poppler(QStringLiteral("pdfinfo"), {FPdfFile}), QStringLiteral("Page size")));
+    EXPECT_EQ(InfoField(info, QStringLiteral("Page size")),
+              InfoField(Poppler(QStringLiteral("pdfinfo"), {FPdfFile}), QStringLiteral("Page size")));
     EXPECT_TRUE(InfoField(info, QStringLiteral("Page size")).startsWith(QStringLiteral("595"))) << info.toStdString();
     // The same text on the same page as the export: nothing was laid out
     // again, and the margins the printer would keep cut nothing off.
@@ -336,7 +351,8 @@ TEST_F(PrintRouteTest, APrinterGetsEveryPagePictureAtItsFullPageAsThePdfHasIt)
         EXPECT_FALSE(words.isEmpty()) << "page " << page;
         EXPECT_EQ(words, PageWords(FPdfFile, page)) << "page " << page;
     }
-    const QString all = Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
+    const QString all =
+        Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).normalized(QString::NormalizationForm_KC);
     EXPECT_LT(all.indexOf(QStringLiteral("Eintrag Nummer 0 ")), all.indexOf(QStringLiteral("Eintrag Nummer 60 ")));
     EXPECT_LT(all.indexOf(QStringLiteral("Eintrag Nummer 60 ")), all.indexOf(QStringLiteral("Eintrag Nummer 119 ")));
     EXPECT_TRUE(PageText(file, pages).contains(QStringLiteral("Gedruckt am")));
@@ -359,9 +375,11 @@ TEST_F(PrintRouteTest, ThePrinterRangeAndCopiesChooseThePagesInTheirOrder)
         PrintPagePictures(printer.get(), FPdf.Pictures());
         printer.reset();
         ASSERT_EQ(InfoField(Poppler(QStringLiteral("pdfinfo"), {file}), QStringLiteral("Pages")), QStringLiteral("4"));
-        const QStringList expected = collate ? QStringList{second, third, second, third} : QStringList{second, second, third, third};
+        const QStringList expected =
+            collate ? QStringList {second, third, second, third} : QStringList {second, second, third, third};
         for (int page = 1; page <= 4; ++page)
-            EXPECT_EQ(PageText(file, page), expected.at(page - 1)) << (collate ? "collated" : "uncollated") << " page " << page;
+            EXPECT_EQ(PageText(file, page), expected.at(page - 1))
+                << (collate ? "collated" : "uncollated") << " page " << page;
     }
 
     // A range the user turned away from prints everything again.
@@ -371,7 +389,8 @@ TEST_F(PrintRouteTest, ThePrinterRangeAndCopiesChooseThePagesInTheirOrder)
     printer->setPrintRange(QPrinter::AllPages);
     PrintPagePictures(printer.get(), FPdf.Pictures());
     printer.reset();
-    EXPECT_EQ(InfoField(Poppler(QStringLiteral("pdfinfo"), {file}), QStringLiteral("Pages")), QString::number(FPdf.Pictures().Count()));
+    EXPECT_EQ(InfoField(Poppler(QStringLiteral("pdfinfo"), {file}), QStringLiteral("Pages")),
+              QString::number(FPdf.Pictures().Count()));
 }
 
 TEST_F(PrintRouteTest, APrinterThatCannotBeOpenedRaisesAndPrintsNothing)
@@ -385,9 +404,9 @@ TEST_F(PrintRouteTest, APrinterThatCannotBeOpenedRaisesAndPrintsNothing)
 
 TEST(PrintPageOrder, TheRangeIsKeptWithinThePages)
 {
-    EXPECT_EQ(PrintPageOrder(3, 0, 0, 1, true), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(PrintPageOrder(3, 2, 9, 1, true), (std::vector<int>{1, 2}));
-    EXPECT_EQ(PrintPageOrder(3, 0, 2, 2, false), (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(PrintPageOrder(3, 0, 0, 1, true), (std::vector<int> {0, 1, 2}));
+    EXPECT_EQ(PrintPageOrder(3, 2, 9, 1, true), (std::vector<int> {1, 2}));
+    EXPECT_EQ(PrintPageOrder(3, 0, 2, 2, false), (std::vector<int> {0, 0, 1, 1}));
     EXPECT_TRUE(PrintPageOrder(3, 5, 6, 1, true).empty());
     EXPECT_TRUE(PrintPageOrder(0, 0, 0, 3, true).empty());
 }

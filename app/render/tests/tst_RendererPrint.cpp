@@ -1,9 +1,9 @@
 #include "DesignFixtures.h"
 
-#include "KV.Viduzav.Renderer.Design.Standard.h"
-#include "Kestrane.Tools.Viduzav.Renderer.Print.h"
-#include "Kestrane.Tools.Viduzav.Global.h"
 #include "KV.Utils.LocContext.Types.h"
+#include "KV.Viduzav.Renderer.Design.Standard.h"
+#include "Kestrane.Tools.Viduzav.Global.h"
+#include "Kestrane.Tools.Viduzav.Renderer.Print.h"
 #include "rtl/SysUtils.h"
 #include "testing/SettingsSandbox.h"
 
@@ -72,6 +72,7 @@ TEST(ContentHelpers, PartsHaveContentAsTheDocumentHolds)
         std::function<void(TMinutesData &)> Fill;
         std::vector<int> True;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"place only", [](TMinutesData &d) { d.SetOrt(QStringLiteral("Raum 3")); }, {5, 7}},
         {"blank description", [](TMinutesData &d) { d.SetDescription(QStringLiteral("  \r\n")); }, {}},
@@ -89,6 +90,7 @@ TEST(ContentHelpers, PartsHaveContentAsTheDocumentHolds)
         {"empty entry", [](TMinutesData &d) { d.Items()->Add()->SetKind(QStringLiteral("A")); }, {}},
         {"participant", [](TMinutesData &d) { AddContact(d, QStringLiteral("AB"), QString()); }, {0}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TMinutesData doc;
         c.Fill(doc);
@@ -159,8 +161,10 @@ TEST_F(DesignTest, EveryOutputEndsWithThePrintedOnLineInLocalTime)
     const QStringList texts = run.Texts();
     ASSERT_GE(texts.size(), 2);
     // 23:30 UTC on the 26th is half past midnight on the 27th in Berlin.
-    EXPECT_EQ(texts.at(texts.size() - 2), QStringLiteral("Gedruckt am 27.12.2026 um 00:30 Uhr mit Kestrane Viduzav (Version 6.0.0)."));
-    EXPECT_TRUE(texts.last().startsWith(QStringLiteral("PS: Nutzen Sie schon Kestrane Viduzav"))) << texts.last().toStdString();
+    EXPECT_EQ(texts.at(texts.size() - 2),
+              QStringLiteral("Gedruckt am 27.12.2026 um 00:30 Uhr mit Kestrane Viduzav (Version 6.0.0)."));
+    EXPECT_TRUE(texts.last().startsWith(QStringLiteral("PS: Nutzen Sie schon Kestrane Viduzav")))
+        << texts.last().toStdString();
     EXPECT_TRUE(texts.last().endsWith(QStringLiteral(" !")));
     // The postscript never starts a page of its own.
     EXPECT_FALSE(run.Renderer.Items(run.Renderer.ItemCount() - 1)->BreakBeforeAllowed());
@@ -170,7 +174,8 @@ TEST_F(DesignTest, TheRecommendationFollowsTheUsersChoiceAndNamesTheSiteOfTheSet
 {
     TSettingsSandbox sandbox;
     ASSERT_TRUE(sandbox.IsValid());
-    SettingsStore()->WriteString(Options::Section, QStringLiteral("Website.Address"), QStringLiteral("https://minutes.example.org/"));
+    SettingsStore()->WriteString(Options::Section, QStringLiteral("Website.Address"),
+                                 QStringLiteral("https://minutes.example.org/"));
 
     auto lastText = [](bool recommend) {
         SettingsStore()->WriteBool(Options::Section, Options::AdvertisingRecommendationShow, recommend);

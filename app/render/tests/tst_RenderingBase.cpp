@@ -66,9 +66,20 @@ TEST_F(Layout, EmptyListGivesOnePageWithHeaderAndFooterOnly)
     std::vector<std::pair<int, int>> calcArgs, drawArgs;
     std::vector<TRect> drawRects;
     R.ReportBegin(
-        0, 0, [&](int id, int type, const TRect &r, TRenderObject, TCanvas *) { drawArgs.emplace_back(id, type); drawRects.push_back(r); },
-        [&](int id, int type, int, TRenderObject, TCanvas *) { calcArgs.emplace_back(id, type); return 100; }, 0,
-        [&](int id, int type, const TRect &r, TRenderObject, TCanvas *) { drawArgs.emplace_back(id, type); drawRects.push_back(r); },
+        0, 0,
+        [&](int id, int type, const TRect &r, TRenderObject, TCanvas *) {
+            drawArgs.emplace_back(id, type);
+            drawRects.push_back(r);
+        },
+        [&](int id, int type, int, TRenderObject, TCanvas *) {
+            calcArgs.emplace_back(id, type);
+            return 100;
+        },
+        0,
+        [&](int id, int type, const TRect &r, TRenderObject, TCanvas *) {
+            drawArgs.emplace_back(id, type);
+            drawRects.push_back(r);
+        },
         [&](int, int, int, TRenderObject, TCanvas *) { return 50; }, nullptr);
     R.Margins().SetBounds(10, 20, 30, 40);
     Render();
@@ -76,9 +87,9 @@ TEST_F(Layout, EmptyListGivesOnePageWithHeaderAndFooterOnly)
     EXPECT_EQ(R.BandCount(), 0);
     EXPECT_EQ(R.PositionOnLastage(), 0);
     // While paginating the header sees page count 0 and page 0.
-    EXPECT_EQ(calcArgs, (P{{0, 0}}));
+    EXPECT_EQ(calcArgs, (P {{0, 0}}));
     R.DrawReport(&Canvas, 0);
-    EXPECT_EQ(drawArgs, (P{{1, 1}, {1, 1}}));
+    EXPECT_EQ(drawArgs, (P {{1, 1}, {1, 1}}));
     EXPECT_EQ(drawRects[0], TRect(10, 20, 970, 120));
     EXPECT_EQ(drawRects[1], TRect(10, 910, 970, 960));
 }
@@ -86,7 +97,13 @@ TEST_F(Layout, EmptyListGivesOnePageWithHeaderAndFooterOnly)
 TEST_F(Layout, HeaderNeedsBothCallbacks)
 {
     int calls = 0;
-    R.ReportBegin(0, 0, nullptr, [&](int, int, int, TRenderObject, TCanvas *) { ++calls; return 500; }, 0, nullptr, nullptr, nullptr);
+    R.ReportBegin(
+        0, 0, nullptr,
+        [&](int, int, int, TRenderObject, TCanvas *) {
+            ++calls;
+            return 500;
+        },
+        0, nullptr, nullptr, nullptr);
     Box(1, 900);
     Render();
     EXPECT_EQ(calls, 0);
@@ -98,12 +115,12 @@ TEST_F(Layout, ItemsFillPagesAndMoveOnWhenTheyDoNotFit)
     R.Margins().SetBounds(100, 50, 100, 50); // content 800 x 900
     TRenderItem *a = Box(1, 400);
     a->Margins().SetBounds(10, 5, 20, 5);
-    Box(2, 480);  // 410 + 480 = 890 fits exactly up to 900
-    Box(3, 20);   // does not fit any more
+    Box(2, 480); // 410 + 480 = 890 fits exactly up to 900
+    Box(3, 20); // does not fit any more
     Box(4, 2000); // too tall even for an empty page: overflows on a page of its own
     Box(5, 10);
     Render();
-    EXPECT_EQ(Placement(), (P{{1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 3}}));
+    EXPECT_EQ(Placement(), (P {{1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 3}}));
     EXPECT_EQ(R.PageCount(), 4);
     EXPECT_EQ(R.PositionOnLastage(), 10);
     EXPECT_EQ(BandOf(a)->Rect(), TRect(110, 55, 110 + 770, 455));
@@ -135,7 +152,7 @@ TEST_F(Layout, AnOrdinaryItemWithPageBeginFirstLeavesTheFirstPageEmpty)
     Box(1, 10)->SetPageBegin(true);
     Box(2, 10)->SetPageBegin(true);
     Render();
-    EXPECT_EQ(Placement(), (P{{1, 1}, {2, 2}}));
+    EXPECT_EQ(Placement(), (P {{1, 1}, {2, 2}}));
     EXPECT_EQ(R.PageCount(), 3);
 }
 
@@ -153,7 +170,7 @@ TEST_F(Layout, APageSkipAfterAPageSkipMakesNoBlankPage)
     for (int i = 0; i < R.BandCount(); ++i)
         if (!R.Bands(i)->RenderItem()->IsSeparator())
             pages.push_back(R.Bands(i)->PageID());
-    EXPECT_EQ(pages, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(pages, (std::vector<int> {0, 1, 2}));
     EXPECT_EQ(R.PageCount(), 3);
 }
 
@@ -176,7 +193,7 @@ TEST_F(Layout, ItemsThatForbidABreakTakeTheirChainAlong)
     Box(3, 300)->SetBreakBeforeAllowed(false);
     Render();
     // The headline moves with the item that must follow it.
-    EXPECT_EQ(Placement(), (P{{1, 0}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(Placement(), (P {{1, 0}, {2, 1}, {3, 1}}));
     EXPECT_EQ(R.Bands(1)->Rect().Top, 0);
     EXPECT_EQ(R.Bands(2)->Rect().Top, 300);
     EXPECT_EQ(R.PositionOnLastage(), 600);
@@ -190,7 +207,7 @@ TEST_F(Layout, ALongerChainMovesFromTheLastItemThatAllowsABreak)
     Box(4, 100)->SetBreakBeforeAllowed(false);
     Box(5, 300)->SetBreakBeforeAllowed(false);
     Render();
-    EXPECT_EQ(Placement(), (P{{1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}));
+    EXPECT_EQ(Placement(), (P {{1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 1}}));
     // Moved bands are not measured again.
     EXPECT_EQ(Calcs[2], 1);
 }
@@ -203,14 +220,14 @@ TEST_F(Layout, AChainFillingItsWholePageStaysThere)
     Render();
     // Box 1 allows a break but is the page's first band; when 2 and 3 forbid
     // the break the chain starts at 1, so 1..2 move together.
-    EXPECT_EQ(Placement(), (P{{1, 2}, {2, 2}, {3, 2}}));
+    EXPECT_EQ(Placement(), (P {{1, 2}, {2, 2}, {3, 2}}));
 
     R.Clear();
     Box(1, 600)->SetBreakBeforeAllowed(false);
     Box(2, 600)->SetBreakBeforeAllowed(false);
     Render();
     // Moving the whole page would leave it blank and fit no better.
-    EXPECT_EQ(Placement(), (P{{1, 0}, {2, 1}}));
+    EXPECT_EQ(Placement(), (P {{1, 0}, {2, 1}}));
     EXPECT_EQ(R.PageCount(), 2);
 }
 
@@ -229,7 +246,7 @@ TEST_F(Layout, TableHeaderRepeatsOnEveryPageTheTableReaches)
     }
     Box(9, 100);
     Render();
-    EXPECT_EQ(Placement(), (P{{100, 0}, {0, 0}, {1, 0}, {2, 0}, {100, 1}, {3, 1}, {4, 1}, {9, 1}}));
+    EXPECT_EQ(Placement(), (P {{100, 0}, {0, 0}, {1, 0}, {2, 0}, {100, 1}, {3, 1}, {4, 1}, {9, 1}}));
     EXPECT_EQ(table->RowCount(), 5);
     EXPECT_FALSE(table->TableFooter()->IsVisible());
 }
@@ -238,21 +255,21 @@ TEST_F(Layout, AutoBordersShareOneLineBetweenRows)
 {
     TRenderTableEx *table = R.AddTable();
     table->SetAutoBorders(true);
-    table->SetBorderEdges(TBorderEdges{ribLeft, ribTop, ribRight, ribBottom, ribHorizontal});
+    table->SetBorderEdges(TBorderEdges {ribLeft, ribTop, ribRight, ribBottom, ribHorizontal});
     table->Margins().SetBounds(1, 2, 3, 4);
     TRenderRow *r1 = table->AddRow();
     TRenderRow *r2 = table->AddRow();
     TRenderRow *r3 = table->AddRow();
-    EXPECT_EQ(r1->BorderEdges(), (TBorderEdges{ribLeft, ribTop, ribRight}));
-    EXPECT_EQ(r2->BorderEdges(), (TBorderEdges{ribLeft, ribTop, ribRight}));
-    EXPECT_EQ(r3->BorderEdges(), (TBorderEdges{ribLeft, ribTop, ribRight, ribBottom}));
+    EXPECT_EQ(r1->BorderEdges(), (TBorderEdges {ribLeft, ribTop, ribRight}));
+    EXPECT_EQ(r2->BorderEdges(), (TBorderEdges {ribLeft, ribTop, ribRight}));
+    EXPECT_EQ(r3->BorderEdges(), (TBorderEdges {ribLeft, ribTop, ribRight, ribBottom}));
     EXPECT_EQ(r1->Margins(), TMarginsEx(1, 2, 3, 0));
     EXPECT_EQ(r2->Margins(), TMarginsEx(1, 0, 3, 0));
     EXPECT_EQ(r3->Margins(), TMarginsEx(1, 0, 3, 4));
     EXPECT_EQ(r1->GroupBegin(), nullptr);
 
     TRenderTableEx *plain = R.AddTable();
-    plain->SetBorderEdges(TBorderEdges{ribLeft, ribTop});
+    plain->SetBorderEdges(TBorderEdges {ribLeft, ribTop});
     EXPECT_TRUE(plain->AddRow()->BorderEdges().IsEmpty());
     EXPECT_TRUE(table->IsMeta());
 }
@@ -260,13 +277,25 @@ TEST_F(Layout, AutoBordersShareOneLineBetweenRows)
 TEST_F(Layout, MaxWidthNarrowsMeasurementAndRectangle)
 {
     std::vector<int> widths;
-    TRenderItem *item = R.AddItem(1, 0, nullptr, [&](int, int, int w, TRenderObject, TCanvas *) { widths.push_back(w); return 10; }, nullptr);
+    TRenderItem *item = R.AddItem(
+        1, 0, nullptr,
+        [&](int, int, int w, TRenderObject, TCanvas *) {
+            widths.push_back(w);
+            return 10;
+        },
+        nullptr);
     item->Margins().SetBounds(50, 0, 50, 0);
     item->SetMaxWidth(300);
-    TRenderItem *wide = R.AddItem(2, 0, nullptr, [&](int, int, int w, TRenderObject, TCanvas *) { widths.push_back(w); return 10; }, nullptr);
+    TRenderItem *wide = R.AddItem(
+        2, 0, nullptr,
+        [&](int, int, int w, TRenderObject, TCanvas *) {
+            widths.push_back(w);
+            return 10;
+        },
+        nullptr);
     wide->SetMaxWidth(5000);
     Render();
-    EXPECT_EQ(widths, (std::vector<int>{300, 1000}));
+    EXPECT_EQ(widths, (std::vector<int> {300, 1000}));
     EXPECT_EQ(R.Bands(0)->Rect(), TRect(50, 0, 350, 10));
 }
 
@@ -275,13 +304,14 @@ TEST_F(Layout, SkippedItemsAreNeitherPlacedNorMeasured)
     R.AddItem(1, 0, nullptr, nullptr, nullptr); // no height callback
     TRenderItem *meta = Box(2, 10);
     meta->SetIsMeta(true);
-    TRenderItem *noDraw = R.AddItem(3, 0, nullptr, [](int, int, int, TRenderObject, TCanvas *) { return 10; }, nullptr);
+    TRenderItem *noDraw = R.AddItem(
+        3, 0, nullptr, [](int, int, int, TRenderObject, TCanvas *) { return 10; }, nullptr);
     Box(4, 10);
     Render();
-    EXPECT_EQ(Placement(), (P{{3, 0}, {4, 0}}));
+    EXPECT_EQ(Placement(), (P {{3, 0}, {4, 0}}));
     EXPECT_EQ(Calcs.count(2), 0u);
     R.DrawReport(&Canvas, 0);
-    EXPECT_EQ(Drawn, (std::vector<int>{4})); // an item without a draw callback is not drawn
+    EXPECT_EQ(Drawn, (std::vector<int> {4})); // an item without a draw callback is not drawn
     (void)noDraw;
 }
 
@@ -289,11 +319,12 @@ TEST_F(Layout, DrawReportTellsEachItemItsIndexOnThePage)
 {
     std::vector<std::tuple<int, int, int>> seen;
     for (int i = 0; i < 4; ++i)
-        Box(i, 400)->SetOnBeforeDraw([&](TRenderItem *item, int page, int n, int) { seen.emplace_back(item->ID(), page, n); });
+        Box(i, 400)->SetOnBeforeDraw(
+            [&](TRenderItem *item, int page, int n, int) { seen.emplace_back(item->ID(), page, n); });
     Render();
     R.DrawReport(&Canvas, 1);
-    EXPECT_EQ(seen, (std::vector<std::tuple<int, int, int>>{{2, 1, 0}, {3, 1, 1}}));
-    EXPECT_EQ(Drawn, (std::vector<int>{2, 3}));
+    EXPECT_EQ(seen, (std::vector<std::tuple<int, int, int>> {{2, 1, 0}, {3, 1, 1}}));
+    EXPECT_EQ(Drawn, (std::vector<int> {2, 3}));
 }
 
 TEST_F(Layout, NoItemIsMeasuredMoreThanTwiceAcrossManyPages)
@@ -302,13 +333,19 @@ TEST_F(Layout, NoItemIsMeasuredMoreThanTwiceAcrossManyPages)
     TRenderRow *header = table->AddHeader();
     header->AddCell(1, QStringLiteral("h"));
     int headerCalls = 0;
-    header->SetOnCalc([&](int, int, int, TRenderObject, TCanvas *) { ++headerCalls; return 50; });
+    header->SetOnCalc([&](int, int, int, TRenderObject, TCanvas *) {
+        ++headerCalls;
+        return 50;
+    });
     std::vector<int> rowCalls(200);
     for (int i = 0; i < 200; ++i) {
         TRenderRow *row = table->AddRow();
         row->AddCell(1, QStringLiteral("x"));
         row->SetBreakBeforeAllowed(i % 3 != 0);
-        row->SetOnCalc([&rowCalls, i](int, int, int, TRenderObject, TCanvas *) { ++rowCalls[size_t(i)]; return 70 + i % 5; });
+        row->SetOnCalc([&rowCalls, i](int, int, int, TRenderObject, TCanvas *) {
+            ++rowCalls[size_t(i)];
+            return 70 + i % 5;
+        });
     }
     Render();
     EXPECT_GT(R.PageCount(), 10);
@@ -324,7 +361,8 @@ TEST_F(Layout, ALayoutSumOutsideTheIntegerRangeRaises)
     R.AddSeparator()->SetHeight(std::numeric_limits<int>::max() - 10);
     Render(); // each item alone fits an empty page of its own
     TRenderer r2;
-    TRenderItem *a = r2.AddItem(1, 0, nullptr, [](int, int, int, TRenderObject, TCanvas *) { return 10; }, nullptr);
+    TRenderItem *a = r2.AddItem(
+        1, 0, nullptr, [](int, int, int, TRenderObject, TCanvas *) { return 10; }, nullptr);
     a->Margins().SetTop(std::numeric_limits<int>::max());
     EXPECT_THROW(r2.ReportRender(nullptr, kPage, 96, 96), EIntOverflow);
 }
@@ -341,7 +379,7 @@ TEST_F(Layout, TextHeightAddsBordersAndPaddingAndKeepsToMinAndMax)
     t->Padding().SetBounds(10, 3, 10, 7);
     // 80 - 4 - 4 - 20 = 52 units: 6 chars a line, one word each.
     EXPECT_EQ(t->DoCalc(0, 0, 80, nullptr, nullptr), 120 + 4 + 4 + 3 + 7);
-    t->SetBorderEdges(TBorderEdges{ribLeft});
+    t->SetBorderEdges(TBorderEdges {ribLeft});
     EXPECT_EQ(t->DoCalc(0, 0, 80, nullptr, nullptr), 120 + 10);
     t->SetMaxHeight(100);
     EXPECT_EQ(t->DoCalc(0, 0, 80, nullptr, nullptr), 100);
@@ -372,12 +410,14 @@ TEST_F(Layout, RowCellsShareTheWidthByWeight)
         int width;
         std::vector<int> expected;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {{1, 1, 2}, 400, {100, 100, 200}},
         {{1, 1, 1}, 100, {33, 33, 33}}, // truncated, the rest is left over
         {{0, 0, 0}, 300, {100, 100, 100}}, // weights adding up to 0 share equally
         {{0, 3}, 300, {0, 300}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TRenderRow *row = R.AddRow();
         for (int w : c.weights)
@@ -391,7 +431,7 @@ TEST_F(Layout, RowHeightIsItsTallestCell)
     TRenderRow *row = R.AddRow();
     EXPECT_EQ(row->DoCalc(0, 0, 400, nullptr, nullptr), 0); // no cells
     row->AddCell(1, QStringLiteral("aaaa bbbb cccc dddd")); // 100 units wide: 12 chars a line
-    row->AddCell(1, QString());                             // a blank still makes one line
+    row->AddCell(1, QString()); // a blank still makes one line
     TRenderRowCell *big = row->AddCell(2, QStringLiteral("z"));
     big->Font().Size = 10;
     row->Border().Width = 0;
@@ -401,7 +441,7 @@ TEST_F(Layout, RowHeightIsItsTallestCell)
     // Vertical lines take their width before the cells share the rest.
     row->Cells(0)->SetWordWrap(true);
     row->Border().Width = 10;
-    row->SetBorderEdges(TBorderEdges{ribVertical});
+    row->SetBorderEdges(TBorderEdges {ribVertical});
     // (400 - 20) / 4 = 95 units: 11 chars a line, still two lines.
     EXPECT_EQ(row->DoCalc(0, 0, 400, nullptr, nullptr), 80);
     row->Padding().SetBounds(10, 1, 10, 2);
@@ -451,10 +491,7 @@ TEST_F(Layout, AssignCopiesContentButNoCallbacksOrLinks)
     EXPECT_EQ(copy->Cells(1)->Text(), QStringLiteral("b"));
 }
 
-QVector<TPoint> LineOf(const TCanvasCall &c)
-{
-    return c.Points;
-}
+QVector<TPoint> LineOf(const TCanvasCall &c) { return c.Points; }
 
 TEST_F(Layout, ATextDrawsFillEdgesAndTextInsideThem)
 {
@@ -462,7 +499,7 @@ TEST_F(Layout, ATextDrawsFillEdgesAndTextInsideThem)
     t->Brush().Color = clYellow;
     t->Border().Width = 4;
     t->Border().Color = clRed;
-    t->SetBorderEdges(TBorderEdges{ribLeft, ribBottom});
+    t->SetBorderEdges(TBorderEdges {ribLeft, ribBottom});
     t->Padding().SetBounds(10, 20, 30, 40);
     t->SetAlignment(riaRight);
     t->Font().Size = 12;
@@ -475,14 +512,15 @@ TEST_F(Layout, ATextDrawsFillEdgesAndTextInsideThem)
     EXPECT_EQ(rects[0].Pen.Color, clYellow);
     const auto lines = Canvas.CallsOf(TCanvasOp::Line);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(LineOf(lines[0]), (QVector<TPoint>{TPoint(100, 200), TPoint(100, 400)}));
-    EXPECT_EQ(LineOf(lines[1]), (QVector<TPoint>{TPoint(100, 399), TPoint(500, 399)}));
+    EXPECT_EQ(LineOf(lines[0]), (QVector<TPoint> {TPoint(100, 200), TPoint(100, 400)}));
+    EXPECT_EQ(LineOf(lines[1]), (QVector<TPoint> {TPoint(100, 399), TPoint(500, 399)}));
     EXPECT_EQ(lines[0].Pen.Color, clRed);
     const auto texts = Canvas.CallsOf(TCanvasOp::DrawText);
     ASSERT_EQ(texts.size(), 1);
     // Inside the left and bottom lines (4) and the padding.
     EXPECT_EQ(texts[0].Rect, TRect(114, 220, 470, 356));
-    EXPECT_EQ(texts[0].Format, unsigned(DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL | DT_NOCLIP | DT_RIGHT));
+    EXPECT_EQ(texts[0].Format,
+              unsigned(DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL | DT_NOCLIP | DT_RIGHT));
     EXPECT_EQ(texts[0].Font.Size, 12);
     EXPECT_EQ(texts[0].Brush.Style, bsClear);
 
@@ -497,7 +535,7 @@ TEST_F(Layout, ARowDrawsItsCellsSideBySideWithLinesBetween)
 {
     TRenderRow *row = R.AddRow();
     row->Border().Width = 10;
-    row->SetBorderEdges(TBorderEdges{ribLeft, ribRight, ribVertical});
+    row->SetBorderEdges(TBorderEdges {ribLeft, ribRight, ribVertical});
     row->Padding().SetBounds(5, 1, 5, 2);
     row->AddCell(1, QStringLiteral("a"));
     row->AddCell(1, QString())->SetAlignment(riaCenter);
@@ -520,10 +558,11 @@ TEST_F(Layout, ARowDrawsItsCellsSideBySideWithLinesBetween)
     std::vector<QVector<TPoint>> lines;
     for (const TCanvasCall &c : Canvas.CallsOf(TCanvasOp::Line))
         lines.push_back(c.Points);
-    EXPECT_EQ(lines, (std::vector<QVector<TPoint>>{{TPoint(105, 0), TPoint(105, 100)},
-                                                   {TPoint(215, 0), TPoint(215, 100)},
-                                                   {TPoint(0, 0), TPoint(0, 100)},
-                                                   {TPoint(439, 0), TPoint(439, 99)}}));
+    EXPECT_EQ(lines,
+              (std::vector<QVector<TPoint>> {{TPoint(105, 0), TPoint(105, 100)},
+                                             {TPoint(215, 0), TPoint(215, 100)},
+                                             {TPoint(0, 0), TPoint(0, 100)},
+                                             {TPoint(439, 0), TPoint(439, 99)}}));
 }
 
 // ---------------------------------------------------------------------------
@@ -564,7 +603,7 @@ TEST_F(Layout, ATextTallerThanThePageIsCutIntoWholeLinesAndLosesNothing)
     }
     // The first piece fills page 0 below the box (16 lines), the rest whole
     // pages (25 lines) and the last 14 lines.
-    EXPECT_EQ(pagesOfText, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(pagesOfText, (std::vector<int> {0, 1, 2, 3}));
     EXPECT_EQ(pieces.join(QLatin1Char(' ')), Words(400));
     EXPECT_EQ(R.Bands(1)->RenderHeight(), 5 + 16 * 40); // 330 + 645 <= 1000
     EXPECT_EQ(R.Bands(R.BandCount() - 1)->RenderItem()->ID(), 2);

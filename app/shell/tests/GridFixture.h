@@ -56,7 +56,7 @@ public:
             Clicks.push_back(TPoint(X, Y));
     }
 
-    TRect LastCell{-1, -1, -1, -1};
+    TRect LastCell {-1, -1, -1, -1};
     std::vector<TPoint> DrawnAt;
     std::vector<TPoint> Clicks;
     static inline int Destroyed = 0;
@@ -112,8 +112,5 @@ protected:
     int VPos() const { return Grid->VertScrollBar()->Position(); }
 
     // Client point in the middle of a cell.
-    QPoint CellCenter(int row, int col) const
-    {
-        return Grid->CellRect(row, col).toQRect().center();
-    }
+    QPoint CellCenter(int row, int col) const { return Grid->CellRect(row, col).toQRect().center(); }
 };

@@ -10,10 +10,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTest>
 
 using ClockWindow = ShellFixture;
 
@@ -110,7 +110,8 @@ TEST_F(SplashAndAbout, TheLinkFollowsItsTextWholeInEveryLanguage)
         const QRect info = about.InfoLabel()->geometry();
         const QRect link = about.LinkLabel()->geometry();
         EXPECT_FALSE(info.intersects(link)) << language;
-        EXPECT_GE(info.width(), about.InfoLabel()->fontMetrics().horizontalAdvance(about.InfoLabel()->text())) << language;
+        EXPECT_GE(info.width(), about.InfoLabel()->fontMetrics().horizontalAdvance(about.InfoLabel()->text()))
+            << language;
         EXPECT_GE(link.width(), about.LinkLabel()->sizeHint().width()) << language;
         EXPECT_TRUE(about.rect().contains(link)) << language;
         EXPECT_GT(about.VersionLabel()->geometry().top(), link.bottom()) << language;
@@ -125,7 +126,8 @@ TEST_F(SplashAndAbout, AboutShowsYearVersionStampAndClosesWithOK)
     EXPECT_EQ(about.VersionLabel()->text(),
               QStringLiteral("Version ") + UTC::GetVersionText() + QStringLiteral(" (9469f1e8eac)"));
     about.show();
-    EXPECT_TRUE(about.NoticeLabel()->text().contains(QStringLiteral("2031"))) << about.NoticeLabel()->text().toStdString();
+    EXPECT_TRUE(about.NoticeLabel()->text().contains(QStringLiteral("2031")))
+        << about.NoticeLabel()->text().toStdString();
     EXPECT_FALSE(about.NoticeLabel()->text().contains(QStringLiteral("%d")));
     about.CloseButton()->click();
     EXPECT_EQ(about.result(), int(QDialog::Accepted));

@@ -1,16 +1,16 @@
 #include "GridFixture.h"
 #include "ShellFixture.h"
 
-#include "rtl/Classes.h"
-#include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Backstage.OpenSave.h"
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
-#include "rtl/Threads.h"
 #include "log/LogSessions.h"
 #include "os/FileLock.h"
+#include "rtl/Classes.h"
+#include "rtl/Threads.h"
 #include "ui/BackstageGallery.h"
 #include "ui/BackstageView.h"
 #include "ui/Ribbon.h"
@@ -20,8 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLayout>
-#include <QToolButton>
 #include <QTextCursor>
+#include <QToolButton>
 
 #include <atomic>
 
@@ -138,7 +138,8 @@ protected:
 // message and leaves the window with the document it showed.
 TEST_F(DocumentRoadTest, AFailedOpenLeavesWindowAndDocumentAsTheyWere)
 {
-    const QString fileName = WriteDocument(QStringLiteral("Sitzung.mnkt"), {QStringLiteral("eins"), QStringLiteral("zwei")});
+    const QString fileName =
+        WriteDocument(QStringLiteral("Sitzung.mnkt"), {QStringLiteral("eins"), QStringLiteral("zwei")});
     ASSERT_TRUE(Window->OpenDocument(fileName, false));
     Type(QStringLiteral("x"));
     const QStringList texts = Texts();
@@ -159,6 +160,7 @@ TEST_F(DocumentRoadTest, AFailedOpenLeavesWindowAndDocumentAsTheyWere)
         QString FileName;
         QString Message; // the start of it
     };
+    // clang-format off
     const Case cases[] = {
         {newerName, QStringLiteral("Die Protokolldatei|") + newerName
                         + QStringLiteral("|kann nicht geöffnet werden, da sie mit einer neueren Version von Kestrane "
@@ -166,6 +168,7 @@ TEST_F(DocumentRoadTest, AFailedOpenLeavesWindowAndDocumentAsTheyWere)
         {damagedName, QStringLiteral("Die Protokolldatei|") + damagedName + QStringLiteral("|kann nicht geöffnet werden:||")},
         {missingName, QStringLiteral("Cannot open file \"") + missingName},
     };
+    // clang-format on
     for (const Case &c : cases) {
         Messages.clear();
         EXPECT_FALSE(Window->OpenDocument(c.FileName, false));
@@ -195,7 +198,7 @@ TEST_F(DocumentRoadTest, AnEmptyFileOpensAsAnEmptyDocument)
     ASSERT_TRUE(Window->OpenDocument(empty, false));
     EXPECT_FALSE(Window->SearchPanel()->isVisible());
     EXPECT_EQ(Window->Filename(), empty);
-    EXPECT_EQ(Texts(), QStringList{QString()});
+    EXPECT_EQ(Texts(), QStringList {QString()});
     EXPECT_EQ(Window->Grid()->GridMode(), gmEdit);
     EXPECT_EQ(Window->Grid()->Col(), TMainGridBinding::TextColumn);
     TMinutesData stored;
@@ -222,7 +225,7 @@ TEST_F(DocumentRoadTest, TheOpenDocumentsFileIsHeldAndASecondProgramGetsItReadOn
     ASSERT_TRUE(other.Acquire(fileName)); // the second program now
     ASSERT_TRUE(Window->OpenDocument(fileName, false));
     EXPECT_TRUE(Window->FileReadOnly());
-    EXPECT_EQ(Texts(), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(Texts(), QStringList {QStringLiteral("a")});
     EXPECT_EQ(Window->Ribbon()->DocumentName(), fileName + QStringLiteral(" [SCHREIBGESCHÜTZT]"));
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
 
@@ -259,7 +262,7 @@ TEST_F(DocumentRoadTest, ATemplateOpensUnnamedAndModifiedAndItsSaveAsksForAName)
     EXPECT_EQ(Window->UndoList()->UndoCount(), 1);
     EXPECT_EQ(Window->Grid()->Row(), 0);
     EXPECT_EQ(Window->Grid()->Col(), TMainGridBinding::TextColumn);
-    ASSERT_EQ(Texts(), (QStringList{QStringLiteral("Tagesordnung"), QStringLiteral("Aufgabe")}));
+    ASSERT_EQ(Texts(), (QStringList {QStringLiteral("Tagesordnung"), QStringLiteral("Aufgabe")}));
     EXPECT_NE(Window->GridBinding()->Item(0)->GUID(), guid);
     // A template is only read: it is neither held nor a recent document,
     // and its tasks start no synchronisation.
@@ -314,9 +317,10 @@ TEST_F(DocumentRoadTest, APlainSaveAsksBeforeOverwritingAChangedFile)
     Answers = {mrNo};
     EXPECT_FALSE(Window->SaveDocument(false, QString()));
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_EQ(Messages[0], QStringLiteral("Die Datei \"Zeit.mnkt\" ist unter Umständen von einem anderen Benutzer "
-                                          "geändert worden,  seit Sie zum letzten Mal gespeichert haben.||Möchten Sie "
-                                          "dennoch speichern und die Änderungen überschreiben?"));
+    EXPECT_EQ(Messages[0],
+              QStringLiteral("Die Datei \"Zeit.mnkt\" ist unter Umständen von einem anderen Benutzer "
+                             "geändert worden,  seit Sie zum letzten Mal gespeichert haben.||Möchten Sie "
+                             "dennoch speichern und die Änderungen überschreiben?"));
     EXPECT_EQ(MessageTypes[0], mtWarning);
     EXPECT_EQ(Bytes(fileName), theirs);
     EXPECT_TRUE(Window->GetIsDirty());
@@ -338,10 +342,12 @@ TEST_F(DocumentRoadTest, ParticipantsWithMailAndInitialsAreStoredAsContactsOnce)
         const char *Initials;
         const char *EMail;
     };
+    // clang-format off
     const Participant participants[] = {
         {"AB", "ab@example.org"}, {"x/y\\z", "xyz@example.org"}, {"CD", ""}, {"", "leer@example.org"},
         {"Gruppe=1;[a]", "g@example.org"},
     };
+    // clang-format on
     TMinutesData document;
     AddItem(document, QStringLiteral("a"));
     for (const Participant &p : participants) {
@@ -355,7 +361,7 @@ TEST_F(DocumentRoadTest, ParticipantsWithMailAndInitialsAreStoredAsContactsOnce)
     TRegistryIniFile *settings = SettingsStore();
     QStringList stored = settings->ReadSection(QStringLiteral("Contacts"));
     stored.sort();
-    EXPECT_EQ(stored, (QStringList{QStringLiteral("AB"), QStringLiteral("Gruppe=1;[a]"), QStringLiteral("x/y\\z")}));
+    EXPECT_EQ(stored, (QStringList {QStringLiteral("AB"), QStringLiteral("Gruppe=1;[a]"), QStringLiteral("x/y\\z")}));
     TMemoryStream stream;
     ASSERT_GT(settings->ReadBinaryStream(QStringLiteral("Contacts"), QStringLiteral("x/y\\z"), &stream), 0);
     stream.SetPosition(0);
@@ -384,6 +390,7 @@ TEST_F(DocumentRoadTest, IsPathInsideComparesCanonicalPathsAtAFolderBoundary)
         const char *File;
         bool Inside;
     };
+    // clang-format off
     const Case cases[] = {
         {"a/b", "a/b/x.mnkt", true},
         {"a/b/", "a/b/x.mnkt", true},
@@ -396,10 +403,12 @@ TEST_F(DocumentRoadTest, IsPathInsideComparesCanonicalPathsAtAFolderBoundary)
         {"a/b", "a/b", false},
         {"", "a/b/x.mnkt", false},
     };
+    // clang-format on
     for (const Case &c : cases) {
         // Path drops a trailing "/", which the folder keeps here.
         const QString name = QString::fromUtf8(c.Folder);
-        const QString folder = name.isEmpty() ? QString() : Path(name) + (name.endsWith(u'/') ? QStringLiteral("/") : QString());
+        const QString folder =
+            name.isEmpty() ? QString() : Path(name) + (name.endsWith(u'/') ? QStringLiteral("/") : QString());
         EXPECT_EQ(TFormMain::IsPathInside(folder, Path(QString::fromUtf8(c.File))), c.Inside)
             << c.Folder << " / " << c.File;
     }
@@ -409,7 +418,8 @@ TEST_F(DocumentRoadTest, IsPathInsideComparesCanonicalPathsAtAFolderBoundary)
 // documents; a document from the data folder shows its name alone.
 TEST_F(DocumentRoadTest, DocumentsOfTheProgramsOwnFoldersAreNoRecentDocuments)
 {
-    const QString own = WriteDocument(QStringLiteral("data/Kestrane/Viduzav/temp/Beispiel.mnkt"), {QStringLiteral("a")});
+    const QString own =
+        WriteDocument(QStringLiteral("data/Kestrane/Viduzav/temp/Beispiel.mnkt"), {QStringLiteral("a")});
     ASSERT_TRUE(Window->OpenDocument(own, false));
     EXPECT_EQ(Window->Ribbon()->DocumentName(), QStringLiteral("Beispiel.mnkt"));
     EXPECT_EQ(Window->OpenSaveSheets()->RecentDocuments()->ItemCount(0), 0);
@@ -511,7 +521,7 @@ TEST_F(DocumentRoadTest, ANewDocumentStartsFromNothingOfTheOpenOne)
     EXPECT_FALSE(Window->GetIsDirty());
     EXPECT_EQ(Window->UndoList()->UndoCount(), 1);
     EXPECT_EQ(Window->DocumentMode(), 1);
-    EXPECT_EQ(Texts(), QStringList{QString()});
+    EXPECT_EQ(Texts(), QStringList {QString()});
     EXPECT_EQ(Window->GridBinding()->Item(0)->Kind(), QString(ikObservation));
     EXPECT_EQ(Window->Ribbon()->DocumentName(), QStringLiteral("Neues Protokoll"));
     TMinutesData stored;
@@ -575,8 +585,8 @@ TEST_F(DocumentRoadTest, TheOpenAndSaveAsSheetsShareTheirLocations)
     ASSERT_EQ(backstage->ActiveTab(), Window->bvtsOpen);
     // In the sheet's layout, below its heading, from the first showing on.
     auto inLayoutOf = [sheets](TBackstageTabSheet *sheet) {
-        return sheets->LocationPanel()->parentWidget() == sheet->Frame()
-            && sheet->Frame()->layout()->indexOf(sheets->LocationPanel()) == 1;
+        return sheets->LocationPanel()->parentWidget() == sheet->Frame() &&
+            sheet->Frame()->layout()->indexOf(sheets->LocationPanel()) == 1;
     };
     EXPECT_TRUE(inLayoutOf(Window->bvtsOpen));
     EXPECT_FALSE(sheets->RecentDocumentsGroup()->isHidden());
@@ -643,7 +653,8 @@ TEST_F(DocumentRoadTest, ClicksOnTheSheetsOpenAndSaveThroughTheRoad)
     TBackstageGallery *recent = sheets->RecentDocuments();
     recent->AddItem(0, {QStringLiteral("Zuletzt.mnkt"), fileName, QIcon(), false, fileName});
     TBackstageGallery *folders = sheets->RecentPaths();
-    folders->AddItem(0, {QStringLiteral("Ablage"), Path(QStringLiteral("Ablage")), QIcon(), false, Path(QStringLiteral("Ablage"))});
+    folders->AddItem(
+        0, {QStringLiteral("Ablage"), Path(QStringLiteral("Ablage")), QIcon(), false, Path(QStringLiteral("Ablage"))});
 
     Type(QStringLiteral("x"));
     Window->ShowBackstage(true);

@@ -128,7 +128,7 @@ struct CommandCase
 {
     const char *Label;
     QStringList Texts;
-    int EditRow;                // -1: the rows below are selected instead
+    int EditRow; // -1: the rows below are selected instead
     std::vector<int> Selected;
     const char *Command;
     QStringList Expected;
@@ -137,7 +137,7 @@ struct CommandCase
     TGridMode Mode;
 };
 
-const QStringList kABC{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+const QStringList kABC {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
 
 } // namespace
 
@@ -145,8 +145,9 @@ const QStringList kABC{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral(
 // its caption, and that step undoes it whole.
 TEST_F(EditingTest, EachCommandChangesTheRowsAndRecordsOneStepWithItsCaption)
 {
-    const QStringList abcde{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-                            QStringLiteral("e")};
+    const QStringList abcde {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                             QStringLiteral("e")};
+    // clang-format off
     const CommandCase cases[] = {
         {"insert", kABC, 1, {}, "actEditInsertLine", {"a", "b", "", "c"}, "Zeile einfügen", 2, gmEdit},
         {"insert above", kABC, 1, {}, "actEditInsertLineBefore", {"a", "", "b", "c"}, "Zeile oberhalb einfügen", 1, gmEdit},
@@ -166,6 +167,7 @@ TEST_F(EditingTest, EachCommandChangesTheRowsAndRecordsOneStepWithItsCaption)
         {"clean selected", {"- x \t y *", "ok", "# z"}, -1, {0, 2}, "actEditBereinigen", {"x y", "ok", "z"}, "Bereinigen", 0, gmSelect},
         {"clean while editing", {"a", "•  b  •"}, 1, {}, "actEditBereinigen", {"a", "b"}, "Bereinigen", 1, gmEdit},
     };
+    // clang-format on
     for (const CommandCase &c : cases) {
         SCOPED_TRACE(c.Label);
         Load(c.Texts);
@@ -175,7 +177,7 @@ TEST_F(EditingTest, EachCommandChangesTheRowsAndRecordsOneStepWithItsCaption)
             Select(c.Selected);
         ASSERT_TRUE(Run(c.Command));
         EXPECT_EQ(Texts(), c.Expected);
-        EXPECT_EQ(Steps(), QStringList{QString::fromUtf8(c.Caption)});
+        EXPECT_EQ(Steps(), QStringList {QString::fromUtf8(c.Caption)});
         EXPECT_EQ(Grid()->Row(), c.CurrentRow);
         EXPECT_EQ(Grid()->GridMode(), c.Mode);
         EXPECT_TRUE(Window->GetIsDirty());
@@ -208,12 +210,12 @@ TEST_F(EditingTest, ReturnInACellInsertsALineAndCtrlReturnBreaksTheLine)
     Load(kABC);
     Edit(1);
     Key(Qt::Key_Return);
-    EXPECT_EQ(Texts(), (QStringList{"a", "b", "", "c"}));
+    EXPECT_EQ(Texts(), (QStringList {"a", "b", "", "c"}));
     EXPECT_EQ(Grid()->Row(), 2);
     QTest::keyClicks(Editor(), QStringLiteral("neu"));
     EXPECT_EQ(Item(2)->Text(), QStringLiteral("neu"));
     Key(Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_EQ(Texts(), (QStringList{"a", "b", "", "neu", "c"}));
+    EXPECT_EQ(Texts(), (QStringList {"a", "b", "", "neu", "c"}));
     EXPECT_EQ(Grid()->Row(), 2);
     QTest::keyClicks(Editor(), QStringLiteral("x"));
     Key(Qt::Key_Return, Qt::ControlModifier);
@@ -229,11 +231,11 @@ TEST_F(EditingTest, DelDeletesCharactersWhileEditingAndRowsInSelectMode)
     Edit(0);
     Editor()->moveCursor(QTextCursor::Start);
     Key(Qt::Key_Delete);
-    EXPECT_EQ(Texts(), (QStringList{"", "b", "c"}));
+    EXPECT_EQ(Texts(), (QStringList {"", "b", "c"}));
     Select({1});
     Key(Qt::Key_Delete);
-    EXPECT_EQ(Texts(), (QStringList{"", "c"}));
-    EXPECT_EQ(Steps(), (QStringList{"Text verändert", "Zeilen gelöscht"}));
+    EXPECT_EQ(Texts(), (QStringList {"", "c"}));
+    EXPECT_EQ(Steps(), (QStringList {"Text verändert", "Zeilen gelöscht"}));
 }
 
 TEST_F(EditingTest, DeletingTheOnlyRowLeavesOneEmptyRowAndAnEmptyOneStays)
@@ -241,9 +243,9 @@ TEST_F(EditingTest, DeletingTheOnlyRowLeavesOneEmptyRowAndAnEmptyOneStays)
     Load({QStringLiteral("einzig")});
     Select({0});
     ASSERT_TRUE(Run("actEditDeleteSELECTMODE"));
-    EXPECT_EQ(Texts(), QStringList{QString()});
+    EXPECT_EQ(Texts(), QStringList {QString()});
     EXPECT_EQ(Grid()->GridMode(), gmEdit);
-    EXPECT_EQ(Steps(), QStringList{QStringLiteral("Zeilen gelöscht")});
+    EXPECT_EQ(Steps(), QStringList {QStringLiteral("Zeilen gelöscht")});
 
     Select({0});
     ASSERT_TRUE(Run("actEditDeleteSELECTMODE"));
@@ -279,7 +281,7 @@ TEST_F(EditingTest, CombiningBeyondTheTextLimitWarnsAndChangesNothing)
     Load({half, half});
     Select({0, 1});
     ASSERT_TRUE(Run("actEditCombine"));
-    EXPECT_EQ(Texts(), (QStringList{half, half}));
+    EXPECT_EQ(Texts(), (QStringList {half, half}));
     EXPECT_TRUE(Steps().isEmpty());
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].contains(QStringLiteral("maximale Textlänge von 1250 Zeichen")));
@@ -299,7 +301,7 @@ TEST_F(EditingTest, AKindCommandChangesTheEditedOrTheSelectedEntriesOnce)
     ASSERT_TRUE(Run("actStyle1"));
     EXPECT_EQ(Item(0)->Kind(), QString(ikHeadline1));
     EXPECT_EQ(Item(2)->Kind(), QString(ikHeadline1));
-    EXPECT_EQ(Steps(), (QStringList{"Art auf Beschluss geändert", "Art auf Bereich geändert"}));
+    EXPECT_EQ(Steps(), (QStringList {"Art auf Beschluss geändert", "Art auf Bereich geändert"}));
 }
 
 // Ctrl+2 is the topic in minutes and the audit findings' menu in an audit
@@ -320,7 +322,7 @@ TEST_F(EditingTest, CtrlTwoAnswersOnlyForTheCommandTheDocumentModeShows)
     EXPECT_EQ(Item(0)->Kind(), QString(ikObservation));
     ASSERT_TRUE(Run("actAuditHauptabweichung"));
     EXPECT_EQ(Item(0)->Kind(), QString(ikMajorDeviation));
-    EXPECT_EQ(Steps(), QStringList{QStringLiteral("Art auf Hauptabweichung geändert")});
+    EXPECT_EQ(Steps(), QStringList {QStringLiteral("Art auf Hauptabweichung geändert")});
 }
 
 TEST_F(EditingTest, TheStatesFollowModeSelectionAndProtection)
@@ -371,6 +373,7 @@ TEST_F(EditingTest, InsertedTextIsKeptApartFromTheWordsAroundIt)
         const char *Before;
         int Start, Length;
         const char *After;
+        // clang-format off
     } cases[] = {
         {"", 0, 0, "X"},
         {"a", 1, 0, "a X"},
@@ -381,6 +384,7 @@ TEST_F(EditingTest, InsertedTextIsKeptApartFromTheWordsAroundIt)
         {"alt neu", 0, 3, "X neu"},
         {"b", 0, 0, "X b"},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Before);
         Load({QString::fromUtf8(c.Before)});
@@ -414,7 +418,7 @@ TEST_F(EditingTest, TheTimeDatesAndParticipantsAreInsertedWithTheirSteps)
     EXPECT_EQ(Window->InsertUserMenu()->actions()[0]->text(), QStringLiteral("Max Muster (MM)"));
     Window->InsertUserMenu()->actions()[0]->trigger();
     EXPECT_EQ(Item(0)->Text(), QStringLiteral("04/2031 2032 MM"));
-    EXPECT_EQ(Steps(), (QStringList{"\"04/2031\" eingefügt", "\"2032\" eingefügt", "Teilnehmer eingefügt"}));
+    EXPECT_EQ(Steps(), (QStringList {"\"04/2031\" eingefügt", "\"2032\" eingefügt", "Teilnehmer eingefügt"}));
 }
 
 // Paging through months chooses no day; a click on one inserts it.
@@ -434,7 +438,7 @@ TEST_F(EditingTest, TheCalendarInsertsOnlyAChosenDay)
     EXPECT_TRUE(calendar->Selection());
     EXPECT_TRUE(Item(0)->Text().contains(QStringLiteral("2")));
     EXPECT_FALSE(Window->InsertDateMenu()->isVisible());
-    EXPECT_EQ(Steps(), QStringList{QStringLiteral("Datum eingefügt")});
+    EXPECT_EQ(Steps(), QStringList {QStringLiteral("Datum eingefügt")});
 }
 
 TEST_F(EditingTest, ThePopupMenusOfferTheKindsAndTheEditorsCommands)
@@ -443,14 +447,16 @@ TEST_F(EditingTest, ThePopupMenusOfferTheKindsAndTheEditorsCommands)
     QStringList grid;
     for (QAction *action : Window->GridBinding()->GridMenu()->actions())
         grid.append(action->objectName());
-    EXPECT_EQ(grid.mid(0, 7), (QStringList{"actStyle1", "actStyle2", "actStyle3", "actStyle4", "actStyle5",
-                                           "actStyle6", "actStyle7"}));
+    EXPECT_EQ(
+        grid.mid(0, 7),
+        (QStringList {"actStyle1", "actStyle2", "actStyle3", "actStyle4", "actStyle5", "actStyle6", "actStyle7"}));
     QStringList edit;
     for (QAction *action : Window->GridBinding()->EditMenu()->actions())
         if (!action->isSeparator())
             edit.append(action->menu() ? action->text() : action->objectName());
-    EXPECT_EQ(edit, (QStringList{"actUndo", "Art des Eintrages", "actFileSave", "actEditInsertLineBefore",
-                                 "actEditInsertLine"}));
+    EXPECT_EQ(
+        edit,
+        (QStringList {"actUndo", "Art des Eintrages", "actFileSave", "actEditInsertLineBefore", "actEditInsertLine"}));
 
     auto *kindField = Window->StatusBarEx()->findChild<TStatusBarPanel *>(QStringLiteral("bbsDetails"));
     ASSERT_NE(kindField, nullptr);
@@ -472,6 +478,7 @@ TEST_F(EditingTest, ThePopupMenusOfferTheKindsAndTheEditorsCommands)
 
 TEST(CleanEntryText, TakesTheMarksOffTheEndsAndCollapsesBlanks)
 {
+    // clang-format off
     const std::pair<const char *, const char *> cases[] = {
         {"  - Punkt", "Punkt"},
         {"** wichtig **", "wichtig"},
@@ -480,6 +487,7 @@ TEST(CleanEntryText, TakesTheMarksOffTheEndsAndCollapsesBlanks)
         {"a - b", "a - b"},
         {"---", ""},
     };
+    // clang-format on
     for (const auto &[text, cleaned] : cases)
         EXPECT_EQ(TFormMain::CleanEntryText(QString::fromUtf8(text)), QString::fromUtf8(cleaned)) << text;
 }
@@ -507,7 +515,7 @@ TEST_F(EditingTest, PastedEntriesReplaceTheSelectionAndGetNewGuidsBesideTheirOri
     EXPECT_TRUE(Steps().isEmpty());
     Select({3});
     Key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Texts(), (QStringList{"a", "b", "c", "a", "b"}));
+    EXPECT_EQ(Texts(), (QStringList {"a", "b", "c", "a", "b"}));
     EXPECT_EQ(Item(3)->Owner(), QStringLiteral("AB"));
     EXPECT_NE(Item(3)->GUID(), guidA);
     EXPECT_EQ(Grid()->GridMode(), gmSelect);
@@ -516,17 +524,17 @@ TEST_F(EditingTest, PastedEntriesReplaceTheSelectionAndGetNewGuidsBesideTheirOri
 
     Select({0});
     Key(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(Texts(), (QStringList{"b", "c", "a", "b"}));
+    EXPECT_EQ(Texts(), (QStringList {"b", "c", "a", "b"}));
     EXPECT_EQ(Grid()->GridMode(), gmEdit);
     Edit(1);
     Editor()->moveCursor(QTextCursor::End);
     ASSERT_TRUE(Run("actEditInsertLine")); // an empty line gives its place
     Key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Texts(), (QStringList{"b", "c", "a", "a", "b"}));
+    EXPECT_EQ(Texts(), (QStringList {"b", "c", "a", "a", "b"}));
     EXPECT_EQ(Item(2)->GUID(), guidA);
-    EXPECT_EQ(Steps(), (QStringList{"Zeilen einfügen", "Zeilen ausschneiden", "Zeile einfügen", "Zeilen einfügen"}));
+    EXPECT_EQ(Steps(), (QStringList {"Zeilen einfügen", "Zeilen ausschneiden", "Zeile einfügen", "Zeilen einfügen"}));
     Undo()->DoUndo(1);
-    EXPECT_EQ(Texts(), (QStringList{"b", "c", "", "a", "b"}));
+    EXPECT_EQ(Texts(), (QStringList {"b", "c", "", "a", "b"}));
 }
 
 TEST_F(EditingTest, TextIsPastedIntoTheCellOrAsOneEntryPerLine)
@@ -542,13 +550,14 @@ TEST_F(EditingTest, TextIsPastedIntoTheCellOrAsOneEntryPerLine)
     Clipboard::SetAsText(QStringLiteral("eins\r\nzwei\n"));
     Select({2});
     Key(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(Texts(), (QStringList{"a", "bneu", "eins", "zwei"}));
+    EXPECT_EQ(Texts(), (QStringList {"a", "bneu", "eins", "zwei"}));
     EXPECT_EQ(Item(2)->Kind(), QString(ikFinding));
     Edit(0);
     ASSERT_TRUE(Run("actClipboardPasteAsItems"));
-    EXPECT_EQ(Texts(), (QStringList{"eins", "zwei", "a", "bneu", "eins", "zwei"}));
-    EXPECT_EQ(Steps(), (QStringList{"Text einfügen", "Zeilen aus Zwischenablage einfügen",
-                                    "Zeilen aus Zwischenablage einfügen"}));
+    EXPECT_EQ(Texts(), (QStringList {"eins", "zwei", "a", "bneu", "eins", "zwei"}));
+    EXPECT_EQ(
+        Steps(),
+        (QStringList {"Text einfügen", "Zeilen aus Zwischenablage einfügen", "Zeilen aus Zwischenablage einfügen"}));
 }
 
 // What lies under the program's format comes from any program: bytes that
@@ -556,11 +565,13 @@ TEST_F(EditingTest, TextIsPastedIntoTheCellOrAsOneEntryPerLine)
 TEST_F(EditingTest, ADamagedClipboardPayloadIsReportedAndChangesNothing)
 {
     Load(kABC);
+    // clang-format off
     const std::pair<const char *, QByteArray> payloads[] = {
         {"garbage", QByteArray("\x05\x00\x00\x00garbage")},
         {"empty", QByteArray()},
         {"huge count", QByteArray("\x00\x00\x00\x00\xff\xff\xff\x7f", 8)},
     };
+    // clang-format on
     for (const auto &[label, bytes] : payloads) {
         SCOPED_TRACE(label);
         Messages.clear();
@@ -618,8 +629,8 @@ TEST_F(SearchTest, FindsEveryFieldWithoutRegardToCaseAndGoesToTheChosenOne)
     EXPECT_FALSE(Window->SearchPanel()->isHidden());
     EXPECT_EQ(Window->SearchEdit()->maxLength(), 50);
     EXPECT_TRUE(Window->SearchResultsShown());
-    EXPECT_EQ(Results(), (QStringList{"Das Budget steht [WAS?]", "BUDGET geprüft [STATUS/KOMMENTAR]",
-                                      "budgetgruppe [WER?]"}));
+    EXPECT_EQ(Results(),
+              (QStringList {"Das Budget steht [WAS?]", "BUDGET geprüft [STATUS/KOMMENTAR]", "budgetgruppe [WER?]"}));
     Choose(2);
     EXPECT_EQ(Grid()->Row(), 2);
     EXPECT_EQ(Grid()->Col(), 3);
@@ -643,9 +654,10 @@ TEST_F(SearchTest, TheSnippetIsCutAroundTheHitInTheOriginalText)
     Load({before + QStringLiteral("Ziel") + after, QStringLiteral("ziel")});
     Search(QStringLiteral("ZIEL"));
     const qsizetype hit = before.size();
-    EXPECT_EQ(Results(), (QStringList{QStringLiteral("...") + before.mid(hit - 40) + QStringLiteral("Ziel")
-                                          + after.left(40) + QStringLiteral("... [WAS?]"),
-                                      QStringLiteral("ziel [WAS?]")}));
+    EXPECT_EQ(Results(),
+              (QStringList {QStringLiteral("...") + before.mid(hit - 40) + QStringLiteral("Ziel") + after.left(40) +
+                                QStringLiteral("... [WAS?]"),
+                            QStringLiteral("ziel [WAS?]")}));
 }
 
 TEST_F(SearchTest, NothingFoundSaysSoAndAnEmptyTextSearchesNothing)
@@ -655,7 +667,7 @@ TEST_F(SearchTest, NothingFoundSaysSoAndAnEmptyTextSearchesNothing)
     EXPECT_TRUE(Results().isEmpty());
     EXPECT_FALSE(Window->SearchResultsShown());
     Search(QStringLiteral("xyz"));
-    EXPECT_EQ(Results(), QStringList{QStringLiteral("Suchbegriff wurde nicht gefunden...")});
+    EXPECT_EQ(Results(), QStringList {QStringLiteral("Suchbegriff wurde nicht gefunden...")});
     const int row = Grid()->Row();
     Choose(0);
     EXPECT_EQ(Grid()->Row(), row);

@@ -1,24 +1,24 @@
 #include "GridFixture.h"
 #include "ShellFixture.h"
 
-#include "rtl/Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
 #include "Kestrane.Viduzav.Application.h"
-#include "rtl/Threads.h"
 #include "crash/CrashReporter.h"
 #include "log/LogSessions.h"
+#include "rtl/Classes.h"
+#include "rtl/Threads.h"
 #include "testing/LimitedRoom.h"
 #include "ui/ActionList.h"
 #include "ui/BackstageView.h"
 #include "ui/ControlHelp.h"
-#include "ui/UISuiteStrings.h"
 #include "ui/HeaderControl.h"
 #include "ui/Ribbon.h"
 #include "ui/RibbonGroup.h"
+#include "ui/UISuiteStrings.h"
 #include "ui/ZoomTrackBar.h"
 
 #include <QDir>
@@ -91,7 +91,7 @@ public:
         Terminate();
         WaitFor();
     }
-    std::atomic<int> Calls{0};
+    std::atomic<int> Calls {0};
 
 protected:
     void Execute() override
@@ -124,7 +124,8 @@ TEST_F(FormMainTest, StartsWithTheDocumentOfTheCommandLine)
     EXPECT_FALSE(window->GetIsDirty());
     EXPECT_FALSE(window->IsStarting());
     EXPECT_EQ(window->Ribbon()->DocumentName(), fileName);
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral("Kestrane Viduzav - Besprechungen einfach dokumentieren")));
+    EXPECT_TRUE(
+        window->windowTitle().endsWith(QStringLiteral("Kestrane Viduzav - Besprechungen einfach dokumentieren")));
     EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
     FreeWindows();
     EXPECT_EQ(FormMain, nullptr);
@@ -140,13 +141,15 @@ TEST_F(FormMainTest, SwitchesAreNeverOpenedAsDocuments)
         bool Viewer;
         QString Opened;
     };
+    // clang-format off
     const Case cases[] = {
         {{QStringLiteral("-READER")}, true, QString()},
         {{QStringLiteral("-EDITOR")}, false, QString()},
         {{QStringLiteral("-READER"), fileName}, true, fileName},
     };
+    // clang-format on
     for (const Case &c : cases) {
-        CommandLine::SetArguments(QStringList{QStringLiteral("Kestrane.Viduzav")} + c.Args);
+        CommandLine::SetArguments(QStringList {QStringLiteral("Kestrane.Viduzav")} + c.Args);
         Messages.clear();
         TFormMain window;
         const std::string label = c.Args.join(u' ').toStdString();
@@ -181,8 +184,8 @@ TEST_F(FormMainTest, AnUnreadableDocumentArgumentIsReportedAndANewDocumentFollow
     CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav"), bad.fileName()});
     TFormMain window;
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Die Protokolldatei|") + bad.fileName()
-                                       + QStringLiteral("|kann nicht geöffnet werden:||")))
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Die Protokolldatei|") + bad.fileName() +
+                                       QStringLiteral("|kann nicht geöffnet werden:||")))
         << Messages[0].toStdString();
     EXPECT_EQ(window.Filename(), QString());
     EXPECT_EQ(window.Grid()->RowCount(), 1);
@@ -211,8 +214,9 @@ TEST_F(FormMainTest, CloseQueryAsksWithItsTextAndKeepsTheWindowWhenSavingFails)
     Answers = {mrCancel};
     EXPECT_FALSE(window.close());
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_EQ(Messages[0],
-              QStringLiteral("Protokoll|Neues Protokoll.mnkt|wurde bearbeitet.||Möchten Sie die Änderungen speichern?"));
+    EXPECT_EQ(
+        Messages[0],
+        QStringLiteral("Protokoll|Neues Protokoll.mnkt|wurde bearbeitet.||Möchten Sie die Änderungen speichern?"));
     EXPECT_EQ(MessageTypes[0], mtConfirmation);
 
     // Yes, then the save dialog is cancelled: the window stays, modified.
@@ -255,9 +259,7 @@ TEST_F(FormMainTest, SavingAndSnapshotsKeepTheHeaderDataAndParticipants)
     const QString fileName = Path(QStringLiteral("Kopf.mnkt"));
     original.SaveToFile(fileName);
 
-    auto typeInto = [](TFormMain &window) {
-        window.Grid()->InplaceEditor()->insertPlainText(QStringLiteral("x"));
-    };
+    auto typeInto = [](TFormMain &window) { window.Grid()->InplaceEditor()->insertPlainText(QStringLiteral("x")); };
     auto closeBackstage = [](TFormMain &window) {
         window.SetIsDirty(true);
         window.GetBackstageView()->ShowView();
@@ -269,6 +271,7 @@ TEST_F(FormMainTest, SavingAndSnapshotsKeepTheHeaderDataAndParticipants)
         const char *Name;
         std::function<void(TFormMain &, TMinutesData &)> Run;
     };
+    // clang-format off
     const Case cases[] = {
         {"plain save",
          [&](TFormMain &w, TMinutesData &r) {
@@ -317,6 +320,7 @@ TEST_F(FormMainTest, SavingAndSnapshotsKeepTheHeaderDataAndParticipants)
              r.LoadFromFile(Path(QStringLiteral("Kopie.mnkt")));
          }},
     };
+    // clang-format on
     for (const Case &c : cases) {
         original.SaveToFile(fileName);
         QFile::remove(Path(QStringLiteral("Kopf(1).mnkt")));
@@ -336,7 +340,7 @@ TEST_F(FormMainTest, SavingAndSnapshotsKeepTheHeaderDataAndParticipants)
         QStringList participants;
         for (int i = 0; i < result.Contacts()->Count(); ++i)
             participants << result.Contacts()->Items(i)->DisplayName();
-        EXPECT_EQ(participants, QStringList{QStringLiteral("Anna Berg (AB)")}) << c.Name;
+        EXPECT_EQ(participants, QStringList {QStringLiteral("Anna Berg (AB)")}) << c.Name;
         EXPECT_TRUE(result.Items()->Count() == 1 && result.Items()->Items(0)->Text().contains(QStringLiteral("alt")))
             << c.Name;
     }
@@ -356,8 +360,8 @@ TEST_F(FormMainTest, AFailedSaveIsReportedAndKeepsTheDocumentModified)
     editor->selectAll();
     editor->insertPlainText(QStringLiteral("neu"));
     ASSERT_TRUE(window.GetIsDirty());
-    const QString failure = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: Die Datei ist zu groß.")
-                                .arg(fileName);
+    const QString failure =
+        QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: Die Datei ist zu groß.").arg(fileName);
     {
         LimitedRoom::TProcessFileSizeLimit full(0);
         window.Action(QStringLiteral("actFileSave"))->trigger();
@@ -396,7 +400,8 @@ TEST_F(FormMainTest, TheRibbonsOwnTextsAreInTheInterfaceLanguage)
 {
     UISuiteStrings::SetText(QStringLiteral("dxSBAR_RIBBON_MINIMIZERIBBON"), QString());
     TFormMain window;
-    EXPECT_EQ(UISuiteStrings::Text(QStringLiteral("dxSBAR_RIBBON_MINIMIZERIBBON")), QStringLiteral("Menüband zuklappen"));
+    EXPECT_EQ(UISuiteStrings::Text(QStringLiteral("dxSBAR_RIBBON_MINIMIZERIBBON")),
+              QStringLiteral("Menüband zuklappen"));
     EXPECT_EQ(UISuiteStrings::Text(QStringLiteral("dxSBAR_RIBBONDISPLAYOPTIONS_SHOWTABSANDCOMMANDS_DESCRIPTION")),
               QStringLiteral("Zeigt die Registerkarten und Befehle des Menübands ständig an."));
     EXPECT_EQ(window.Ribbon()->CreateContextMenu()->actions().value(0)->text(), QStringLiteral("Menüband zuklappen"));
@@ -429,11 +434,12 @@ TEST_F(FormMainTest, RibbonAndBackstageCarryTheirCaptionsAndLaterCommandsAreDisa
     };
     EXPECT_EQ(window.dxTabMain->Caption(), QStringLiteral("START"));
     EXPECT_EQ(captions(window.dxTabMain).mid(0, 3),
-              (QStringList{QStringLiteral("Zwischenablage"), QStringLiteral("Einträge"), QStringLiteral("Art des Eintrages")}));
+              (QStringList {QStringLiteral("Zwischenablage"), QStringLiteral("Einträge"),
+                            QStringLiteral("Art des Eintrages")}));
     EXPECT_EQ(window.dxTabMain->Groups().size(), 4);
     EXPECT_EQ(captions(window.dxTabTools).mid(0, 4),
-              (QStringList{QStringLiteral("Protokoll"), QStringLiteral("Einfügen"), QStringLiteral("Werkzeuge"),
-                           QStringLiteral("Unterstützung")}));
+              (QStringList {QStringLiteral("Protokoll"), QStringLiteral("Einfügen"), QStringLiteral("Werkzeuge"),
+                            QStringLiteral("Unterstützung")}));
     EXPECT_EQ(captions(window.dxTabAufgaben).value(0), QStringLiteral("Aufgaben"));
     EXPECT_EQ(window.Ribbon()->ApplicationButton()->text(), QStringLiteral("DATEI"));
     EXPECT_EQ(window.dxTabTools->KeyTip(), QStringLiteral("X"));
@@ -441,15 +447,17 @@ TEST_F(FormMainTest, RibbonAndBackstageCarryTheirCaptionsAndLaterCommandsAreDisa
     QStringList sheets;
     for (TBackstageTabSheet *sheet : window.GetBackstageView()->Tabs())
         sheets.append(sheet->Caption());
-    EXPECT_EQ(sheets.join(u','), QStringLiteral("Besprechung,Statistik,Neu,Öffnen,Speichern,Speichern unter,"
-                                                "Exportieren,Verteilen,Drucken,Support"));
+    EXPECT_EQ(sheets.join(u','),
+              QStringLiteral("Besprechung,Statistik,Neu,Öffnen,Speichern,Speichern unter,"
+                             "Exportieren,Verteilen,Drucken,Support"));
 
     // The window is built with its commands' states settled: the first idle
     // update changes none of them (each change would make every control that
     // shows the command lay itself out again before the first paint).
     QStringList changed;
     for (QAction *action : window.Actions()->Actions())
-        QObject::connect(action, &QAction::changed, &window, [&changed, action] { changed.append(action->objectName()); });
+        QObject::connect(action, &QAction::changed, &window,
+                         [&changed, action] { changed.append(action->objectName()); });
     window.Actions()->UpdateActions();
     EXPECT_TRUE(changed.isEmpty()) << changed.join(u',').toStdString();
     EXPECT_TRUE(window.Action(QStringLiteral("actEditInsertLine"))->isEnabled());
@@ -608,10 +616,11 @@ TEST_F(FormMainTest, CrashBackupBesideTheSavedDocumentWithItsHistory)
     ASSERT_EQ(saved.Items()->Count(), 1);
     EXPECT_EQ(saved.Items()->Items(0)->Text(), QStringLiteral("neu"));
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_EQ(Messages[0], QStringLiteral("Es ist ein unerwarteter Fehler \"boom\" aufgetreten.||Es wurde versucht, den "
-                                          "aktuellen Bearbeitungsstand des Protokolls als Sicherungskopie zu speichern "
-                                          "unter|")
-                               + backup + u'.');
+    EXPECT_EQ(Messages[0],
+              QStringLiteral("Es ist ein unerwarteter Fehler \"boom\" aufgetreten.||Es wurde versucht, den "
+                             "aktuellen Bearbeitungsstand des Protokolls als Sicherungskopie zu speichern "
+                             "unter|") +
+                  backup + u'.');
 }
 
 // The history holds a copy of the document for every step, so a limit that
@@ -633,7 +642,7 @@ TEST_F(FormMainTest, CrashBackupHistoryIsWrittenWholeOrNotAtAll)
     saved.LoadFromFile(Path(QStringLiteral("D(1).mnkt")));
     EXPECT_EQ(saved.Items()->Items(0)->Text(), QStringLiteral("neu"));
     EXPECT_EQ(QDir(Path(QString())).entryList({QStringLiteral("D(1)*")}, QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("D(1).mnkt")});
+              QStringList {QStringLiteral("D(1).mnkt")});
 }
 
 TEST_F(FormMainTest, CrashBackupOfANewDocumentGoesToTheDesktopUnderAFreeName)
@@ -660,7 +669,8 @@ TEST_F(FormMainTest, AnExceptionReachingTheEventLoopSavesTheChangedDocument)
     FormMain = nullptr;
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("desktop/Viduzav-Backupdatei.mnkt"))));
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Es ist ein unerwarteter Fehler \"Zugriffsverletzung\" aufgetreten.")));
+    EXPECT_TRUE(
+        Messages[0].startsWith(QStringLiteral("Es ist ein unerwarteter Fehler \"Zugriffsverletzung\" aufgetreten.")));
 }
 
 // A pipe given as the document would hold the window for good; it is
@@ -979,7 +989,9 @@ TEST_F(FormMainTest, AFatalSignalKeepsTheChangedDocumentBesideIt)
     TMemoryStream a, b;
     backup.SaveToStream(&a);
     expected.SaveToStream(&b); // with a GUID of its own
-    auto utf16 = [](const QString &text) { return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2); };
+    auto utf16 = [](const QString &text) {
+        return QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    };
     EXPECT_EQ(a.Bytes(), QByteArray(b.Bytes()).replace(utf16(expected.GUID()), utf16(backup.GUID())));
     EXPECT_EQ(backup.Items()->Items(0)->Text(), QStringLiteral("neu"));
 
@@ -998,9 +1010,10 @@ TEST_F(FormMainTest, AFatalSignalKeepsTheChangedDocumentBesideIt)
 // the desktop delivers them and land in the first entry's text.
 TEST_F(FormMainTest, TypingRightAfterTheStartGoesIntoTheFirstEntry)
 {
-    const QString fileName = WriteDocument(QStringLiteral("Start.mnkt"), {QStringLiteral("Erste"), QStringLiteral("Zweite")});
-    for (const QStringList &arguments : {QStringList{QStringLiteral("Kestrane.Viduzav")},
-                                         QStringList{QStringLiteral("Kestrane.Viduzav"), fileName}}) {
+    const QString fileName =
+        WriteDocument(QStringLiteral("Start.mnkt"), {QStringLiteral("Erste"), QStringLiteral("Zweite")});
+    for (const QStringList &arguments : {QStringList {QStringLiteral("Kestrane.Viduzav")},
+                                         QStringList {QStringLiteral("Kestrane.Viduzav"), fileName}}) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
         CommandLine::SetArguments(arguments);
         TFormMain window;

@@ -7,9 +7,9 @@
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.h"
-#include "ui/ActionList.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/OutlookMemoryBackend.h"
+#include "ui/ActionList.h"
 #include "ui/StatusBarPanels.h"
 
 #include <QAction>
@@ -181,7 +181,7 @@ TEST_F(FormMainTasksTest, RemovingTheTasksAsksFirstAndSynchronisesAfter)
     ASSERT_TRUE(remove->isEnabled());
     Answers = {mrNo};
     remove->trigger();
-    EXPECT_EQ(Messages, QStringList{QStringLiteral("Sollen alle Aufgaben aus Outlook entfernt werden?")});
+    EXPECT_EQ(Messages, QStringList {QStringLiteral("Sollen alle Aufgaben aus Outlook entfernt werden?")});
     EXPECT_EQ(Store->Tasks().size(), 1);
     EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
 

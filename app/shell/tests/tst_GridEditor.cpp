@@ -102,10 +102,7 @@ protected:
         QApplication::processEvents();
     }
 
-    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QTest::keyClick(Editor(), Qt::Key(key), mods);
-    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Editor(), Qt::Key(key), mods); }
 
     void Caret(int position)
     {
@@ -131,6 +128,7 @@ QString Repeat(const char *word, int count)
 // row is exactly as high as the text the editor shows.
 TEST_F(EditorFixture, EditorWrapsTheTextIntoTheLinesTheRowWasMeasuredWith)
 {
+    // clang-format off
     const QString texts[] = {
         QStringLiteral("kurz"),
         Repeat("Besprechung", 12),
@@ -139,6 +137,7 @@ TEST_F(EditorFixture, EditorWrapsTheTextIntoTheLinesTheRowWasMeasuredWith)
         QStringLiteral("Spalte\tmit\tTabulatoren\tdie\tweit\tlaufen\tund\tumbrechen"),
         Repeat("iii WWW", 20),
     };
+    // clang-format on
     for (const QString &text : texts) {
         SCOPED_TRACE(text.toStdString());
         Grid->HideEditor();

@@ -58,6 +58,7 @@ constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
 const Qt::KeyboardModifiers CtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
 
 // Twenty rows; every case starts in column 3.
+// clang-format off
 const KeyCase KeyCases[] = {
     {"Esc leaves selection mode", gmSelect, 5, {5, 6}, 5, Qt::Key_Escape, None, 5, gmEdit, {}, 5, 2, true},
     {"Esc in edit mode", gmEdit, 5, {}, 5, Qt::Key_Escape, None, 5, gmEdit, {}, 5, 3, false},
@@ -103,10 +104,10 @@ const KeyCase KeyCases[] = {
 
     {"Alt+Down", gmEdit, 5, {}, 5, Qt::Key_Down, Qt::AltModifier, 5, gmEdit, {}, 5, 3, false},
 };
+// clang-format on
 
 class GridKeys : public GridFixture, public ::testing::WithParamInterface<KeyCase>
-{
-};
+{};
 
 } // namespace
 
@@ -252,6 +253,7 @@ struct ClickCase
     bool fired;
 };
 
+// clang-format off
 const ClickCase ClickCases[] = {
     {"plain click leaves selection", gmSelect, 2, 3, {1, 2}, 2, 6, 4, Qt::LeftButton, None, 6, 4, gmEdit, {}, true},
     {"plain click moves the editor", gmEdit, 2, 3, {}, 2, 6, 2, Qt::LeftButton, None, 6, 2, gmEdit, {}, true},
@@ -268,10 +270,10 @@ const ClickCase ClickCases[] = {
     {"ctrl click in a list removes the last one", gmList, 8, 2, {8}, 8, 8, 3, Qt::LeftButton, Ctrl, 8, 3, gmEdit, {}, true},
     {"ctrl click in a matrix removes the last one", gmMatrix, 8, 2, {8}, 8, 8, 0, Qt::LeftButton, Ctrl, 8, 1, gmEdit, {}, true},
 };
+// clang-format on
 
 class GridClicks : public GridFixture, public ::testing::WithParamInterface<ClickCase>
-{
-};
+{};
 
 } // namespace
 
@@ -330,7 +332,7 @@ TEST_F(GridFixture, RightClickInTheEditorAsksForItsPopup)
     const TRect cell = Grid->CellRect(4, 3);
     QTest::mouseClick(Grid->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(cell.Left + 7, cell.Top + 3));
     EXPECT_EQ(Grid->InplaceRow(), 4);
-    EXPECT_EQ(popups, std::vector<TPoint>{TPoint(7, 3)});
+    EXPECT_EQ(popups, std::vector<TPoint> {TPoint(7, 3)});
 }
 
 TEST_F(GridFixture, ClickPutsTheCaretWhereTheUserClicked)
@@ -373,12 +375,12 @@ TEST_F(GridFixture, TouchOnTheFixedColumnTogglesTheRow)
 
     tap(3);
     EXPECT_EQ(Grid->GridMode(), gmSelect);
-    EXPECT_EQ(Selected(), std::set<int>{3});
+    EXPECT_EQ(Selected(), std::set<int> {3});
     EXPECT_EQ(Grid->Row(), 3);
     tap(6);
-    EXPECT_EQ(Selected(), (std::set<int>{3, 6}));
+    EXPECT_EQ(Selected(), (std::set<int> {3, 6}));
     tap(3);
-    EXPECT_EQ(Selected(), std::set<int>{6});
+    EXPECT_EQ(Selected(), std::set<int> {6});
     EXPECT_EQ(Grid->GridMode(), gmSelect);
     EXPECT_EQ(SelectionChanges, 3);
 

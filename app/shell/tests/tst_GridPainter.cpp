@@ -1,12 +1,12 @@
 #include "Kestrane.Tools.Viduzav.Grid.Painter.h"
 
-#include <QApplication>
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "SmartSkins.h"
 #include "rtl/RecordingCanvas.h"
 #include "testing/SettingsSandbox.h"
+#include <QApplication>
 
 #include <QTest>
 

@@ -6,8 +6,8 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QTest>
 #include <QRandomGenerator>
+#include <QTest>
 
 #include <algorithm>
 #include <numeric>
@@ -100,7 +100,14 @@ TEST_F(GridFixture, RemovingRowsFreesObjectsAndBadges)
 
 TEST_F(GridFixture, DeleteRowMovesTheCurrentRow)
 {
-    struct Case { int current; int deleted; int expected; int expectedId; };
+    struct Case
+    {
+        int current;
+        int deleted;
+        int expected;
+        int expectedId;
+    };
+    // clang-format off
     const Case cases[] = {
         {19, 19, 18, 18}, // the last row while current: the new last row
         {5, 10, 5, 5},    // below the current row: unchanged
@@ -108,6 +115,7 @@ TEST_F(GridFixture, DeleteRowMovesTheCurrentRow)
         {5, 5, 5, 6},     // the current row itself: the next row takes its place
         {0, 0, 0, 1},
     };
+    // clang-format on
     for (const Case &c : cases) {
         MakeGrid(6, 20);
         Grid->SetRow(c.current);
@@ -215,7 +223,7 @@ TEST_F(GridFixture, HeightsAreMeasuredOnlyForMarkedRows)
     };
     Grid->RefreshRow(7);
     Grid->UpdateHeights();
-    EXPECT_EQ(asked, std::vector<int>{7});
+    EXPECT_EQ(asked, std::vector<int> {7});
     EXPECT_EQ(Grid->RowTop(8), 7 * 20 + 30);
     EXPECT_EQ(Grid->VertScrollBar()->Range(), 19 * 20 + 30 + 10);
 
@@ -241,7 +249,10 @@ TEST_F(GridFixture, BadgesGetTheirCellAfterEachMeasurement)
 
 TEST(CellBadges, FindByClassFindsDerivedClasses)
 {
-    struct Special : RecordingBadge { using RecordingBadge::RecordingBadge; };
+    struct Special : RecordingBadge
+    {
+        using RecordingBadge::RecordingBadge;
+    };
     TCustomCellBadges badges(nullptr, nullptr);
     EXPECT_FALSE(badges.HasClass<TCellBadge>());
     badges.AddBadge(std::make_unique<TCellBadge>(1));
@@ -262,7 +273,13 @@ TEST_F(GridFixture, CellGeometry)
     EXPECT_EQ(Grid->CellRect(20, 2), TRect());
     EXPECT_EQ(Grid->CellRect(3, 6), TRect());
 
-    struct Case { int x, y; bool found; int row, col; };
+    struct Case
+    {
+        int x, y;
+        bool found;
+        int row, col;
+    };
+    // clang-format off
     const Case cases[] = {
         {0, 0, true, 0, 0},
         {59, 19, true, 0, 0},
@@ -275,6 +292,7 @@ TEST_F(GridFixture, CellGeometry)
         {-1, 10, false, -1, -1},
         {10, -1, false, -1, -1},
     };
+    // clang-format on
     for (const Case &c : cases) {
         int row = 7, col = 7;
         EXPECT_EQ(Grid->CellAtContentPos(c.x, c.y, col, row), c.found) << c.x << "," << c.y;
@@ -373,7 +391,14 @@ TEST_F(GridFixture, ColumnsAndHeader)
 
 TEST_F(GridFixture, ColWidthOptimizeRoundsHalvesToEven)
 {
-    struct Case { std::vector<int> widths; std::vector<bool> fixed; int maxWidth; std::vector<int> expected; };
+    struct Case
+    {
+        std::vector<int> widths;
+        std::vector<bool> fixed;
+        int maxWidth;
+        std::vector<int> expected;
+    };
+    // clang-format off
     const Case cases[] = {
         {{60, 1, 1}, {true, false, false}, 65, {60, 2, 2}},    // 2.5 each
         {{60, 1, 1}, {true, false, false}, 67, {60, 4, 4}},    // 3.5 each
@@ -381,6 +406,7 @@ TEST_F(GridFixture, ColWidthOptimizeRoundsHalvesToEven)
         {{0, 0, 7}, {false, false, true}, 500, {0, 0, 7}},     // nothing to share
         {{60, 80, 400, 125, 125, 200}, {true, false, false, false, false, false}, 978, {60, 79, 395, 123, 123, 197}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TSmartGrid grid;
         grid.SetColCount(int(c.widths.size()));
@@ -409,7 +435,7 @@ TEST_F(GridFixture, PaintingVisitsOnlyTheRowsInView)
         ++cells;
     };
     Grid->viewport()->repaint();
-    EXPECT_EQ(painted, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    EXPECT_EQ(painted, (std::set<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
     EXPECT_EQ(cells, 15 * 6);
     auto *badge3 = static_cast<RecordingBadge *>(Grid->RowBadges(3)->Items(0));
     ASSERT_EQ(badge3->DrawnAt.size(), 1u);
@@ -470,7 +496,7 @@ TEST_F(GridFixture, EditorFollowsTheModeAndWritesBackWhenItLeaves)
     EXPECT_EQ(BeforeEdits.back(), std::make_pair(4, 2));
     AfterEdits.clear();
     Grid->SetGridMode(gmSelect);
-    EXPECT_EQ(AfterEdits, (std::vector<std::pair<int, int>>{{4, 2}}));
+    EXPECT_EQ(AfterEdits, (std::vector<std::pair<int, int>> {{4, 2}}));
     EXPECT_FALSE(Grid->InplaceEditor()->isVisible());
     EXPECT_EQ(Grid->InplaceRow(), -1);
 
@@ -513,7 +539,7 @@ TEST_F(GridFixture, SelectCellAndJumpsPlaceTheEditorExceptInAMatrix)
         EXPECT_EQ(Grid->GridMode(), mode);
         const bool placed = mode != gmMatrix;
         using Cells = std::vector<std::pair<int, int>>;
-        const Cells expected = placed ? Cells{{6, 4}} : Cells{};
+        const Cells expected = placed ? Cells {{6, 4}} : Cells {};
         EXPECT_EQ(BeforeEdits, expected);
         EXPECT_EQ(Grid->InplaceRow(), -1);
         QTest::keyClick(Grid.get(), Qt::Key_End);
@@ -538,8 +564,7 @@ TEST_F(GridFixture, ALongGridIsMeasuredInViewFirstAndTheRestInSlices)
     Grid->OnGetRowHeight = [&](int index) {
         QElapsedTimer busy;
         busy.start();
-        while (busy.nsecsElapsed() < 50'000) {
-        }
+        while (busy.nsecsElapsed() < 50'000) {}
         const int id = Grid->RowObjects(index).As<GridItem>()->Id;
         ++measured[size_t(id)];
         return trueHeight(id);

@@ -4,10 +4,10 @@
 #include "GridFixture.h"
 #include "ShellFixture.h"
 
+#include "ImageContainer.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Grid.Painter.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
-#include "ImageContainer.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "SmartSkins.h"
 #include "os/KnownFolders.h"
@@ -116,10 +116,7 @@ int CountPixels(const QImage &image, const TRect &r, const std::function<bool(QC
     return n;
 }
 
-bool Reddish(QColor c)
-{
-    return c.red() > 150 && c.green() < 90 && c.blue() < 90;
-}
+bool Reddish(QColor c) { return c.red() > 150 && c.green() < 90 && c.blue() < 90; }
 
 } // namespace
 
@@ -174,7 +171,7 @@ TEST_F(MainGridFixture, ColumnsOfTheSameWidthsKeepTheRowsMeasured)
     };
     // Minutes again, then the audit report's widths, then Scrum minutes,
     // which keep the columns they had.
-    for (const Case &c : {Case{0, false}, Case{1, true}, Case{1, false}, Case{2, false}}) {
+    for (const Case &c : {Case {0, false}, Case {1, true}, Case {1, false}, Case {2, false}}) {
         SCOPED_TRACE(c.Kind);
         measured = 0;
         Binding->SetDocumentMode(c.Kind);
@@ -400,7 +397,6 @@ TEST_F(MainGridFixture, StoringCopiesTheRowsAndTakesTheEditorsText)
     document.Items()->Items(1)->SetText(QStringLiteral("anders"));
     EXPECT_EQ(Text(1), QStringLiteral("neu"));
 }
-
 
 // Rows are drawn from the skins' pictures: the grid's white between the rows,
 // the row's colour inside, and the current row's marker in its left cell, so

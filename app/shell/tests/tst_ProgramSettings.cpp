@@ -48,11 +48,13 @@ TEST_F(ProgramSettings, AStoredLanguageTheTablesDoNotKnowGivesTheSystemsLanguage
     {
         const char *Stored;
         QString Expected;
+        // clang-format off
     } cases[] = {
         {"EN", "EN"}, {"hu", "HU"}, {"HR", "HR"}, {"bg", "BG"}, {"TH", "TH"},
         {"xx", GetSystemLanguage()}, {"de_DE", GetSystemLanguage()}, {"Klingonisch", GetSystemLanguage()},
         {"", GetSystemLanguage()},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Stored);
         SettingsStore()->WriteString(Options::Section, Options::Language, c.Stored);
@@ -79,11 +81,12 @@ TEST_F(ProgramSettings, DamagedOrUnwritableSettingsNeverStopTheProgram)
     const struct
     {
         const char *Name;
-        QByteArray Text;          // the settings file as the case finds it
+        QByteArray Text; // the settings file as the case finds it
         std::function<void()> Break; // what keeps the folder from being written
-        bool Readable;            // the values above are read
-        bool Unwritable;          // nothing can be stored: the file stays as it was
-        bool Full = false;        // the disk is full while the window runs
+        bool Readable; // the values above are read
+        bool Unwritable; // nothing can be stored: the file stays as it was
+        bool Full = false; // the disk is full while the window runs
+        // clang-format off
     } cases[] = {
         {"binary garbage", readable + QByteArray("\x8f\xff\x01[\x00\x93]zz=\xfe\x02\n", 14), [] {}, true, false},
         {"NUL bytes", readable + QByteArray("A=1\0\0\0B=2\n", 10), [] {}, true, false},
@@ -99,6 +102,7 @@ TEST_F(ProgramSettings, DamagedOrUnwritableSettingsNeverStopTheProgram)
          [&] { QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner); }, true, !root},
         {"a full disk", readable, [] {}, true, true, true},
     };
+    // clang-format on
     auto prepare = [&](const auto &c) {
         QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::WriteOwner);
         QFile::remove(folder);
@@ -113,7 +117,12 @@ TEST_F(ProgramSettings, DamagedOrUnwritableSettingsNeverStopTheProgram)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         prepare(c);
-        EXPECT_EXIT({ StartAndClose(c.Full); ::_exit(0); }, ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(
+            {
+                StartAndClose(c.Full);
+                ::_exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -1,8 +1,8 @@
 #include "Kestrane.Tools.Viduzav.Main.SearchResult.h"
 #include "Kestrane.UI.SmartController.Lists.h"
 
-#include "rtl/RecordingCanvas.h"
 #include "SmartSkins.h"
+#include "rtl/RecordingCanvas.h"
 #include "testing/ExceptionText.h"
 #include "ui/ControlScaling.h"
 #include "ui/PopupMenu.h"
@@ -308,7 +308,8 @@ TEST(TSmartControllerExList, LongRowsFollowTheWidthAndTheSelectedRowStaysVisible
 {
     auto skin = SearchSkin();
     TListForm form(QString(), QSize(400, 150));
-    const QString long_ = QStringLiteral("Suchergebnis mit einem langen Text, der bei schmaler Liste umbricht ").repeated(3);
+    const QString long_ =
+        QStringLiteral("Suchergebnis mit einem langen Text, der bei schmaler Liste umbricht ").repeated(3);
     for (int i = 0; i < 20; ++i)
         AddResult(form.List(), skin.get(), long_)->SetCol(2);
     form.List()->Update();

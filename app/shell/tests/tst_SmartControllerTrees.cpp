@@ -70,8 +70,9 @@ TEST(SmartControllerTree, HostsOfTypeTreeGetAViewOfTheirItems)
     QStringList order;
     for (TKVTreeItem *i = form.Tree()->FirstItem(); i; i = form.Tree()->NextItem(i))
         order << i->Caption();
-    EXPECT_EQ(order, (QStringList{QStringLiteral("Page"), QStringLiteral("Header"), QStringLiteral("Footer"),
-                                  QStringLiteral("Protocol")}));
+    EXPECT_EQ(order,
+              (QStringList {QStringLiteral("Page"), QStringLiteral("Header"), QStringLiteral("Footer"),
+                            QStringLiteral("Protocol")}));
     EXPECT_EQ(form.Tree()->PrevItem(form.Item("Protocol")), form.Item("Page.Footer"));
     EXPECT_EQ(form.Tree()->PrevItem(form.Item("Page")), nullptr);
 
@@ -139,7 +140,7 @@ TEST(SmartControllerTree, CheckBoxesReachTheItemsUnlessUpdatingOrReadOnly)
 
     view->model()->setData(row, Qt::Checked, Qt::CheckStateRole);
     EXPECT_TRUE(anna->Checked());
-    EXPECT_EQ(form.CheckedItems, QList<TKVTreeItem *>{anna});
+    EXPECT_EQ(form.CheckedItems, QList<TKVTreeItem *> {anna});
 
     form.CheckedItems.clear();
     form.Tree()->BeginUpdate();
@@ -168,11 +169,13 @@ TEST(SmartControllerTree, ReadOnlyOrQuietHostsHearNoChange)
         bool ReadOnly;
         int Changes;
     };
+    // clang-format off
     const Case cases[] = {
         {"", false, 1},
         {"", true, 0},
         {"Tree.ChangeOnClick=0", false, 0},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Properties);
         TTreeForm form(QString::fromLatin1(c.Properties));
@@ -198,8 +201,9 @@ TEST(SmartControllerTree, SortedViewsOrderSiblingsBySortText)
     QStringList order;
     for (TKVTreeItem *i = form.Tree()->FirstItem(); i; i = form.Tree()->NextItem(i))
         order << i->Caption();
-    EXPECT_EQ(order, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Y"), QStringLiteral("z"),
-                                  QStringLiteral("beta")}));
+    EXPECT_EQ(
+        order,
+        (QStringList {QStringLiteral("Alpha"), QStringLiteral("Y"), QStringLiteral("z"), QStringLiteral("beta")}));
     const QModelIndex first = form.View()->model()->index(0, 0);
     EXPECT_TRUE(form.View()->isExpanded(first));
     EXPECT_EQ(first.data(Qt::UserRole).toString(), QStringLiteral("(2)"));

@@ -90,11 +90,11 @@ TEST_F(ChapterFrame, ShowsTheHeadlinesAsTwoLevelsAndNarrowsThemToTheSearchText)
         QString Shape;
     };
     const QList<Case> cases = {
-        {"bu", full},                                              // two characters filter nothing
-        {"budget", QStringLiteral("Finanzen[Budget 2031]")},        // the parent stays for its child
-        {"PERSON", QStringLiteral("Personal")},                    // without its children
-        {"  planung ", QStringLiteral("Finanzen[Planung]")},       // both sides trimmed
-        {"ärger", QString()},                                      // umlauts keep their case
+        {"bu", full}, // two characters filter nothing
+        {"budget", QStringLiteral("Finanzen[Budget 2031]")}, // the parent stays for its child
+        {"PERSON", QStringLiteral("Personal")}, // without its children
+        {"  planung ", QStringLiteral("Finanzen[Planung]")}, // both sides trimmed
+        {"ärger", QString()}, // umlauts keep their case
         {"ÄRGER", QStringLiteral("Personal[Ärger im Team]")},
         {"gibt es nicht", QString()},
     };

@@ -37,4 +37,3 @@ public:
     bool OnMainThread = true;
     TTaskItemLinkList Links;
 };
-

@@ -2,9 +2,9 @@
 
 #include "FakeSynchronizerForm.h"
 
-#include "rtl/Canvas.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
+#include "rtl/Canvas.h"
 #include "rtl/SysUtils.h"
 
 #include <QCoreApplication>
@@ -34,9 +34,9 @@ class TLinkingSubTask : public TTrackSynchronizerSubTask
 {
 public:
     explicit TLinkingSubTask(const QString &status, bool terminateAfter = false)
-        : FStatus(status), FTerminateAfter(terminateAfter)
-    {
-    }
+        : FStatus(status)
+        , FTerminateAfter(terminateAfter)
+    {}
     QString StatusText() override { return FStatus; }
     void Execute() override
     {
@@ -119,7 +119,7 @@ TEST_F(SynchronizerTest, ARunShowsItsTextsAndHandsTheLinksOfItsOwnCopyOver)
     worker->WaitFor();
 
     EXPECT_EQ(Form.Notifications,
-              (QStringList{Synchronising, QStringLiteral("eins"), QStringLiteral("zwei"), Synchronised, QString()}));
+              (QStringList {Synchronising, QStringLiteral("eins"), QStringLiteral("zwei"), Synchronised, QString()}));
     EXPECT_TRUE(Form.OnMainThread);
     EXPECT_EQ(Form.HandOvers, 1);
     ASSERT_EQ(Form.Links.Count(), 4);
@@ -140,7 +140,7 @@ TEST_F(SynchronizerTest, WithoutSubTasksTheBadgesGo)
     auto worker = Worker();
     worker->Start();
     worker->WaitFor();
-    EXPECT_EQ(Form.Notifications, (QStringList{Synchronising, Synchronised, QString()}));
+    EXPECT_EQ(Form.Notifications, (QStringList {Synchronising, Synchronised, QString()}));
     EXPECT_EQ(Form.HandOvers, 1);
     EXPECT_EQ(Form.Links.Count(), 0);
 }
@@ -157,7 +157,7 @@ TEST_F(SynchronizerTest, AStopDuringTheDelayIsNoticedAtTheFirstSubTask)
     worker->Terminate();
     worker->WaitFor();
     EXPECT_LT(clock.elapsed(), TTrackSynchronizerTaskItemsThread::StartDelayMs);
-    EXPECT_EQ(Form.Notifications, (QStringList{Synchronising, QStringLiteral("eins"), QString()}));
+    EXPECT_EQ(Form.Notifications, (QStringList {Synchronising, QStringLiteral("eins"), QString()}));
     EXPECT_EQ(Form.HandOvers, 0);
     EXPECT_TRUE(KeptTheOldLinks());
 }
@@ -191,7 +191,7 @@ TEST_F(SynchronizerTest, ASubTaskThatRaisesEndsTheRunWithoutAHandOver)
     worker->Start();
     worker->WaitFor();
     EXPECT_TRUE(worker->Finished());
-    EXPECT_EQ(Form.Notifications, (QStringList{Synchronising, QStringLiteral("raises"), QString()}));
+    EXPECT_EQ(Form.Notifications, (QStringList {Synchronising, QStringLiteral("raises"), QString()}));
     EXPECT_EQ(Form.HandOvers, 0);
     EXPECT_TRUE(KeptTheOldLinks());
 }

@@ -2,21 +2,21 @@
 
 #include "FakeSynchronizerForm.h"
 
-#include "rtl/DateUtils.h"
 #include "FrmProgressBar.h"
 #include "KV.Utils.DateTime.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "SmartComps.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/OutlookMemoryBackend.h"
+#include "rtl/DateUtils.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimeZone>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -108,6 +108,7 @@ TEST_F(OutlookTasksTest, EachTaskBecomesABadgeOfItsState)
         TTaskItemState State;
         TColor Color, ColorText;
         bool Completed, OverDue;
+        // clang-format off
     } cases[] = {
         {"open", 0, false, 0, QStringLiteral("OFFEN"), 60, tisNotDone, Yellow, Grey, false, false},
         {"complete", 100, true, Day(1), QStringLiteral("ERLEDIGT"), 70, tisDone, Green, clWhite, true, false},
@@ -120,6 +121,7 @@ TEST_F(OutlookTasksTest, EachTaskBecomesABadgeOfItsState)
         {"no due date", 0, false, OutlookConsts::NoDate, QStringLiteral("OFFEN"), 60, tisNotDone, Yellow, Grey, false,
          false},
     };
+    // clang-format on
     for (const Case &c : cases)
         AddTask(QString::fromUtf8(c.Name), c.Percent, c.Complete, c.Due);
     TTaskItemLinkList &links = ReadStates();
@@ -205,8 +207,8 @@ TEST_F(OutlookTasksTest, AClickOpensTheTaskOfTheLinksGUID)
 
     Store->InjectFault(TOutlookCall::Open, TOutlookFault::Raise);
     TOutlookTaskItemLink(guid).OpenLink();
-    EXPECT_EQ(Messages, QStringList{QStringLiteral("MS Outlook wurde auf diesem Rechner nicht gefunden.")});
-    EXPECT_EQ(MessageTypes, QList<TMsgDlgType>{mtError});
+    EXPECT_EQ(Messages, QStringList {QStringLiteral("MS Outlook wurde auf diesem Rechner nicht gefunden.")});
+    EXPECT_EQ(MessageTypes, QList<TMsgDlgType> {mtError});
 
     Store->ClearFaults();
     Store->InjectFault(TOutlookCall::Display, TOutlookFault::Raise);
@@ -258,7 +260,7 @@ TEST_F(OutlookTasksTest, RemovingTellsWhyItStopped)
     owner.show();
     Store->InjectFault(TOutlookCall::Open, TOutlookFault::Raise, 1);
     RemoveOutlookTasks(&owner, Entries);
-    EXPECT_EQ(Messages, QStringList{QStringLiteral("MS Outlook wurde auf diesem Rechner nicht gefunden.")});
+    EXPECT_EQ(Messages, QStringList {QStringLiteral("MS Outlook wurde auf diesem Rechner nicht gefunden.")});
     EXPECT_EQ(Store->Tasks().size(), 2);
 
     Messages.clear();

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(CrashBackupTest, EveryFatalSignalWritesThePreparedBytesAndStillEndsTheProgram)
 {
-    const QList<QByteArray> pieces{QByteArray("Kopf-"), QByteArray(70000, 'x'), QByteArray("-Ende und Rest")};
+    const QList<QByteArray> pieces {QByteArray("Kopf-"), QByteArray(70000, 'x'), QByteArray("-Ende und Rest")};
     const QByteArray expected = pieces[0] + pieces[1] + QByteArray("-Ende");
     for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
         SCOPED_TRACE(signal);

@@ -2,7 +2,6 @@
 
 #include "rtl/SysUtils.h"
 
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +30,7 @@ TEST(CrashReporter, ExceptionFromAnEventReachesTheHandlerOnce)
     QEvent event(QEvent::User);
     // The application's notify delivers every event inside this guard.
     EXPECT_FALSE(CrashReporter::GuardedCall([&] { return thrower.event(&event); }));
-    EXPECT_EQ(seen, QStringList{QStringLiteral("Zugriffsverletzung")});
+    EXPECT_EQ(seen, QStringList {QStringLiteral("Zugriffsverletzung")});
     QEvent other(QEvent::None);
     EXPECT_TRUE(CrashReporter::GuardedCall([&] { return true; }));
     CrashReporter::SetOnException(nullptr);
@@ -40,7 +39,8 @@ TEST(CrashReporter, ExceptionFromAnEventReachesTheHandlerOnce)
 TEST(CrashReporter, MessagesOfEveryKindOfException)
 {
     using CrashReporter::ExceptionMessage;
-    EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(Exception(QStringLiteral("Fehler ä")))), QStringLiteral("Fehler ä"));
+    EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(Exception(QStringLiteral("Fehler ä")))),
+              QStringLiteral("Fehler ä"));
     EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(std::runtime_error("boom"))), QStringLiteral("boom"));
     EXPECT_EQ(ExceptionMessage(std::make_exception_ptr(42)), QStringLiteral("unknown exception"));
     EXPECT_FALSE(ExceptionMessage(nullptr).isEmpty());

@@ -10,7 +10,8 @@
 // so tests can make catalogs of their own.
 inline QByteArray WriteMo(const QList<QPair<QString, QString>> &messages, bool bigEndian = false)
 {
-    QList<QPair<QByteArray, QByteArray>> entries = {{QByteArray(), QByteArray("Content-Type: text/plain; charset=UTF-8\n")}};
+    QList<QPair<QByteArray, QByteArray>> entries = {
+        {QByteArray(), QByteArray("Content-Type: text/plain; charset=UTF-8\n")}};
     for (const auto &m : messages)
         entries.append({m.first.toUtf8(), m.second.toUtf8()});
     const quint32 n = quint32(entries.size());

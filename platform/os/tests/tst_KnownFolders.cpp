@@ -13,7 +13,8 @@ namespace {
 
 int ModeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);

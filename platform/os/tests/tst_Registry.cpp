@@ -30,7 +30,9 @@ protected:
 
 TEST_F(RegistryTest, ValuesOfEveryKindSurviveAReopenedStore)
 {
-    const QByteArray binary("\x00\x01\xff\x80" "@ByteArray(x)\n", 18);
+    const QByteArray binary("\x00\x01\xff\x80"
+                            "@ByteArray(x)\n",
+                            18);
     {
         TRegistryIniFile ini(kKey);
         ini.WriteString("Options", "Language", "EN");
@@ -70,21 +72,21 @@ TEST_F(RegistryTest, NamesCompareWithoutRegardToCaseAndKeepTheirFirstSpelling)
 
     EXPECT_EQ(ini.ReadInteger("oPtIoNs", "views.zoom.level", 0), 4);
     EXPECT_TRUE(ini.ValueExists("OPTIONS", "language"));
-    EXPECT_EQ(ini.ReadSections(), QStringList{"Options"});
-    EXPECT_EQ(ini.ReadSection("Options"), (QStringList{"Language", "Views.Zoom.Level"}));
+    EXPECT_EQ(ini.ReadSections(), QStringList {"Options"});
+    EXPECT_EQ(ini.ReadSection("Options"), (QStringList {"Language", "Views.Zoom.Level"}));
 
     // The key path itself is found in any letter case as well.
     TRegistryIniFile other(QStringLiteral("\\SOFTWARE\\kestrane\\VIDUZAV"));
     EXPECT_EQ(other.ReadString("Options", "Language", ""), "FR");
-    EXPECT_EQ(QDir(FSandbox.Path("user")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Kestrane"});
+    EXPECT_EQ(QDir(FSandbox.Path("user")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList {"Kestrane"});
 }
 
 TEST_F(RegistryTest, NamesFromOutsideAreStoredAsTheyAre)
 {
     // Initials from documents and file paths become value names; separators
     // must not turn them into groups, and nothing must be lost or merged.
-    const QStringList names = {"A/B", "C:\\x\\y", "50%", "%2F", "", "@", "a=b;c", "[x]", " lead ", "Ümlaut ß",
-                               "#c", "General", "x,y"};
+    const QStringList names = {"A/B", "C:\\x\\y", "50%",      "%2F", "",        "@",  "a=b;c",
+                               "[x]", " lead ",   "Ümlaut ß", "#c",  "General", "x,y"};
     TRegistryIniFile ini(kKey);
     for (int i = 0; i < names.size(); ++i)
         ini.WriteInteger("Contacts", names.at(i), i + 1);
@@ -97,12 +99,12 @@ TEST_F(RegistryTest, NamesFromOutsideAreStoredAsTheyAre)
     stored.sort();
     expected.sort();
     EXPECT_EQ(stored, expected);
-    EXPECT_EQ(reread.ReadSections(), QStringList{"Contacts"});
+    EXPECT_EQ(reread.ReadSections(), QStringList {"Contacts"});
 
     // A slash inside a section name is no key separator either.
     reread.WriteInteger("Odd/Section", "x", 1);
     EXPECT_EQ(TRegistryIniFile(kKey).ReadInteger("odd/section", "X", 0), 1);
-    EXPECT_EQ(reread.ReadSections(), (QStringList{"Contacts", "Odd/Section"}));
+    EXPECT_EQ(reread.ReadSections(), (QStringList {"Contacts", "Odd/Section"}));
 }
 
 TEST_F(RegistryTest, MissingOrMistypedValuesGiveTheDefault)
@@ -145,9 +147,9 @@ TEST_F(RegistryTest, EraseSectionAndDeleteKeyRemoveOnlyWhatTheyName)
     EXPECT_FALSE(ini.SectionExists("RecentDocuments"));
     EXPECT_FALSE(ini.ValueExists("RecentDocuments\\Sub", "x"));
     ini.DeleteKey("RecentPaths", "0");
-    EXPECT_EQ(ini.ReadSection("RecentPaths"), QStringList{"1"});
+    EXPECT_EQ(ini.ReadSection("RecentPaths"), QStringList {"1"});
     ini.EraseSection("");
-    EXPECT_EQ(ini.ReadSections(), QStringList{"RecentPaths"});
+    EXPECT_EQ(ini.ReadSections(), QStringList {"RecentPaths"});
 
     TRegistry reg;
     ASSERT_TRUE(reg.OpenKey(kKey, false));
@@ -163,7 +165,8 @@ TEST_F(RegistryTest, MachineScopeIsASeparateReadOnlyFile)
     EXPECT_FALSE(missing.OpenKeyReadOnly(kKey));
 
     // An administrator writes the system file by hand.
-    ASSERT_TRUE(FSandbox.WriteSettingsFile("[General]\nEnterprisePath=/srv/company\nEnterprisePath.templates=/srv/t, more\n", HKEY_LOCAL_MACHINE));
+    ASSERT_TRUE(FSandbox.WriteSettingsFile(
+        "[General]\nEnterprisePath=/srv/company\nEnterprisePath.templates=/srv/t, more\n", HKEY_LOCAL_MACHINE));
     TRegistry reg(KEY_READ);
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(reg.OpenKeyReadOnly(kKey));
@@ -198,6 +201,7 @@ TEST_F(RegistryTest, ADamagedFileIsReadAsFarAsItGoesAndWrittenWholeByTheNextWrit
     {
         const char *Name;
         QByteArray Text;
+        // clang-format off
     } cases[] = {
         {"binary garbage", QByteArray("\x8f\xff\x01[\x00\x93]zz=\xfe\x02\n", 14) + "[Options]\nLanguage=EN\n"},
         {"NUL bytes", QByteArray("[Options]\nLanguage=EN\nA=1\0\0\0B=2\n", 32)},
@@ -206,6 +210,7 @@ TEST_F(RegistryTest, ADamagedFileIsReadAsFarAsItGoesAndWrittenWholeByTheNextWrit
         {"unterminated section with values", "[Options]\nLanguage=EN\n[Opt\nX=1\n"},
         {"UTF-16", QByteArray("\xff\xfe", 2) + QByteArray(reinterpret_cast<const char *>(u"[Options]\nLanguage=EN\n"), 44)},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(FSandbox.WriteSettingsFile(c.Text));
@@ -238,6 +243,7 @@ TEST_F(RegistryTest, AStoreThatCannotBeWrittenRaisesEachTimeAndRecovers)
         std::function<void()> Mend;
         const char *Reason;
         bool Full = false;
+        // clang-format off
     } cases[] = {
         {"a file where the folder belongs",
          [&] { QDir(folder).removeRecursively(); QFile f(folder); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); },
@@ -246,6 +252,7 @@ TEST_F(RegistryTest, AStoreThatCannotBeWrittenRaisesEachTimeAndRecovers)
          [&] { QDir(file).removeRecursively(); }, "An seiner Stelle steht ein Ordner"},
         {"a full disk", [] {}, [] {}, "Nicht genügend Speicherplatz", true},
     };
+    // clang-format on
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         QDir().mkpath(folder);
@@ -312,8 +319,9 @@ TEST_F(RegistryTest, AnUpdateHoldsItsWritesUntilItEnds)
     ini.WriteInteger("Options", "Views.Zoom.Level", 0);
     {
         TFileSizeLimit full(16);
-        EXPECT_TRUE(MessageOf([&] { ini.EndUpdate(); })
-                        .startsWith("ERegistryException: Failed to set data for 'Views.Zoom.Level': "));
+        EXPECT_TRUE(MessageOf([&] {
+                        ini.EndUpdate();
+                    }).startsWith("ERegistryException: Failed to set data for 'Views.Zoom.Level': "));
     }
     EXPECT_TRUE(FSandbox.ReadSettingsFile().contains("Views.Zoom.Level=4\n"));
     EXPECT_NO_THROW(ini.WriteInteger("Options", "Views.Zoom.Level", 2));

@@ -12,8 +12,11 @@ namespace {
 // Every folder and the command line that a sandbox replaces, as they are now.
 QStringList Redirections()
 {
-    return {RegistryStore::RootFolder(HKEY_CURRENT_USER), RegistryStore::RootFolder(HKEY_LOCAL_MACHINE),
-            KnownFolders::UserDataFolder(), KnownFolders::DesktopFolder(), KnownFolders::UserTempFolder(),
+    return {RegistryStore::RootFolder(HKEY_CURRENT_USER),
+            RegistryStore::RootFolder(HKEY_LOCAL_MACHINE),
+            KnownFolders::UserDataFolder(),
+            KnownFolders::DesktopFolder(),
+            KnownFolders::UserTempFolder(),
             CommandLine::Arguments().join(QLatin1Char('|'))};
 }
 
@@ -23,8 +26,9 @@ TEST(SettingsSandbox, PointsTheUsersFoldersInsideAndStartsWithoutArguments)
 {
     TSettingsSandbox sandbox;
     ASSERT_TRUE(sandbox.IsValid());
-    EXPECT_EQ(Redirections(), (QStringList{sandbox.Path("user"), sandbox.Path("machine"), sandbox.Path("data/"),
-                                           sandbox.Path("desktop/"), sandbox.Path("temp/"), "Kestrane.Viduzav"}));
+    EXPECT_EQ(Redirections(),
+              (QStringList {sandbox.Path("user"), sandbox.Path("machine"), sandbox.Path("data/"),
+                            sandbox.Path("desktop/"), sandbox.Path("temp/"), "Kestrane.Viduzav"}));
     for (const char *folder : {"user", "machine", "data", "desktop", "temp"})
         EXPECT_TRUE(QFileInfo(sandbox.Path(folder)).isDir()) << folder;
 
@@ -58,8 +62,7 @@ TEST(SettingsSandbox, PutsBackWhatItReplacedHoweverTheTestEnds)
         const QStringList outside = Redirections();
         try {
             ending();
-        } catch (const std::runtime_error &) {
-        }
+        } catch (const std::runtime_error &) {}
         EXPECT_EQ(Redirections(), outside);
         EXPECT_FALSE(QFileInfo::exists(inner)) << inner.toStdString();
     }

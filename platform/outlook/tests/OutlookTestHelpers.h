@@ -14,8 +14,8 @@ namespace OutlookTest {
 
 inline QString GuidFilter(const QString &guid)
 {
-    return QStringLiteral("[") + OutlookAutomation::ItemGuidPropertyName() + QStringLiteral("] = '") + guid
-           + QStringLiteral("'");
+    return QStringLiteral("[") + OutlookAutomation::ItemGuidPropertyName() + QStringLiteral("] = '") + guid +
+        QStringLiteral("'");
 }
 
 inline std::unique_ptr<IOutlookFolder> TaskFolder(IOutlookApplication &application)

@@ -18,6 +18,7 @@ TEST(OutlookFilter, GuidFilterMatchesOnlyTheSameGuidInGuidForm)
         QString Stored;
         bool Matches;
     };
+    // clang-format off
     const TCase cases[] = {
         {kGuid, kGuid, true},
         {kGuid.toLower(), kGuid, false},
@@ -30,6 +31,7 @@ TEST(OutlookFilter, GuidFilterMatchesOnlyTheSameGuidInGuidForm)
         {QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000A"), QStringLiteral("0A1B2C3D-0000-4000-8000-00000000000A"), false},
         {kGuid + QStringLiteral("\n"), kGuid + QStringLiteral("\n"), false},
     };
+    // clang-format on
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Value.toStdString());
         const TOutlookPropertyFilter filter = TOutlookPropertyFilter::Parse(OutlookTest::GuidFilter(c.Value));
@@ -58,8 +60,8 @@ TEST(OutlookMailAddress, OnlyPlainAddressesAreValid)
 {
     for (const char *address : {"anna@example.org", "a.b+c@sub.example.de", "o'neil@example.com"})
         EXPECT_TRUE(OutlookMailAddress::IsValid(QString::fromLatin1(address))) << address;
-    for (const char *address : {"", "anna", "anna@localhost", "-x@example.org", "a b@example.org",
-                                "a@example.org,b@example.org", "Anna <a@example.org>", "a@example.org\n",
-                                "a@@example.org", "mailto:a@example.org", "a@example..org"})
+    for (const char *address :
+         {"", "anna", "anna@localhost", "-x@example.org", "a b@example.org", "a@example.org,b@example.org",
+          "Anna <a@example.org>", "a@example.org\n", "a@@example.org", "mailto:a@example.org", "a@example..org"})
         EXPECT_FALSE(OutlookMailAddress::IsValid(QString::fromLatin1(address))) << address;
 }

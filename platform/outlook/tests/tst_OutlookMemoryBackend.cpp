@@ -45,14 +45,16 @@ TEST_F(OutlookMemoryBackend, SavedTaskIsFoundByItsGuidWithEveryField)
     EXPECT_EQ(found->UserProperties().Find(OutlookAutomation::ItemGuidPropertyName())->Value(), kGuidA);
 
     EXPECT_EQ(folder->Items().Find(GuidFilter(kGuidB))->Subject(), QStringLiteral("Raum buchen"));
-    EXPECT_EQ(Store.DefinedProperties(), QStringList{OutlookAutomation::ItemGuidPropertyName()});
+    EXPECT_EQ(Store.DefinedProperties(), QStringList {OutlookAutomation::ItemGuidPropertyName()});
     EXPECT_EQ(Store.Tasks().size(), 2);
 }
 
 TEST_F(OutlookMemoryBackend, TaskThatWasNeverStoredIsNotFound)
 {
     std::unique_ptr<IOutlookTaskItem> draft = Application->CreateTaskItem();
-    draft->UserProperties().Add(OutlookAutomation::ItemGuidPropertyName(), OutlookConsts::olText, true)->SetValue(kGuidA);
+    draft->UserProperties()
+        .Add(OutlookAutomation::ItemGuidPropertyName(), OutlookConsts::olText, true)
+        ->SetValue(kGuidA);
     EXPECT_FALSE(TaskFolder(*Application)->Items().Find(GuidFilter(kGuidA)));
     EXPECT_THROW(draft->Display(), EOleException);
     EXPECT_THROW(draft->Delete(), EOleException);
@@ -74,12 +76,12 @@ TEST_F(OutlookMemoryBackend, StateSetByTheUserIsReadBack)
 TEST_F(OutlookMemoryBackend, SentTaskIsStoredAsRequestWithItsRecipients)
 {
     CreateTask(*Application, kGuidA, QStringLiteral("Budget"), 0,
-                              {QStringLiteral("anna@example.org"), QStringLiteral("bernd@example.org")});
+               {QStringLiteral("anna@example.org"), QStringLiteral("bernd@example.org")});
     ASSERT_EQ(Store.Tasks().size(), 1);
     const TOutlookTaskRecord task = Store.Tasks().first();
     EXPECT_TRUE(task.Sent);
     EXPECT_TRUE(task.Assigned);
-    EXPECT_EQ(task.Recipients, (QStringList{QStringLiteral("anna@example.org"), QStringLiteral("bernd@example.org")}));
+    EXPECT_EQ(task.Recipients, (QStringList {QStringLiteral("anna@example.org"), QStringLiteral("bernd@example.org")}));
     EXPECT_TRUE(TaskFolder(*Application)->Items().Find(GuidFilter(kGuidA)));
 }
 
@@ -91,6 +93,7 @@ TEST_F(OutlookMemoryBackend, RequestThatCannotBeSentStoresNothing)
         bool Assign;
         QStringList Recipients;
     };
+    // clang-format off
     const TCase cases[] = {
         {"not assigned", false, {QStringLiteral("anna@example.org")}},
         {"no recipient", true, {}},
@@ -98,6 +101,7 @@ TEST_F(OutlookMemoryBackend, RequestThatCannotBeSentStoresNothing)
         {"two addresses in one", true, {QStringLiteral("a@example.org,b@example.org")}},
         {"a display name", true, {QStringLiteral("Anna <anna@example.org>")}},
     };
+    // clang-format on
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         std::unique_ptr<IOutlookTaskItem> task = Application->CreateTaskItem();

@@ -94,7 +94,7 @@ TEST_F(OutlookOutbox, MailBecomesAMessageFileAndGoesToTheMailClientAsArguments)
     EXPECT_TRUE(start.Arguments.at(body + 1).contains(QStringLiteral("anbei das Protokoll.")));
     EXPECT_FALSE(start.Arguments.at(body + 1).contains(QLatin1Char('<')));
     EXPECT_EQ(start.Arguments.mid(start.Arguments.size() - 2),
-              (QStringList{QStringLiteral("anna@example.org"), QStringLiteral("bernd@example.org")}));
+              (QStringList {QStringLiteral("anna@example.org"), QStringLiteral("bernd@example.org")}));
     const QStringList attached = Attached(start);
     ASSERT_EQ(attached.size(), 1);
     EXPECT_TRUE(attached.first().startsWith(Outbox()));
@@ -115,13 +115,15 @@ TEST_F(OutlookOutbox, AttachmentNamesStayInsideTheOutbox)
     ASSERT_EQ(attached.size(), 6);
     QStringList names;
     for (const QString &path : attached) {
-        EXPECT_EQ(QFileInfo(path).absolutePath() + QStringLiteral(".eml"), Outbox() + Messages().first()) << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).absolutePath() + QStringLiteral(".eml"), Outbox() + Messages().first())
+            << path.toStdString();
         EXPECT_EQ(Get(path), QByteArray("bytes"));
         names << QFileInfo(path).fileName();
     }
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("a.bin"), QStringLiteral("escaped.txt"), QStringLiteral("help"),
-                                  QStringLiteral("hidden"), QStringLiteral("same.txt"), QStringLiteral("same.txt (2)")}));
+    EXPECT_EQ(names,
+              (QStringList {QStringLiteral("a.bin"), QStringLiteral("escaped.txt"), QStringLiteral("help"),
+                            QStringLiteral("hidden"), QStringLiteral("same.txt"), QStringLiteral("same.txt (2)")}));
     EXPECT_FALSE(QFileInfo::exists(Sandbox.Path(QStringLiteral("escaped.txt"))));
 }
 
@@ -159,7 +161,8 @@ TEST_F(OutlookOutbox, SentTaskIsStoredAndGoesOutAsARequestToItsRecipients)
     const QByteArray request = Get(attached.first()).replace("\r\n ", "");
     EXPECT_TRUE(request.contains("METHOD:REQUEST"));
     EXPECT_TRUE(request.contains("BEGIN:VTODO"));
-    EXPECT_TRUE(request.contains(QByteArray(QByteArray("UID:") + QFileInfo(tasks.first()).completeBaseName().toUtf8())));
+    EXPECT_TRUE(
+        request.contains(QByteArray(QByteArray("UID:") + QFileInfo(tasks.first()).completeBaseName().toUtf8())));
     EXPECT_TRUE(request.contains("mailto:anna@example.org"));
     EXPECT_TRUE(request.contains("SUMMARY:Budget abstimmen"));
     EXPECT_EQ(Shell.Started.first().Arguments.last(), QStringLiteral("anna@example.org"));

@@ -1,10 +1,10 @@
 #include "OutlookTestHelpers.h"
 #include "RecordingShell.h"
 
-#include "rtl/DateUtils.h"
 #include "os/Registry.h"
 #include "outlook/OutlookTaskCalendar.h"
 #include "outlook/OutlookTaskFolder.h"
+#include "rtl/DateUtils.h"
 #include "testing/SettingsSandbox.h"
 
 #include <QCryptographicHash>
@@ -31,7 +31,8 @@ const QString kGuidC = QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000000C}");
 
 int ModeOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 0777);
@@ -40,8 +41,8 @@ int ModeOf(const QString &path)
 QByteArray Calendar(const QByteArray &todoLines)
 {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//Tasks//EN\r\nBEGIN:VTODO\r\nUID:x\r\n"
-           "DTSTAMP:20250101T000000Z\r\n"
-           + todoLines + "END:VTODO\r\nEND:VCALENDAR\r\n";
+           "DTSTAMP:20250101T000000Z\r\n" +
+        todoLines + "END:VTODO\r\nEND:VCALENDAR\r\n";
 }
 
 class OutlookTaskFolderTest : public ::testing::Test
@@ -162,10 +163,14 @@ TEST_F(OutlookTaskFolderTest, StateWrittenByACalendarProgramIsRead)
     const QString folder = UseFolder();
     std::unique_ptr<IOutlookApplication> outlook = OutlookAutomation::Open();
     std::unique_ptr<IOutlookFolder> tasks = TaskFolder(*outlook);
-    Put(folder + "done.ics", Calendar("SUMMARY:A\r\nSTATUS:COMPLETED\r\nCOMPLETED:20250102T100000Z\r\n"
-                                      "PERCENT-COMPLETE:100\r\nX-KESTRANE-MINUTES-ITEM-GUID:" + kGuidA.toUtf8() + "\r\n"));
-    Put(folder + "partial.ics", Calendar("SUMMARY:B\r\nSTATUS:IN-PROCESS\r\nPERCENT-COMPLETE:40\r\n"
-                                         "DUE:20250301T090000Z\r\nX-KESTRANE-MINUTES-ITEM-GUID:" + kGuidB.toUtf8() + "\r\n"));
+    Put(folder + "done.ics",
+        Calendar("SUMMARY:A\r\nSTATUS:COMPLETED\r\nCOMPLETED:20250102T100000Z\r\n"
+                 "PERCENT-COMPLETE:100\r\nX-KESTRANE-MINUTES-ITEM-GUID:" +
+                 kGuidA.toUtf8() + "\r\n"));
+    Put(folder + "partial.ics",
+        Calendar("SUMMARY:B\r\nSTATUS:IN-PROCESS\r\nPERCENT-COMPLETE:40\r\n"
+                 "DUE:20250301T090000Z\r\nX-KESTRANE-MINUTES-ITEM-GUID:" +
+                 kGuidB.toUtf8() + "\r\n"));
     Put(folder + "nodue.ics", Calendar("SUMMARY:C\r\nX-KESTRANE-MINUTES-ITEM-GUID:" + kGuidC.toUtf8() + "\r\n"));
 
     std::unique_ptr<IOutlookTaskItem> done = tasks->Items().Find(GuidFilter(kGuidA));
@@ -191,16 +196,19 @@ TEST_F(OutlookTaskFolderTest, FilesThatAreNoTaskOfTheProgramArePassedOverAndLeft
     const QByteArray guidA = kGuidA.toUtf8();
     Put(folder + "damaged.ics", "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:cut off");
     Put(folder + "binary.ics", QByteArray("BEGIN:VCALENDAR\0\xff\xfe", 18));
-    Put(folder + "event.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:e\r\nX-KESTRANE-MINUTES-ITEM-GUID:"
-                                  + guidA + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-    Put(folder + "two.ics", "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:1\r\nX-KESTRANE-MINUTES-ITEM-GUID:" + guidA
-                                + "\r\nEND:VTODO\r\nBEGIN:VTODO\r\nUID:2\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    Put(folder + "event.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:e\r\nX-KESTRANE-MINUTES-ITEM-GUID:" + guidA +
+            "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    Put(folder + "two.ics",
+        "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:1\r\nX-KESTRANE-MINUTES-ITEM-GUID:" + guidA +
+            "\r\nEND:VTODO\r\nBEGIN:VTODO\r\nUID:2\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
     Put(folder + "noguid.ics", Calendar("SUMMARY:someone else's\r\n"));
     Put(folder + "badguid.ics", Calendar("SUMMARY:bad\r\nX-KESTRANE-MINUTES-ITEM-GUID:' OR '1' = '1\r\n"));
     Put(folder + "lower.ics", Calendar("SUMMARY:lower\r\nX-KESTRANE-MINUTES-ITEM-GUID:" + guidA.toLower() + "\r\n"));
     Put(folder + "notes.txt", Calendar("X-KESTRANE-MINUTES-ITEM-GUID:" + guidA + "\r\n"));
-    Put(folder + "huge.ics", Calendar("DESCRIPTION:" + QByteArray(2 * 1024 * 1024, 'x') + "\r\nX-KESTRANE-MINUTES-ITEM-GUID:"
-                                      + guidA + "\r\n"));
+    Put(folder + "huge.ics",
+        Calendar("DESCRIPTION:" + QByteArray(2 * 1024 * 1024, 'x') + "\r\nX-KESTRANE-MINUTES-ITEM-GUID:" + guidA +
+                 "\r\n"));
     QDir(folder).mkdir(QStringLiteral("folder.ics"));
     const QByteArray before = Fingerprint(folder);
 
@@ -242,8 +250,9 @@ TEST_F(OutlookTaskFolderTest, DeleteRemovesTheFileAndDisplayOpensItOnTheDesktop)
 
 TEST(OutlookTaskCalendar, WritingOverAFileKeepsWhatOtherProgramsPutThere)
 {
-    const QByteArray previous = Calendar("SUMMARY:old\r\nLOCATION:Raum 3\r\nX-OTHER-APP:kept\r\n"
-                                         "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nDESCRIPTION:r\r\nEND:VALARM\r\n");
+    const QByteArray previous =
+        Calendar("SUMMARY:old\r\nLOCATION:Raum 3\r\nX-OTHER-APP:kept\r\n"
+                 "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\nDESCRIPTION:r\r\nEND:VALARM\r\n");
     TOutlookTaskRecord task;
     task.Subject = QStringLiteral("new");
     task.UserProperties.insert(OutlookAutomation::ItemGuidPropertyName(), kGuidA);
@@ -274,27 +283,27 @@ TEST_F(OutlookTaskFolderTest, TodomanListsTheExportedTasksAndItsDoneReadsBackAsC
     CreateTask(*outlook, kGuidC, QStringLiteral("Angebot prüfen"), EncodeDate(2025, 5, 2));
 
     const QString config = Sandbox.Path(QStringLiteral("todoman.py"));
-    Put(config, QStringLiteral("path = %1\ncache_path = %2\ndate_format = \"%Y-%m-%d\"\ntime_format = \"%H:%M\"\n"
-                               "default_list = \"Aufgaben\"\n")
-                    .arg(QStringLiteral("\"%1/*\"").arg(Sandbox.Path(QStringLiteral("calendars"))),
-                         QStringLiteral("\"%1\"").arg(Sandbox.Path(QStringLiteral("todoman.sqlite3"))))
-                    .toUtf8());
+    Put(config,
+        QStringLiteral("path = %1\ncache_path = %2\ndate_format = \"%Y-%m-%d\"\ntime_format = \"%H:%M\"\n"
+                       "default_list = \"Aufgaben\"\n")
+            .arg(QStringLiteral("\"%1/*\"").arg(Sandbox.Path(QStringLiteral("calendars"))),
+                 QStringLiteral("\"%1\"").arg(Sandbox.Path(QStringLiteral("todoman.sqlite3"))))
+            .toUtf8());
     const auto run = [&](const QStringList &arguments) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), Sandbox.Path());
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         process.setProcessEnvironment(environment);
-        process.start(todoman, QStringList{QStringLiteral("--config"), config} + arguments);
+        process.start(todoman, QStringList {QStringLiteral("--config"), config} + arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
         return process.readAllStandardOutput();
     };
 
-    const QJsonArray listed =
-        QJsonDocument::fromJson(run({QStringLiteral("--porcelain"), QStringLiteral("list"), QStringLiteral("--sort"),
-                                     QStringLiteral("due")}))
-            .array();
+    const QJsonArray listed = QJsonDocument::fromJson(run({QStringLiteral("--porcelain"), QStringLiteral("list"),
+                                                           QStringLiteral("--sort"), QStringLiteral("due")}))
+                                  .array();
     ASSERT_EQ(listed.size(), 3);
     const QList<QPair<QString, QDate>> expected = {{QStringLiteral("Protokoll verteilen"), QDate(2025, 3, 10)},
                                                    {QStringLiteral("Raum buchen"), QDate(2025, 4, 1)},

@@ -18,6 +18,7 @@ struct PaperCase
 
 TEST(TPageHost, PaperInTwipsPerCodeAndOrientation)
 {
+    // clang-format off
     const PaperCase cases[] = {
         {7, false, 11906, 16838}, // A4
         {7, true, 16838, 11906},  {8, true, 11906, 8391}, // A5 landscape
@@ -25,6 +26,7 @@ TEST(TPageHost, PaperInTwipsPerCodeAndOrientation)
         {0, false, 11906, 16838}, // custom: A4
         {42, false, 11906, 16838},
     };
+    // clang-format on
     for (const PaperCase &c : cases) {
         SCOPED_TRACE(c.Code);
         TPageHost host;
@@ -46,10 +48,12 @@ protected:
         FHost.resize(500, 400);
         FHost.SetAutoZoom(false);
         for (int i = 0; i < 5; ++i)
-            FHost.AppendImage([this, i](QPainter *APainter, const QRectF &ATarget) {
-                FDrawn.push_back({i, ATarget});
-                APainter->fillRect(ATarget, Qt::red);
-            }, FHost.PageWidthTW(), FHost.PageHeightTW());
+            FHost.AppendImage(
+                [this, i](QPainter *APainter, const QRectF &ATarget) {
+                    FDrawn.push_back({i, ATarget});
+                    APainter->fillRect(ATarget, Qt::red);
+                },
+                FHost.PageWidthTW(), FHost.PageHeightTW());
         FHost.ReformatAll();
         FHost.show();
     }

@@ -61,14 +61,16 @@ TEST(TMemoryStreamSaveToFile, SaysWhichFileFailedAndWhyInWords)
     const QString folder = dir.filePath(QStringLiteral("ordner"));
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_EQ(MessageOf([&] { subject.Save(folder); }),
-              QStringLiteral("EFCreateError: ") + SaveError(folder, QStringLiteral("Unter diesem Namen besteht ein Ordner")));
+              QStringLiteral("EFCreateError: ") +
+                  SaveError(folder, QStringLiteral("Unter diesem Namen besteht ein Ordner")));
 
     QTemporaryDir small;
     o = LimitedRoom::Save(LimitedRoom::FullFileSystem, 0, small.path(), "old", subject.Save);
     if (!o.SkipReason.isEmpty())
         GTEST_SKIP() << o.SkipReason.toStdString();
-    EXPECT_EQ(o.Error, QStringLiteral("EWriteError: ")
-                           + SaveError(small.filePath(LimitedRoom::SavedName), QStringLiteral("Nicht genügend Speicherplatz")));
+    EXPECT_EQ(o.Error,
+              QStringLiteral("EWriteError: ") +
+                  SaveError(small.filePath(LimitedRoom::SavedName), QStringLiteral("Nicht genügend Speicherplatz")));
 }
 
 // The causes a user can act on have words of their own (the saves above);
@@ -92,7 +94,7 @@ TEST(TAtomicFileWriter, ReplacesOnlyOnCommitAndKeepsTheOldFilesPermissions)
         abandoned.Write("new", 3);
     }
     EXPECT_EQ(Contents(name), QByteArray("old"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.bin")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("f.bin")});
 
     TMemoryStream(QByteArray("new")).SaveToFile(name);
     EXPECT_EQ(Contents(name), QByteArray("new"));

@@ -1,12 +1,12 @@
 #include "rtl/Canvas.h"
 #include "rtl/RecordingCanvas.h"
 
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
-#include <QFileInfo>
 #include <QPdfWriter>
 #include <QPicture>
 #include <QTemporaryDir>
@@ -22,10 +22,7 @@ QImage WhiteImage(int w, int h)
     return image;
 }
 
-bool IsWhite(const QImage &image, int x, int y)
-{
-    return image.pixel(x, y) == qRgb(255, 255, 255);
-}
+bool IsWhite(const QImage &image, int x, int y) { return image.pixel(x, y) == qRgb(255, 255, 255); }
 
 // The smallest rectangle (exclusive edges) holding every non-white pixel.
 TRect InkBounds(const QImage &image)
@@ -49,9 +46,9 @@ void UseTestFont(TCanvas &canvas, int size = 10)
     canvas.Font.Color = clBlack;
 }
 
-const QString LongText = QStringLiteral(
-    "Die Sitzung beginnt pünktlich um neun Uhr, alle Teilnehmer haben die Unterlagen vorab erhalten "
-    "und werden gebeten, ihre Anmerkungen bis Freitag einzureichen.");
+const QString LongText =
+    QStringLiteral("Die Sitzung beginnt pünktlich um neun Uhr, alle Teilnehmer haben die Unterlagen vorab erhalten "
+                   "und werden gebeten, ihre Anmerkungen bis Freitag einzureichen.");
 
 } // namespace
 
@@ -59,13 +56,18 @@ const QString LongText = QStringLiteral(
 
 TEST(TCanvasEdges, LinesLeaveOutTheirEndPixel)
 {
-    struct Case { TPoint from, to, lastDrawn, notDrawn; };
+    struct Case
+    {
+        TPoint from, to, lastDrawn, notDrawn;
+    };
+    // clang-format off
     const Case cases[] = {
         {{2, 5}, {8, 5}, {7, 5}, {8, 5}},
         {{8, 5}, {2, 5}, {3, 5}, {2, 5}},
         {{5, 2}, {5, 9}, {5, 8}, {5, 9}},
         {{2, 2}, {7, 7}, {6, 6}, {7, 7}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         QImage image = WhiteImage(12, 12);
         {
@@ -274,11 +276,17 @@ TEST(TCanvasColours, SystemColoursComeFromThePaletteAndClNoneIsTransparent)
 
 TEST(TCanvasFonts, AskedFamiliesResolveToInstalledSubstitutes)
 {
-    struct Case { const char *asked; const char *resolved; };
+    struct Case
+    {
+        const char *asked;
+        const char *resolved;
+    };
+    // clang-format off
     const Case cases[] = {
         {"Segoe UI", "Liberation Sans"}, {"Arial", "Liberation Sans"},
         {"Times New Roman", "Liberation Serif"}, {"Calibri", "Carlito"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TFont font;
         font.Name = QString::fromLatin1(c.asked);
@@ -322,6 +330,7 @@ TEST(TCanvasText, TextOutMovesThePenAndFillsTheBackgroundUnlessClear)
 
 TEST(TCanvasText, MeasuredHeightIsTheDrawnHeight)
 {
+    // clang-format off
     const unsigned flagSets[] = {
         DT_WORDBREAK,
         DT_WORDBREAK | DT_EDITCONTROL,
@@ -329,6 +338,7 @@ TEST(TCanvasText, MeasuredHeightIsTheDrawnHeight)
         DT_WORDBREAK | DT_EDITCONTROL | DT_CENTER | DT_VCENTER,
         DT_SINGLELINE | DT_END_ELLIPSIS,
     };
+    // clang-format on
     const QString texts[] = {LongText, QStringLiteral("kurz"), QStringLiteral("zwei\r\nZeilen\n"),
                              QStringLiteral("Tab\tgetrennt und Donaudampfschifffahrtsgesellschaftskapitän")};
     const int widths[] = {60, 150, 400};
@@ -409,13 +419,14 @@ TEST(TCanvasText, EllipsisCutsWhatDoesNotFit)
     EXPECT_LE(single.Lines[0].Width, 120);
     EXPECT_GT(single.Lines[0].Width, 80);
 
-    const TTextBlock fits = canvas.LayoutText(QStringLiteral("kurz"), TRect(0, 0, 120, 20), DT_SINGLELINE | DT_END_ELLIPSIS);
+    const TTextBlock fits =
+        canvas.LayoutText(QStringLiteral("kurz"), TRect(0, 0, 120, 20), DT_SINGLELINE | DT_END_ELLIPSIS);
     EXPECT_EQ(fits.Lines[0].Text, QStringLiteral("kurz"));
 
     // Two lines of room: the second shown line ends in the ellipsis.
     const int lh = canvas.TextHeight(LongText);
-    const TTextBlock cut = canvas.LayoutText(LongText, TRect(0, 0, 150, 2 * lh + lh / 2),
-                                             DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS);
+    const TTextBlock cut =
+        canvas.LayoutText(LongText, TRect(0, 0, 150, 2 * lh + lh / 2), DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS);
     ASSERT_EQ(cut.Lines.size(), 2);
     EXPECT_FALSE(cut.Lines[0].Text.endsWith(QLatin1String("...")));
     EXPECT_TRUE(cut.Lines[1].Text.endsWith(QLatin1String("...")));
@@ -432,7 +443,13 @@ TEST(TCanvasText, EllipsisCutsWhatDoesNotFit)
 
 TEST(TCanvasText, PrefixesTabsAndLineBreaks)
 {
-    struct Case { const char *text; unsigned flags; QStringList lines; };
+    struct Case
+    {
+        const char *text;
+        unsigned flags;
+        QStringList lines;
+    };
+    // clang-format off
     const Case cases[] = {
         {"&Datei", 0, {"Datei"}},
         {"&Datei", DT_NOPREFIX, {"&Datei"}},
@@ -444,6 +461,7 @@ TEST(TCanvasText, PrefixesTabsAndLineBreaks)
         {"", 0, {}},
         {"", DT_SINGLELINE, {}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TCanvas canvas;
         UseTestFont(canvas);
@@ -464,7 +482,8 @@ TEST(TCanvasText, PrefixesTabsAndLineBreaks)
     EXPECT_EQ(emptySingle.Height(), lh);
 
     // Expanded tabs reach the next stop of eight average characters.
-    const TTextBlock tabbed = canvas.LayoutText(QStringLiteral("a\tb"), TRect(0, 0, 500, 20), DT_EXPANDTABS | DT_SINGLELINE);
+    const TTextBlock tabbed =
+        canvas.LayoutText(QStringLiteral("a\tb"), TRect(0, 0, 500, 20), DT_EXPANDTABS | DT_SINGLELINE);
     EXPECT_GE(tabbed.Lines[0].Width, 8 * canvas.FontMetrics().averageCharWidth());
     const TTextBlock plain = canvas.LayoutText(QStringLiteral("a\tb"), TRect(0, 0, 500, 20), DT_SINGLELINE);
     EXPECT_EQ(plain.Lines[0].Text, QStringLiteral("a b"));
@@ -478,13 +497,20 @@ TEST(TCanvasText, AlignmentPlacesTheLines)
     const int w = canvas.TextWidth(t);
     const int lh = canvas.TextHeight(t);
     const TRect r(10, 10, 210, 110);
-    struct Case { unsigned flags; int x; int y; };
+    struct Case
+    {
+        unsigned flags;
+        int x;
+        int y;
+    };
+    // clang-format off
     const Case cases[] = {
         {DT_SINGLELINE, 10, 10},
         {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, 210 - w, 110 - lh},
         {DT_SINGLELINE | DT_CENTER | DT_VCENTER, 10 + (200 - w) / 2, 10 + (100 - lh) / 2},
         {DT_WORDBREAK | DT_VCENTER, 10, 10 + (100 - lh) / 2},
     };
+    // clang-format on
     for (const Case &c : cases) {
         const TTextBlock block = canvas.LayoutText(t, r, c.flags);
         ASSERT_EQ(block.Lines.size(), 1);
@@ -547,12 +573,12 @@ TEST(TRecordingCanvas, RecordsEveryCallWithItsPenBrushAndFont)
     canvas.DrawText(LongText, r, DT_WORDBREAK | DT_CALCRECT); // measuring draws nothing
     canvas.DrawText(QStringLiteral("eins\nzwei"), r, DT_LEFT);
     canvas.TextOut(3, 4, QStringLiteral("drei"));
-    canvas.PolyBezier({{0, 0}, {1, 1}, {2, 2}});  // not 1 + 3n points: ignored
+    canvas.PolyBezier({{0, 0}, {1, 1}, {2, 2}}); // not 1 + 3n points: ignored
 
     const auto &calls = canvas.Calls();
     ASSERT_EQ(calls.size(), 4);
     EXPECT_EQ(calls[0].Op, TCanvasOp::Line);
-    EXPECT_EQ(calls[0].Points, (QVector<TPoint>{{1, 2}, {30, 2}}));
+    EXPECT_EQ(calls[0].Points, (QVector<TPoint> {{1, 2}, {30, 2}}));
     EXPECT_EQ(calls[0].Pen.Color, clRed);
     EXPECT_EQ(calls[0].Pen.Width, 3);
     EXPECT_EQ(calls[1].Op, TCanvasOp::Rectangle);
@@ -563,7 +589,7 @@ TEST(TRecordingCanvas, RecordsEveryCallWithItsPenBrushAndFont)
     EXPECT_TRUE(calls[2].Clipping);
     EXPECT_EQ(calls[2].ClipRect, TRect(0, 0, 50, 50));
     EXPECT_EQ(calls[3].Op, TCanvasOp::TextOut);
-    EXPECT_EQ(canvas.TextLines(), (QStringList{"eins", "zwei", "drei"}));
+    EXPECT_EQ(canvas.TextLines(), (QStringList {"eins", "zwei", "drei"}));
 }
 
 TEST(TCanvasText, ATurnedLineTurnsAboutItsTopLeftCorner)

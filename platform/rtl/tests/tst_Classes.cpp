@@ -129,11 +129,13 @@ TEST(TFileStream, OnlyRegularFilesOpen)
         QString Name;
         const char *Reason;
     };
+    // clang-format off
     const Case cases[] = {
         {fifo, "pipe (FIFO)"},
         {QStringLiteral("/dev/null"), "device"},
         {dir.path(), "folder"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name.toStdString());
         for (quint16 mode : {quint16(fmOpenRead | fmShareDenyWrite), quint16(fmOpenRead | fmShareDenyNone),

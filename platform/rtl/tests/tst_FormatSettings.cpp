@@ -25,6 +25,7 @@ TEST(FormatDateTime, PatternLettersOfThePlatform)
     {
         const char *pattern;
         const char *expected;
+        // clang-format off
     } cases[] = {
         {"d.m.yyyy", "5.3.2024"},
         {"dd.mm.yy", "05.03.24"},
@@ -40,6 +41,7 @@ TEST(FormatDateTime, PatternLettersOfThePlatform)
         {"hh AMPM", "09 AM"},
         {"x y", "x 24"},
     };
+    // clang-format on
     for (const auto &c : cases)
         EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.pattern), v, s), QString::fromUtf8(c.expected)) << c.pattern;
 
@@ -56,7 +58,8 @@ TEST(FormatDateTime, NestedFormatsAndLocaleNames)
     s.LongTimeFormat = QStringLiteral("hh:nn:ss");
     const TDateTime day = EncodeDate(2023, 12, 1);
     EXPECT_EQ(FormatDateTime(QStringLiteral("c"), day, s), QStringLiteral("1.12.2023"));
-    EXPECT_EQ(FormatDateTime(QStringLiteral("c"), day + EncodeTime(8, 0, 0, 0), s), QStringLiteral("1.12.2023 08:00:00"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("c"), day + EncodeTime(8, 0, 0, 0), s),
+              QStringLiteral("1.12.2023 08:00:00"));
     EXPECT_EQ(FormatDateTime(QStringLiteral("ddddd"), day, s), QStringLiteral("1.12.2023"));
     EXPECT_EQ(FormatDateTime(QStringLiteral("dddd, d. mmmm"), day, de), QStringLiteral("Freitag, 1. Dezember"));
     // The locale's own patterns come over in the platform's letters.
@@ -82,22 +85,26 @@ TEST(FormatSettings, DefaultIsReplacedWholeAndReadableFromOtherThreads)
 TEST(Format, PlatformPlaceholders)
 {
     try {
-    TFormatSettings s = TFormatSettings::Invariant();
-    s.DecimalSeparator = QStringLiteral(",");
-    s.ThousandSeparator = QStringLiteral(".");
-    s.CurrencyString = QStringLiteral("EUR");
-    EXPECT_EQ(FormatWith(s, QStringLiteral("Unknown LanguageCode %s"), QStringLiteral("XX")),
-              QStringLiteral("Unknown LanguageCode XX"));
-    EXPECT_EQ(FormatWith(s, QStringLiteral("%d|%5d|%-5d|%.3d|%%"), 42, 42, 42, 7), QStringLiteral("42|   42|42   |007|%"));
-    EXPECT_EQ(FormatWith(s, QStringLiteral("Error Code: %d [%.8X]"), -2147467259, -2147467259),
-              QStringLiteral("Error Code: -2147467259 [80004005]"));
-    EXPECT_EQ(FormatWith(s, QStringLiteral("%.2f %n %m"), 3.14159, 1234567.891, 1234.5),
-              QStringLiteral("3,14 1.234.567,89 1.234,50 EUR"));
-    EXPECT_EQ(FormatWith(s, QStringLiteral("%1:s-%0:s"), QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("b-a"));
-    EXPECT_EQ(FormatWith(s, QStringLiteral("%*d"), 4, 7), QStringLiteral("   7"));
-    EXPECT_EQ(FormatWith(s, QStringLiteral("%.2s"), QStringLiteral("abc")), QStringLiteral("ab"));
-    EXPECT_EQ(FormatWith(s, QStringLiteral("%.1f"), -0.04), QStringLiteral("0,0"));
-    } catch (const Exception &e) { FAIL() << e.what(); }
+        TFormatSettings s = TFormatSettings::Invariant();
+        s.DecimalSeparator = QStringLiteral(",");
+        s.ThousandSeparator = QStringLiteral(".");
+        s.CurrencyString = QStringLiteral("EUR");
+        EXPECT_EQ(FormatWith(s, QStringLiteral("Unknown LanguageCode %s"), QStringLiteral("XX")),
+                  QStringLiteral("Unknown LanguageCode XX"));
+        EXPECT_EQ(FormatWith(s, QStringLiteral("%d|%5d|%-5d|%.3d|%%"), 42, 42, 42, 7),
+                  QStringLiteral("42|   42|42   |007|%"));
+        EXPECT_EQ(FormatWith(s, QStringLiteral("Error Code: %d [%.8X]"), -2147467259, -2147467259),
+                  QStringLiteral("Error Code: -2147467259 [80004005]"));
+        EXPECT_EQ(FormatWith(s, QStringLiteral("%.2f %n %m"), 3.14159, 1234567.891, 1234.5),
+                  QStringLiteral("3,14 1.234.567,89 1.234,50 EUR"));
+        EXPECT_EQ(FormatWith(s, QStringLiteral("%1:s-%0:s"), QStringLiteral("a"), QStringLiteral("b")),
+                  QStringLiteral("b-a"));
+        EXPECT_EQ(FormatWith(s, QStringLiteral("%*d"), 4, 7), QStringLiteral("   7"));
+        EXPECT_EQ(FormatWith(s, QStringLiteral("%.2s"), QStringLiteral("abc")), QStringLiteral("ab"));
+        EXPECT_EQ(FormatWith(s, QStringLiteral("%.1f"), -0.04), QStringLiteral("0,0"));
+    } catch (const Exception &e) {
+        FAIL() << e.what();
+    }
 }
 
 TEST(Format, PlaceholderWithoutFittingArgumentRaises)

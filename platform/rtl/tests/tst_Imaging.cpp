@@ -25,8 +25,8 @@ QByteArray Encoded(const QImage &image, const char *format)
 }
 
 // A 1x1 GIF made by hand (Qt cannot write GIF).
-const QByteArray TinyGif = QByteArray::fromHex(
-    "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+const QByteArray TinyGif =
+    QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
 
 // Encodes image as a GIF with our writer, reads it back and returns the
 // decoded picture; written receives the file image.
@@ -67,8 +67,8 @@ TEST(TGraphic, EachClassWritesItsFileFormatAndReadsItBack)
 TEST(TGraphic, LoadedBytesAreWrittenBackUnchanged)
 {
     const QByteArray jpegBytes = Encoded(Sample(), "JPEG");
-    for (auto [graphic, bytes] : {std::pair<TGraphic *, QByteArray>{new TJPEGImage, jpegBytes},
-                                  std::pair<TGraphic *, QByteArray>{new TGIFImage, TinyGif}}) {
+    for (auto [graphic, bytes] : {std::pair<TGraphic *, QByteArray> {new TJPEGImage, jpegBytes},
+                                  std::pair<TGraphic *, QByteArray> {new TGIFImage, TinyGif}}) {
         std::unique_ptr<TGraphic> g(graphic);
         TMemoryStream in(bytes);
         g->LoadFromStream(&in);
@@ -133,7 +133,7 @@ static QList<int> StrictGifIndexes(const QByteArray &gif)
     const auto reset = [&] {
         table.clear();
         for (int i = 0; i < end + 1; ++i)
-            table.append(QList<int>{i});
+            table.append(QList<int> {i});
         codeSize = minCodeSize + 1;
         avail = end + 1;
         previous = -1;
@@ -155,9 +155,9 @@ static QList<int> StrictGifIndexes(const QByteArray &gif)
             break;
         if (code > avail || (code == avail && previous < 0) || (code < clear + 2 && code >= clear))
             return {};
-        QList<int> entry = code < avail ? table[code] : table[previous] + QList<int>{table[previous][0]};
+        QList<int> entry = code < avail ? table[code] : table[previous] + QList<int> {table[previous][0]};
         if (previous >= 0 && avail < 4096) {
-            table.append(table[previous] + QList<int>{entry[0]});
+            table.append(table[previous] + QList<int> {entry[0]});
             ++avail;
             if (avail == (1 << codeSize) && codeSize < 12)
                 ++codeSize;
@@ -174,14 +174,13 @@ TEST(TGIFImage, NewImagesAreEncodedAndDecodeToTheSamePixels)
 {
     // Few colours, many colours with dictionary resets, and sizes at which
     // the code width changes right at the end of the data.
-    const QImage images[] = {Sample(), Noise(256, 256, 256, 1), Noise(97, 31, 3, 2), Noise(1, 1, 1, 3),
-                             Noise(300, 200, 17, 4), QImage(Sample()).scaled(64, 64)};
+    const QImage images[] = {Sample(),          Noise(256, 256, 256, 1), Noise(97, 31, 3, 2),
+                             Noise(1, 1, 1, 3), Noise(300, 200, 17, 4),  QImage(Sample()).scaled(64, 64)};
     for (int n = 0; n < 6; ++n) {
         QByteArray written;
         const QImage decoded = GifRoundTrip(images[n], &written);
         EXPECT_TRUE(written.startsWith("GIF89a")) << n;
-        EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32),
-                  images[n].convertToFormat(QImage::Format_RGB32)) << n;
+        EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), images[n].convertToFormat(QImage::Format_RGB32)) << n;
     }
     // every run length around the code width changes
     for (int w = 250; w < 530; ++w) {

@@ -12,14 +12,19 @@
 
 TEST(TStringList, TextEndsEveryLineWithCrLf)
 {
-    TStringList list(QStringList{"a", "", "b"});
+    TStringList list(QStringList {"a", "", "b"});
     EXPECT_EQ(list.Text(), QString("a\r\n\r\nb\r\n"));
     EXPECT_EQ(TStringList().Text(), QString());
 }
 
 TEST(TStringList, SetTextSplitsAtCrLfAndCrLf)
 {
-    struct Case { const char *text; QStringList lines; };
+    struct Case
+    {
+        const char *text;
+        QStringList lines;
+    };
+    // clang-format off
     const Case cases[] = {
         {"", {}},
         {"a", {"a"}},
@@ -29,6 +34,7 @@ TEST(TStringList, SetTextSplitsAtCrLfAndCrLf)
         {"\r\n\r\n", {"", ""}},
         {"x\r\r\ny", {"x", "", "y"}},
     };
+    // clang-format on
     for (const Case &c : cases) {
         TStringList list;
         list.SetText(QString::fromLatin1(c.text));
@@ -38,14 +44,14 @@ TEST(TStringList, SetTextSplitsAtCrLfAndCrLf)
 
 TEST(TStringList, NamesAndValues)
 {
-    TStringList list(QStringList{"Alpha=1", "plain", "beta=x=y"});
+    TStringList list(QStringList {"Alpha=1", "plain", "beta=x=y"});
     EXPECT_EQ(list.Values("ALPHA"), "1");
     EXPECT_EQ(list.Values("Beta"), "x=y");
     EXPECT_EQ(list.IndexOfName("plain"), -1);
     list.SetValues("beta", "2");
     EXPECT_EQ(list[2], "beta=2");
     list.SetValues("alpha", "");
-    EXPECT_EQ(list.Lines(), (QStringList{"plain", "beta=2"}));
+    EXPECT_EQ(list.Lines(), (QStringList {"plain", "beta=2"}));
     EXPECT_THROW(list.Get(2), EStringListError);
     EXPECT_THROW(list.Delete(-1), EStringListError);
 }
@@ -65,7 +71,9 @@ TEST(TBits, GrowsOnWriteAndRefusesReadsOutside)
 
 TEST(AnsiCodePage, Windows1252BothWays)
 {
-    const QByteArray bytes("\x80\x81\x9f\xe4\xfc\xdf" "A", 7);
+    const QByteArray bytes("\x80\x81\x9f\xe4\xfc\xdf"
+                           "A",
+                           7);
     const QString text = AnsiToString(bytes);
     EXPECT_EQ(text, QString::fromUtf8("\u20ac\u0081\u0178äüßA"));
     EXPECT_EQ(StringToAnsi(text), bytes);
@@ -104,10 +112,16 @@ TEST(Extended, KnownEncodings)
 
 TEST(Extended, DoublesRoundTripExactly)
 {
-    const double values[] = {1.0, -1.0, 0.1, 1e300, -1e-300, 3.141592653589793,
+    const double values[] = {1.0,
+                             -1.0,
+                             0.1,
+                             1e300,
+                             -1e-300,
+                             3.141592653589793,
                              std::numeric_limits<double>::denorm_min(),
                              std::numeric_limits<double>::min(),
-                             std::numeric_limits<double>::max(), 123456789.125};
+                             std::numeric_limits<double>::max(),
+                             123456789.125};
     for (double v : values)
         EXPECT_EQ(ExtendedToDouble(DoubleToExtended(v)), v) << v;
     EXPECT_TRUE(std::isnan(ExtendedToDouble(DoubleToExtended(std::nan("")))));
@@ -135,7 +149,9 @@ TEST(Extended, AgreesWithTheHardwareFormat)
     static_assert(std::numeric_limits<long double>::digits == 64);
     quint64 seed = 0x9E3779B97F4A7C15ull;
     for (int i = 0; i < 20000; ++i) {
-        seed ^= seed << 13; seed ^= seed >> 7; seed ^= seed << 17;
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
         TExtended80 e;
         std::memcpy(e.Bytes, &seed, 8);
         e.Bytes[7] |= 0x80; // a normal number
@@ -144,7 +160,8 @@ TEST(Extended, AgreesWithTheHardwareFormat)
         e.Bytes[9] = quint8((exponent >> 8) | ((seed >> 20) & 0x80));
         long double ld = 0;
         std::memcpy(&ld, e.Bytes, 10);
-        EXPECT_EQ(ExtendedToDouble(e), double(ld)) << QByteArray(reinterpret_cast<char *>(e.Bytes), 10).toHex().constData();
+        EXPECT_EQ(ExtendedToDouble(e), double(ld))
+            << QByteArray(reinterpret_cast<char *>(e.Bytes), 10).toHex().constData();
     }
 }
 #endif
@@ -167,7 +184,7 @@ TEST(TMemIniFile, TextInAndOut)
     ini.DeleteKey("second", "x");
     ini.EraseSection("main");
     ini.GetStrings(out);
-    EXPECT_EQ(out.Lines(), (QStringList{"[second]", "flag=1", ""}));
+    EXPECT_EQ(out.Lines(), (QStringList {"[second]", "flag=1", ""}));
 }
 
 TEST(TMemIniFile, UpdateFileWritesAndReadsBack)

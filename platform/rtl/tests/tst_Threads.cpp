@@ -23,8 +23,8 @@ public:
         Terminate();
         WaitFor();
     }
-    std::atomic<int> Served{0};
-    std::atomic<bool> SawMainThread{true};
+    std::atomic<int> Served {0};
+    std::atomic<bool> SawMainThread {true};
 
 protected:
     void Execute() override
@@ -59,7 +59,7 @@ class SleepingWorker : public TThread
 {
 public:
     ~SleepingWorker() override { WaitFor(); }
-    std::atomic<bool> SleptToTheEnd{true};
+    std::atomic<bool> SleptToTheEnd {true};
 
 protected:
     void Execute() override { SleptToTheEnd = FriendlySleep(60000); }

@@ -30,7 +30,7 @@ TEST(TZipMaster, HeaderIsMethodAndCrcFollowedByRawDeflate)
     EXPECT_EQ(qFromLittleEndian<quint32>(packed.constData() + 2),
               quint32(crc32(0, reinterpret_cast<const Bytef *>(plain.constData()), uInt(plain.size()))));
     // zlib itself reads the data as raw deflate, without any wrapper.
-    z_stream zs{};
+    z_stream zs {};
     ASSERT_EQ(inflateInit2(&zs, -MAX_WBITS), Z_OK);
     QByteArray out(plain.size(), '\0');
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData() + 6));

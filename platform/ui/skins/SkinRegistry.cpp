@@ -10,15 +10,9 @@
 
 TSkin::~TSkin() = default;
 
-QString TSkin::DisplayName() const
-{
-    return Name();
-}
+QString TSkin::DisplayName() const { return Name(); }
 
-QString TSkin::Group() const
-{
-    return QString();
-}
+QString TSkin::Group() const { return QString(); }
 
 namespace {
 
@@ -51,10 +45,7 @@ TAppliedLook &AppliedLook()
     return look;
 }
 
-QApplication *WidgetApplication()
-{
-    return qobject_cast<QApplication *>(QCoreApplication::instance());
-}
+QApplication *WidgetApplication() { return qobject_cast<QApplication *>(QCoreApplication::instance()); }
 
 void ApplyLook(const TSkin *skin)
 {
@@ -97,9 +88,8 @@ std::vector<std::unique_ptr<QLibrary>> &Modules()
 auto FindModule(const QString &loadedFileName)
 {
     auto &modules = Modules();
-    return std::find_if(modules.begin(), modules.end(), [&](const std::unique_ptr<QLibrary> &module) {
-        return module->fileName() == loadedFileName;
-    });
+    return std::find_if(modules.begin(), modules.end(),
+                        [&](const std::unique_ptr<QLibrary> &module) { return module->fileName() == loadedFileName; });
 }
 
 using TModuleRoutine = void (*)();

@@ -69,8 +69,8 @@ TEST(ActionList, ControlsFollowTheActionState)
 TEST(ActionList, HiddenOrDisabledActionsDoNotRun)
 {
     ActionWindow w;
-    QAction *save = w.list->Add(QStringLiteral("actFileSave"), QStringLiteral("Speichern"),
-                                QKeySequence(QStringLiteral("Ctrl+S")));
+    QAction *save =
+        w.list->Add(QStringLiteral("actFileSave"), QStringLiteral("Speichern"), QKeySequence(QStringLiteral("Ctrl+S")));
     QSignalSpy fired(save, &QAction::triggered);
     ASSERT_TRUE(w.ShowActive());
 

@@ -35,7 +35,7 @@ TEST(TAlignLayout, DocksTopBottomLeftRightThenClient)
     parent.resize(400, 300);
     auto *layout = TAlignLayout::Of(&parent);
     ASSERT_EQ(TAlignLayout::Of(&parent), layout);
-    layout->SetPadding(TMargins{5, 6, 7, 8});
+    layout->SetPadding(TMargins {5, 6, 7, 8});
     QWidget *client = Child(&parent, 10, 10);
     QWidget *top1 = Child(&parent, 10, 20);
     QWidget *top2 = Child(&parent, 10, 30);
@@ -52,7 +52,7 @@ TEST(TAlignLayout, DocksTopBottomLeftRightThenClient)
     SetControlAlign(left, alLeft);
     SetControlAlign(right, alRight);
     SetControlAlign(free, alNone);
-    layout->SetControlMargins(right, TMargins{1, 2, 3, 4});
+    layout->SetControlMargins(right, TMargins {1, 2, 3, 4});
     parent.show();
     layout->activate();
 

@@ -1,15 +1,15 @@
 #include "ui/ApplicationFonts.h"
 
 #include <QFont>
-#include <QFontInfo>
-#include <QGlyphRun>
-#include <QRawFont>
-#include <QTextLayout>
-#include <QGuiApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 TEST(ApplicationFonts, TheShippedSymbolFontDrawsEveryKindIcon)

@@ -4,11 +4,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ TEST(BackstageView, SheetActivationVisibilityAndEvents)
 
     EXPECT_TRUE(view.SetActiveTab(print));
     EXPECT_TRUE(view.SetActiveTab(print)); // again: no second report
-    EXPECT_EQ(changes, QList<TBackstageTabSheet *>{print});
+    EXPECT_EQ(changes, QList<TBackstageTabSheet *> {print});
 
     view.SetTabVisible(open, false);
     EXPECT_FALSE(view.SetActiveTab(open));
@@ -42,7 +42,7 @@ TEST(BackstageView, SheetActivationVisibilityAndEvents)
     view.ShowView();
     view.ShowView();
     view.HideView();
-    EXPECT_EQ(shown, (QList<bool>{true, false}));
+    EXPECT_EQ(shown, (QList<bool> {true, false}));
     EXPECT_FALSE(view.IsViewVisible());
 }
 
@@ -87,8 +87,8 @@ TEST(BackstageGallery, ClicksNameGroupAndItem)
     Q_EMIT tree->itemClicked(tree->topLevelItem(1), 1);
     EXPECT_TRUE(clicks.isEmpty()); // the handlers run once the click is over
     QCoreApplication::processEvents();
-    EXPECT_EQ(clicks, (QList<QPair<int, int>>{{1, 1}}));
-    EXPECT_EQ(pins, (QList<QPair<int, int>>{{0, 0}}));
+    EXPECT_EQ(clicks, (QList<QPair<int, int>> {{1, 1}}));
+    EXPECT_EQ(pins, (QList<QPair<int, int>> {{0, 0}}));
     EXPECT_FALSE(gallery.Item(pinned, 0).Pinned); // the pin click toggled it
     EXPECT_EQ(gallery.Group(recent).Items[1].Data.toInt(), 42);
     EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("a.mnkt\n/x"));
@@ -117,7 +117,7 @@ TEST(BackstageGallery, AClickMayRebuildTheGalleryItCameFrom)
     const QRect second = tree->visualItemRect(tree->topLevelItem(1));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, second.center());
     QCoreApplication::processEvents();
-    EXPECT_EQ(opened, QStringList{QStringLiteral("b.mnkt")});
+    EXPECT_EQ(opened, QStringList {QStringLiteral("b.mnkt")});
     ASSERT_EQ(gallery.ItemCount(group), 1);
     EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("b.mnkt"));
 }

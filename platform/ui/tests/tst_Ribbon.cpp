@@ -4,8 +4,8 @@
 #include "ui/UISuiteStrings.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
@@ -52,7 +52,7 @@ TEST(Ribbon, TabVisibilityAndTabChangeEvent)
     RibbonWindow w;
     EXPECT_EQ(w.ribbon->ActiveTab(), w.start);
     EXPECT_TRUE(w.ribbon->SetActiveTab(w.extras));
-    EXPECT_EQ(w.changes, QList<TRibbonTab *>{w.extras});
+    EXPECT_EQ(w.changes, QList<TRibbonTab *> {w.extras});
 
     w.ribbon->SetTabVisible(w.tasks, false);
     EXPECT_FALSE(w.ribbon->IsTabVisible(w.tasks));
@@ -64,7 +64,7 @@ TEST(Ribbon, TabVisibilityAndTabChangeEvent)
     w.ribbon->SetTabVisible(w.extras, false);
     ASSERT_NE(w.ribbon->ActiveTab(), nullptr);
     EXPECT_EQ(w.ribbon->ActiveTab(), w.start);
-    EXPECT_EQ(w.changes, QList<TRibbonTab *>{w.start});
+    EXPECT_EQ(w.changes, QList<TRibbonTab *> {w.start});
 
     w.ribbon->SetTabVisible(w.start, false);
     EXPECT_EQ(w.ribbon->ActiveTab(), nullptr);
@@ -257,7 +257,7 @@ TEST(Ribbon, AGroupThatGivesWayLeavesANarrowRowWholeBeforeAnythingScrolls)
     } const cases[] = {
         {commandsWidth + bannerWidth + 200, true, false},
         {commandsWidth + bannerWidth / 2, false, false}, // the banner would be cut: it leaves
-        {commandsWidth / 2, false, true},               // the commands alone do not fit
+        {commandsWidth / 2, false, true}, // the commands alone do not fit
     };
     for (const Case &c : cases) {
         w.window.resize(c.Width, 200);

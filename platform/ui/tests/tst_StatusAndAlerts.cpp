@@ -118,5 +118,5 @@ TEST(SkinController, TouchModeReportsChanges)
     controller.SetTouchMode(true);
     controller.SetTouchMode(true);
     controller.SetTouchMode(false);
-    EXPECT_EQ(changes, (QList<bool>{true, false}));
+    EXPECT_EQ(changes, (QList<bool> {true, false}));
 }

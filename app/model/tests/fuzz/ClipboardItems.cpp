@@ -4,9 +4,9 @@
 // was when it fails, and what it accepted must write back alike.
 #include "Kestrane.Tools.Viduzav.Clipboard.h"
 
-#include "rtl/Classes.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "os/Clipboard.h"
+#include "rtl/Classes.h"
 #include "testing/FuzzRoundTrip.h"
 
 #include <QGuiApplication>

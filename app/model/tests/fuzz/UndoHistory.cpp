@@ -6,8 +6,8 @@
 // in the layout its readers walk.
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 
-#include "rtl/Classes.h"
 #include "SmartStreams.h"
+#include "rtl/Classes.h"
 
 #include <QStringList>
 
@@ -57,9 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QList<QByteArray> steps; // the model: what each step must give back
     QStringList captions;
     int pos = 0;
-    QByteArray current;      // the state the owner shows
+    QByteArray current; // the state the owner shows
     int restoredFrom = -1;
-    list.OnAssignToStream = [&](TUndoList *, TStream *stream) { stream->WriteBuffer(current.constData(), current.size()); };
+    list.OnAssignToStream = [&](TUndoList *, TStream *stream) {
+        stream->WriteBuffer(current.constData(), current.size());
+    };
     list.OnAssignFromStream = [&](TUndoList *, TStream *stream) {
         QByteArray bytes(qsizetype(stream->Size() - stream->Position()), '\0');
         stream->ReadBuffer(bytes.data(), bytes.size());

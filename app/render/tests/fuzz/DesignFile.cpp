@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // What was read must write back without failing.
         TMemoryStream out;
         design.SaveToStream(&out);
-    } catch (const Exception &) {
-    }
+    } catch (const Exception &) {}
     return 0;
 }

@@ -14,18 +14,15 @@
 // by about 4 KiB an input (1 GB after 250,000) without any memory of its own
 // kept. Two frames (the allocator and its caller) are all the fast unwinder
 // can vouch for here, and they keep the stack store small.
-extern "C" const char *__asan_default_options()
-{
-    return "malloc_context_size=2";
-}
+extern "C" const char *__asan_default_options() { return "malloc_context_size=2"; }
 
 // A settings file edited by hand, or damaged, must give values or defaults,
 // never a crash, whatever names and values it holds.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static TSettingsSandbox sandbox;
-    if (!sandbox.IsValid()
-        || !sandbox.WriteSettingsFile(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size))))
+    if (!sandbox.IsValid() ||
+        !sandbox.WriteSettingsFile(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size))))
         return 0;
     TRegistryIniFile ini(QStringLiteral("\\Software\\Kestrane\\Viduzav"), KEY_READ);
     for (const QString &section : ini.ReadSections()) {
