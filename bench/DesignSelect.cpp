@@ -43,9 +43,9 @@ QStringList &AllDesignFiles()
 
 // Fills the user's and the company's folders so that, with the shipped
 // designs, the three hold 200 files: the built-in designs in turn.
-void WriteDesignFiles(const TSettingsSandbox &ASandbox)
+void WriteDesignFiles(const TSettingsSandbox &sandbox)
 {
-    const QString company = ASandbox.Path(QStringLiteral("company/designs"));
+    const QString company = sandbox.Path(QStringLiteral("company/designs"));
     QDir().mkpath(company);
     QDir().mkpath(UserDesignFolder());
     SettingsStore()->WriteString(Options::Section, Options::EnterprisePath + QStringLiteral(".designs"), company);

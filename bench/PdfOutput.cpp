@@ -39,15 +39,15 @@ const int kDesignIDs[] = {10, 20, 40, 70, 41, 21, 80};
 const int kStandard = 10;
 
 // The default design file of a design, written once.
-QString DesignFile(int AID)
+QString DesignFile(int id)
 {
     static std::map<int, QString> files;
-    auto known = files.find(AID);
+    auto known = files.find(id);
     if (known != files.end())
         return known->second;
-    const QString f = WorkDir().filePath(QStringLiteral("%1.minutes-design").arg(AID));
-    DesignClassList()->GetByID(AID)->Create()->Design()->SaveToFile(f);
-    return files[AID] = f;
+    const QString f = WorkDir().filePath(QStringLiteral("%1.minutes-design").arg(id));
+    DesignClassList()->GetByID(id)->Create()->Design()->SaveToFile(f);
+    return files[id] = f;
 }
 
 void Keep(const QString &file, const QString &name)

@@ -23,7 +23,7 @@ bool SameName(const QString &a, const QString &b) { return a.compare(b, Qt::Case
 
 } // namespace
 
-TSmartButton::TSmartButton(QWidget *AOwner) : QWidget(AOwner)
+TSmartButton::TSmartButton(QWidget *owner) : QWidget(owner)
 {
     setFocusPolicy(Qt::NoFocus);
     // The skin covers the whole button; nothing is erased beneath it.
@@ -156,7 +156,7 @@ void TSmartButton::PaintTo(TCanvas *Canvas)
     DrawSkinTexts(Canvas, item, textArea, ppi);
 }
 
-void TSmartButton::DrawSkinTexts(TCanvas *Canvas, const TSkinItem &Item, const TRect &TextArea, int APPI)
+void TSmartButton::DrawSkinTexts(TCanvas *Canvas, const TSkinItem &Item, const TRect &TextArea, int ppi)
 {
     std::unique_ptr<TSkinItem> hint;
     if (FSkinHint) {
@@ -164,22 +164,22 @@ void TSmartButton::DrawSkinTexts(TCanvas *Canvas, const TSkinItem &Item, const T
         hint->Assign(*FSkinHint);
     }
     const TRect &pad = Item.Padding();
-    const int e = Item.SkinCalcTextEx(Canvas, TextArea, FCaption, taLeftJustify, taAlignTop, false, APPI);
-    const int f = hint ? hint->SkinCalcTextEx(Canvas, TextArea, FHint, taLeftJustify, taAlignTop, true, APPI) : 0;
+    const int e = Item.SkinCalcTextEx(Canvas, TextArea, FCaption, taLeftJustify, taAlignTop, false, ppi);
+    const int f = hint ? hint->SkinCalcTextEx(Canvas, TextArea, FHint, taLeftJustify, taAlignTop, true, ppi) : 0;
     int m = (TextArea.Bottom - e - f) / 2;
     if (m < pad.Top)
         m = pad.Top + pad.Bottom;
     const TRect captionRect(TextArea.Left, m - pad.Top, TextArea.Right, e + m + pad.Bottom);
-    Item.SkinDrawTextEx(Canvas, captionRect, FCaption, taLeftJustify, taAlignTop, false, APPI);
+    Item.SkinDrawTextEx(Canvas, captionRect, FCaption, taLeftJustify, taAlignTop, false, ppi);
     if (!hint)
         return;
     const TRect &hpad = hint->Padding();
     const TRect hintRect(TextArea.Left, captionRect.Bottom - hpad.Top - hpad.Bottom, TextArea.Right,
                          TextArea.Bottom - hpad.Bottom);
-    hint->SkinDrawTextEx(Canvas, hintRect, FHint, taLeftJustify, taAlignTop, true, APPI);
+    hint->SkinDrawTextEx(Canvas, hintRect, FHint, taLeftJustify, taAlignTop, true, ppi);
 }
 
-void TSmartButton::DrawPlain(TCanvas *Canvas, TSkinItem *Item, int APPI)
+void TSmartButton::DrawPlain(TCanvas *Canvas, TSkinItem *Item, int ppi)
 {
     const TRect client(0, 0, width(), height());
     if (Item && !FSkinName.isEmpty()) {
@@ -188,20 +188,20 @@ void TSmartButton::DrawPlain(TCanvas *Canvas, TSkinItem *Item, int APPI)
         TSkinItem item;
         item.Assign(*Item);
         item.SetMargins(10, 10, 10, 10);
-        item.SkinDraw(Canvas, client, APPI);
+        item.SkinDraw(Canvas, client, ppi);
     }
-    const int intend = MulDiv(FIntend, APPI, 96);
+    const int intend = MulDiv(FIntend, ppi, 96);
     TRect r = client;
     r.Inflate(-intend, -intend);
     if (HasImage()) {
         // The picture sits at the left, the caption starts after it.
-        const int w = MulDiv(FImages->Width(), APPI, 96);
-        const int h = MulDiv(FImages->Height(), APPI, 96);
+        const int w = MulDiv(FImages->Width(), ppi, 96);
+        const int h = MulDiv(FImages->Height(), ppi, 96);
         FImages->Draw(Canvas, r.Left, client.Top + (client.Height() - h) / 2, FImageIndex, w, h);
-        r.Left = client.Left + intend + MulDiv(FImages->Width() + FIntend, APPI, 96);
+        r.Left = client.Left + intend + MulDiv(FImages->Width() + FIntend, ppi, 96);
     }
     Canvas->Font = CustomPanel::WidgetFont(this);
-    SmartGraphics::NormalizeFontSize(Canvas->Font, APPI);
+    SmartGraphics::NormalizeFontSize(Canvas->Font, ppi);
     Canvas->Brush.Style = bsClear;
     TRect captionRect = r;
     Canvas->DrawText(FCaption, captionRect, DT_SINGLELINE | DT_LEFT | DT_TOP | DT_END_ELLIPSIS);
@@ -281,7 +281,7 @@ namespace {
 // Widgets count as 96 dpi: Qt scales them to the screen itself.
 constexpr int PanelPPI = 96;
 
-int Scaled(int value, int APPI) { return MulDiv(value, APPI, 96); }
+int Scaled(int value, int ppi) { return MulDiv(value, ppi, 96); }
 
 using CustomPanel::FillSolid;
 
@@ -305,7 +305,7 @@ unsigned HorizontalFlags(TAlignment Alignment) { return SmartGraphics::Alignment
 
 } // namespace
 
-TImagePnl::TImagePnl(QWidget *AOwner) : TCustomPanel(AOwner) { resize(105, 105); }
+TImagePnl::TImagePnl(QWidget *owner) : TCustomPanel(owner) { resize(105, 105); }
 
 TImagePnl::~TImagePnl() = default;
 
@@ -335,7 +335,7 @@ void TImagePnl::PaintTo(TCanvas *Canvas)
     }
 }
 
-TImagePnlEx::TImagePnlEx(QWidget *AOwner) : TCustomPanel(AOwner)
+TImagePnlEx::TImagePnlEx(QWidget *owner) : TCustomPanel(owner)
 {
     resize(105, 105);
     setFocusPolicy(Qt::NoFocus);
@@ -533,35 +533,35 @@ void TImagePnlEx::PaintTo(TCanvas *Canvas)
         OnAfterPaint(this, Canvas, R);
 }
 
-void TImagePnlEx::DrawClassicCaption(TCanvas *Canvas, const TRect &R, int APPI)
+void TImagePnlEx::DrawClassicCaption(TCanvas *Canvas, const TRect &R, int ppi)
 {
     Canvas->Font = PanelFont();
     Canvas->Brush.Style = bsClear;
     const int lineHeight = Canvas->TextHeight(QStringLiteral("yW"));
-    TRect text(R.Left + Scaled(FIntend, APPI), R.Top + (R.Height() - lineHeight) / 2,
-               R.Right - Scaled(FIntendRight, APPI), 0);
+    TRect text(R.Left + Scaled(FIntend, ppi), R.Top + (R.Height() - lineHeight) / 2,
+               R.Right - Scaled(FIntendRight, ppi), 0);
     text.Bottom = text.Top + lineHeight;
     Canvas->DrawText(Caption(), text,
                      DT_NOPREFIX | DT_EXPANDTABS | SmartGraphics::AlignmentFlags(Alignment(), VerticalAlignment()));
 }
 
-void TImagePnlEx::DrawCenteredCaption(TCanvas *Canvas, const TRect &R, int APPI)
+void TImagePnlEx::DrawCenteredCaption(TCanvas *Canvas, const TRect &R, int ppi)
 {
     Canvas->Brush.Style = bsClear;
     const int h = Canvas->TextHeight(QStringLiteral("W"));
-    TRect text(R.Left + Scaled(FIntend, APPI), (R.Bottom + R.Top - h) / 2, R.Right - Scaled(FIntendRight, APPI), 0);
+    TRect text(R.Left + Scaled(FIntend, ppi), (R.Bottom + R.Top - h) / 2, R.Right - Scaled(FIntendRight, ppi), 0);
     // One line: the rectangle is the line, so that centring keeps it there.
     text.Bottom = text.Top + h;
     Canvas->DrawText(Caption(), text,
                      DT_END_ELLIPSIS | DT_NOPREFIX | DT_EXPANDTABS | DT_VCENTER | HorizontalFlags(Alignment()));
 }
 
-void TImagePnlEx::DrawPaddedText(TCanvas *Canvas, const TRect &R, int APPI)
+void TImagePnlEx::DrawPaddedText(TCanvas *Canvas, const TRect &R, int ppi)
 {
     Canvas->Brush.Style = bsClear;
     const TRect &pad = Padding();
-    TRect text(R.Left + Scaled(FIntend + pad.Left, APPI), R.Top + Scaled(pad.Top, APPI),
-               R.Right - Scaled(FIntendRight + pad.Right, APPI), R.Bottom - Scaled(pad.Bottom, APPI));
+    TRect text(R.Left + Scaled(FIntend + pad.Left, ppi), R.Top + Scaled(pad.Top, ppi),
+               R.Right - Scaled(FIntendRight + pad.Right, ppi), R.Bottom - Scaled(pad.Bottom, ppi));
     unsigned flags = DT_END_ELLIPSIS | DT_NOPREFIX | DT_EXPANDTABS | HorizontalFlags(Alignment());
     if (FWrapText)
         flags |= DT_WORDBREAK | DT_EDITCONTROL;
@@ -575,16 +575,16 @@ void TImagePnlEx::DrawPaddedText(TCanvas *Canvas, const TRect &R, int APPI)
     Canvas->DrawText(Caption(), text, flags);
 }
 
-void TImagePnlEx::DrawTitleWithDescription(TCanvas *Canvas, TPanelStyle AStyle, int APPI)
+void TImagePnlEx::DrawTitleWithDescription(TCanvas *Canvas, TPanelStyle style, int ppi)
 {
     const TFont panelFont = PanelFont();
     TFont captionFont = panelFont;
     TFont descriptionFont = panelFont;
-    int captionTop = Scaled(10, APPI);
+    int captionTop = Scaled(10, ppi);
     int descriptionGap = 5;
     bool captionToBottom = false;
     QString caption = Caption();
-    switch (AStyle) {
+    switch (style) {
     case tps2008:
         captionFont.Size = panelFont.Size + 3;
         captionFont.Style = fsBold;
@@ -603,12 +603,12 @@ void TImagePnlEx::DrawTitleWithDescription(TCanvas *Canvas, TPanelStyle AStyle, 
         }
         descriptionFont.Size = panelFont.Size + 6;
         descriptionFont.Style = 0;
-        captionTop = Scaled(12, APPI);
+        captionTop = Scaled(12, ppi);
         descriptionGap = 3;
         break;
     case tpsKVGreen:
         captionFont.Style = 0;
-        captionTop = Scaled(8, APPI);
+        captionTop = Scaled(8, ppi);
         captionToBottom = true;
         break;
     default: break;
@@ -619,11 +619,11 @@ void TImagePnlEx::DrawTitleWithDescription(TCanvas *Canvas, TPanelStyle AStyle, 
     Canvas->Brush.Style = bsClear;
     Canvas->Font = captionFont;
     const int captionHeight = Canvas->TextHeight(QStringLiteral("W"));
-    const int left = Scaled(FIntend, APPI);
-    const int right = width() - Scaled(FIntendRight, APPI);
+    const int left = Scaled(FIntend, ppi);
+    const int right = width() - Scaled(FIntendRight, ppi);
     TRect captionRect(left, captionTop, right, captionToBottom ? height() : captionTop + captionHeight);
     unsigned captionFlags = DT_NOPREFIX | DT_EXPANDTABS | HorizontalFlags(Alignment());
-    if (AStyle == tpsKVGreen && FWrapText)
+    if (style == tpsKVGreen && FWrapText)
         captionFlags |= DT_WORDBREAK | DT_EDITCONTROL;
     else
         captionFlags |= DT_END_ELLIPSIS;
@@ -660,7 +660,7 @@ private:
 
 } // namespace
 
-TSmartSplitter::TSmartSplitter(Qt::Orientation AOrientation, QWidget *AOwner) : QSplitter(AOrientation, AOwner)
+TSmartSplitter::TSmartSplitter(Qt::Orientation orientation, QWidget *owner) : QSplitter(orientation, owner)
 {
     setHandleWidth(5);
 }
@@ -700,7 +700,7 @@ void TSmartSplitter::PaintHandle(TCanvas *Canvas, const TRect &ClientRect) const
 
 // ---- plain panels -----------------------------------------------------------
 
-TTransparentPanel::TTransparentPanel(QWidget *AOwner) : TCustomPanel(AOwner)
+TTransparentPanel::TTransparentPanel(QWidget *owner) : TCustomPanel(owner)
 {
     // Nothing is painted here, so the parent's pixels stay visible.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -709,7 +709,7 @@ TTransparentPanel::TTransparentPanel(QWidget *AOwner) : TCustomPanel(AOwner)
 
 void TTransparentPanel::PaintTo(TCanvas *) {}
 
-TContainerPanel::TContainerPanel(QWidget *AOwner) : TCustomPanel(AOwner)
+TContainerPanel::TContainerPanel(QWidget *owner) : TCustomPanel(owner)
 {
     SetBevelOuter(bvNone);
     SetShowCaption(false);
@@ -723,7 +723,7 @@ void TContainerPanel::PaintTo(TCanvas *Canvas)
     FillSolid(Canvas, TRect(0, 0, width(), height()), Color());
 }
 
-TKVFocusPanel::TKVFocusPanel(QWidget *AOwner) : TCustomPanel(AOwner) { setFocusPolicy(Qt::StrongFocus); }
+TKVFocusPanel::TKVFocusPanel(QWidget *owner) : TCustomPanel(owner) { setFocusPolicy(Qt::StrongFocus); }
 
 void TKVFocusPanel::SetSelected(bool value)
 {

@@ -29,7 +29,7 @@ class PENDRAL_EXPORT TSmartButton : public QWidget
 public:
     enum TButtonState { bsNormal = 0, bsHover = 1, bsPressed = 2 };
 
-    explicit TSmartButton(QWidget *AOwner = nullptr);
+    explicit TSmartButton(QWidget *owner = nullptr);
     ~TSmartButton() override;
 
     int ImageIndex() const { return FImageIndex; }
@@ -70,8 +70,8 @@ private:
     bool HasImage() const;
     void SetButtonState(int value);
     // Caption and hint of the skinned looks, laid out inside the text area.
-    void DrawSkinTexts(TCanvas *Canvas, const TSkinItem &Item, const TRect &TextArea, int APPI);
-    void DrawPlain(TCanvas *Canvas, TSkinItem *Item, int APPI);
+    void DrawSkinTexts(TCanvas *Canvas, const TSkinItem &Item, const TRect &TextArea, int ppi);
+    void DrawPlain(TCanvas *Canvas, TSkinItem *Item, int ppi);
     int CurrentPPI() const;
 
     int FImageIndex = -1;
@@ -124,7 +124,7 @@ class PENDRAL_EXPORT TImagePnl : public TCustomPanel
 {
     Q_OBJECT
 public:
-    explicit TImagePnl(QWidget *AOwner = nullptr);
+    explicit TImagePnl(QWidget *owner = nullptr);
     ~TImagePnl() override;
 
     const TBitmap &Bitmap() const { return FBitmap; }
@@ -145,7 +145,7 @@ class PENDRAL_EXPORT TImagePnlEx : public TCustomPanel
 {
     Q_OBJECT
 public:
-    explicit TImagePnlEx(QWidget *AOwner = nullptr);
+    explicit TImagePnlEx(QWidget *owner = nullptr);
     ~TImagePnlEx() override;
 
     int Intend() const { return FIntend; }
@@ -178,10 +178,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void DrawClassicCaption(TCanvas *Canvas, const TRect &R, int APPI);
-    void DrawCenteredCaption(TCanvas *Canvas, const TRect &R, int APPI);
-    void DrawPaddedText(TCanvas *Canvas, const TRect &R, int APPI);
-    void DrawTitleWithDescription(TCanvas *Canvas, TPanelStyle AStyle, int APPI);
+    void DrawClassicCaption(TCanvas *Canvas, const TRect &R, int ppi);
+    void DrawCenteredCaption(TCanvas *Canvas, const TRect &R, int ppi);
+    void DrawPaddedText(TCanvas *Canvas, const TRect &R, int ppi);
+    void DrawTitleWithDescription(TCanvas *Canvas, TPanelStyle style, int ppi);
     void UpdateContentMargins();
 
     int FIntend = 10;
@@ -201,7 +201,7 @@ class PENDRAL_EXPORT TSmartSplitter : public QSplitter
 {
     Q_OBJECT
 public:
-    explicit TSmartSplitter(Qt::Orientation AOrientation, QWidget *AOwner = nullptr);
+    explicit TSmartSplitter(Qt::Orientation orientation, QWidget *owner = nullptr);
     ~TSmartSplitter() override;
 
     TBevelEdges BevelEdges() const { return FBevelEdges; }
@@ -222,7 +222,7 @@ class PENDRAL_EXPORT TTransparentPanel : public TCustomPanel
 {
     Q_OBJECT
 public:
-    explicit TTransparentPanel(QWidget *AOwner = nullptr);
+    explicit TTransparentPanel(QWidget *owner = nullptr);
     void PaintTo(TCanvas *Canvas) override;
 };
 
@@ -231,7 +231,7 @@ class PENDRAL_EXPORT TContainerPanel : public TCustomPanel
 {
     Q_OBJECT
 public:
-    explicit TContainerPanel(QWidget *AOwner = nullptr);
+    explicit TContainerPanel(QWidget *owner = nullptr);
     void PaintTo(TCanvas *Canvas) override;
 };
 
@@ -240,7 +240,7 @@ class PENDRAL_EXPORT TKVFocusPanel : public TCustomPanel
 {
     Q_OBJECT
 public:
-    explicit TKVFocusPanel(QWidget *AOwner = nullptr);
+    explicit TKVFocusPanel(QWidget *owner = nullptr);
 
     bool Selected() const { return FSelected; }
     void SetSelected(bool value);

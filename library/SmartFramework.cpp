@@ -43,10 +43,10 @@ QString TrimmedPropertyText(const QString &text)
 
 // ---- TSmartControlLabel ---------------------------------------------------
 
-TSmartControlLabel::TSmartControlLabel(TSmartControl *AOwner) : QLabel(AOwner ? AOwner->parentWidget() : nullptr)
+TSmartControlLabel::TSmartControlLabel(TSmartControl *owner) : QLabel(owner ? owner->parentWidget() : nullptr)
 {
     setObjectName(QStringLiteral("SubLabel"));
-    setText(AOwner ? AOwner->objectName() : QString());
+    setText(owner ? owner->objectName() : QString());
     setWordWrap(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
@@ -190,16 +190,16 @@ void TSmartControl::DoMouseActivate()
 
 bool TSmartControl::Restore() { return FController ? FController->Restore() : false; }
 
-bool TSmartControl::Restore(QObject *AObject) { return FController ? FController->Restore(AObject) : false; }
+bool TSmartControl::Restore(QObject *object) { return FController ? FController->Restore(object) : false; }
 
 bool TSmartControl::Store() { return FController ? FController->Store() : false; }
 
-bool TSmartControl::Store(QObject *AObject) { return FController ? FController->Store(AObject) : false; }
+bool TSmartControl::Store(QObject *object) { return FController ? FController->Store(object) : false; }
 
-void TSmartControl::Validate(ISmartValidationSummary *ASummary)
+void TSmartControl::Validate(ISmartValidationSummary *summary)
 {
     if (FController)
-        FController->Validate(ASummary);
+        FController->Validate(summary);
 }
 
 bool TSmartControl::IsEmpty() { return FController ? FController->IsEmpty() : false; }
@@ -255,32 +255,32 @@ void TSmartControl::SetPropertiesText(const QString &text)
         FProperties.SetText(trimmed);
 }
 
-QString TSmartControl::PropertyAsString(const QString &AName, const QString &ADefault) const
+QString TSmartControl::PropertyAsString(const QString &name, const QString &defaultValue) const
 {
     // A line that is there with an empty value gives the empty value.
-    return FProperties.IndexOfName(AName) >= 0 ? FProperties.Values(AName) : ADefault;
+    return FProperties.IndexOfName(name) >= 0 ? FProperties.Values(name) : defaultValue;
 }
 
-int TSmartControl::PropertyAsInteger(const QString &AName, int ADefault) const
+int TSmartControl::PropertyAsInteger(const QString &name, int defaultValue) const
 {
     bool ok = false;
-    const int value = PropertyAsString(AName, QString()).trimmed().toInt(&ok);
-    return ok ? value : ADefault;
+    const int value = PropertyAsString(name, QString()).trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
 }
 
-bool TSmartControl::PropertyAsBoolean(const QString &AName, bool ADefault) const
+bool TSmartControl::PropertyAsBoolean(const QString &name, bool defaultValue) const
 {
-    const QString value = PropertyAsString(AName, ADefault ? QStringLiteral("1") : QStringLiteral("0"));
+    const QString value = PropertyAsString(name, defaultValue ? QStringLiteral("1") : QStringLiteral("0"));
     return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-bool TSmartControl::HasProperty(const QString &AName) const { return !FProperties.Values(AName).isEmpty(); }
+bool TSmartControl::HasProperty(const QString &name) const { return !FProperties.Values(name).isEmpty(); }
 
-QString TSmartControl::GetPropertyByName(const QString &AName) const { return FProperties.Values(AName); }
+QString TSmartControl::GetPropertyByName(const QString &name) const { return FProperties.Values(name); }
 
-void TSmartControl::SetPropertyByName(const QString &AName, const QString &AValue)
+void TSmartControl::SetPropertyByName(const QString &name, const QString &value)
 {
-    FProperties.SetValues(AName, AValue);
+    FProperties.SetValues(name, value);
 }
 
 // ---- controller ----
@@ -493,38 +493,38 @@ void TSmartControl::SetAlignedBounds(const QRect &bounds)
     SetBounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
 }
 
-void TSmartControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
+void TSmartControl::SetBounds(int left, int top, int width, int height)
 {
     const int ppi = GetParentCurrentDpi();
     const TAlign align = Align();
     if (FShowLabel && FLabelStyle == lsLeft) {
         if (align == alTop || align == alBottom || align == alLeft || align == alClient) {
             const int c = MulDiv(FLabelDistance + FIntend, ppi, 96);
-            ALeft += c;
+            left += c;
             if (align != alLeft) {
-                AWidth -= c;
+                width -= c;
                 if (FFixedWidth > 0)
-                    AWidth = MulDiv(FFixedWidth, ppi, 96);
+                    width = MulDiv(FFixedWidth, ppi, 96);
             }
         }
     } else if (FShowLabel && FLabelStyle == lsTop) {
         if (align == alNone || align == alTop || align == alBottom || align == alClient) {
             const int indent = MulDiv(FIntend, ppi, 96);
-            ALeft += indent;
-            AWidth -= indent;
+            left += indent;
+            width -= indent;
             const int h = ControlLabelHeight();
-            if (ATop < h) {
-                AHeight -= h - ATop;
-                ATop = h;
+            if (top < h) {
+                height -= h - top;
+                top = h;
             }
         }
     } else if (!FShowLabel) {
-        ALeft += FIntend;
-        AWidth -= FIntend;
+        left += FIntend;
+        width -= FIntend;
         if (FFixedWidth > 0)
-            AWidth = MulDiv(FFixedWidth, ppi, 96);
+            width = MulDiv(FFixedWidth, ppi, 96);
     }
-    setGeometry(ALeft, ATop, qMax(0, AWidth), qMax(0, AHeight));
+    setGeometry(left, top, qMax(0, width), qMax(0, height));
     SetLabelPosition();
 }
 
@@ -667,7 +667,7 @@ void TSmartControl::changeEvent(QEvent *event)
 
 // ---- TSmartController -----------------------------------------------------
 
-TSmartController::TSmartController(TSmartControl *AControl) : FControl(AControl)
+TSmartController::TSmartController(TSmartControl *control) : FControl(control)
 {
     FLockCount = 0;
     DoLock();
@@ -802,19 +802,19 @@ void TSmartController::EndUpdate() {}
 
 bool TSmartController::IsEmpty() { return false; }
 
-void TSmartController::FillHost(QWidget *AView) const
+void TSmartController::FillHost(QWidget *view) const
 {
-    if (AView && FControl)
-        AView->setGeometry(0, 0, FControl->width(), FControl->height());
+    if (view && FControl)
+        view->setGeometry(0, 0, FControl->width(), FControl->height());
 }
 
 int TSmartController::GetParentCurrentDpi() const { return FControl ? FControl->GetParentCurrentDpi() : 96; }
 
 // ---- TSmartMenuController -------------------------------------------------
 
-TSmartMenuController::TSmartMenuController(TSmartControl *AControl)
-    : TSmartController(AControl)
-    , FPopupMenu(std::make_unique<TPopupMenu>(AControl))
+TSmartMenuController::TSmartMenuController(TSmartControl *control)
+    : TSmartController(control)
+    , FPopupMenu(std::make_unique<TPopupMenu>(control))
 {
     FPopupMenu->OnPopup = [this] { OnPopupMenu(FPopupMenu.get()); };
 }
@@ -823,32 +823,32 @@ TSmartMenuController::~TSmartMenuController() = default;
 
 void TSmartMenuController::OnPopupMenu(QObject *) {}
 
-QAction *TSmartMenuController::AddMenuItem(QMenu *AMenu, const QString &ACaption, const std::function<void()> &AOnClick,
-                                           int ATag, int AImageIndex, bool ALineBefore, bool ALineAfter)
+QAction *TSmartMenuController::AddMenuItem(QMenu *menu, const QString &caption, const std::function<void()> &onClick,
+                                           int tag, int imageIndex, bool lineBefore, bool lineAfter)
 {
-    if (ALineBefore)
-        AMenu->addSeparator();
-    auto *item = new QAction(ACaption, AMenu);
+    if (lineBefore)
+        menu->addSeparator();
+    auto *item = new QAction(caption, menu);
     item->setEnabled(true);
     item->setCheckable(false);
-    item->setData(ATag);
-    item->setProperty("ImageIndex", AImageIndex);
-    if (AOnClick)
-        QObject::connect(item, &QAction::triggered, item, [AOnClick] { AOnClick(); });
-    AMenu->addAction(item);
-    if (ALineAfter)
-        AMenu->addSeparator();
+    item->setData(tag);
+    item->setProperty("ImageIndex", imageIndex);
+    if (onClick)
+        QObject::connect(item, &QAction::triggered, item, [onClick] { onClick(); });
+    menu->addAction(item);
+    if (lineAfter)
+        menu->addSeparator();
     return item;
 }
 
-QAction *TSmartMenuController::AddMenuAction(QMenu *AMenu, QAction *AAction, bool ALineBefore, bool ALineAfter)
+QAction *TSmartMenuController::AddMenuAction(QMenu *menu, QAction *action, bool lineBefore, bool lineAfter)
 {
-    if (ALineBefore)
-        AMenu->addSeparator();
-    AMenu->addAction(AAction);
-    if (ALineAfter)
-        AMenu->addSeparator();
-    return AAction;
+    if (lineBefore)
+        menu->addSeparator();
+    menu->addAction(action);
+    if (lineAfter)
+        menu->addSeparator();
+    return action;
 }
 
 void TSmartMenuController::ShowPopupMenu(int X, int Y)
@@ -867,21 +867,21 @@ TSmartControllerClassList::TSmartControllerClassList()
 
 TSmartControllerClassList::~TSmartControllerClassList() = default;
 
-void TSmartControllerClassList::Add(const TSmartControllerClass &AClass) { FItems.push_back(AClass); }
+void TSmartControllerClassList::Add(const TSmartControllerClass &classValue) { FItems.push_back(classValue); }
 
-const TSmartControllerClass &TSmartControllerClassList::FindClassName(const QString &AName) const
+const TSmartControllerClass &TSmartControllerClassList::FindClassName(const QString &name) const
 {
-    if (AName.isEmpty())
+    if (name.isEmpty())
         throw ESmartControllerNoTypeException(QStringLiteral("No Controllertype in Component"));
     for (const TSmartControllerClass &cls : FItems)
-        if (cls.CanHandle && cls.CanHandle(AName))
+        if (cls.CanHandle && cls.CanHandle(name))
             return cls;
-    throw ESmartControllerException(QStringLiteral("Unknown Controllertype \"%1\"").arg(AName));
+    throw ESmartControllerException(QStringLiteral("Unknown Controllertype \"%1\"").arg(name));
 }
 
-QImage TSmartControllerClassList::GetImages(TSmartStatusIcon AIcon) const
+QImage TSmartControllerClassList::GetImages(TSmartStatusIcon icon) const
 {
-    const int index = (int(AIcon) & 127) - 1;
+    const int index = (int(icon) & 127) - 1;
     if (index < 0 || index >= int(FImages.size()))
         return QImage();
     return FImages[size_t(index)];
@@ -895,13 +895,13 @@ TSmartControllerClassList &SmartControllerClassList()
 
 namespace SmartFramework {
 
-bool CanStoreSmartControls(QWidget *AControl)
+bool CanStoreSmartControls(QWidget *control)
 {
-    if (!AControl)
+    if (!control)
         return true;
-    if (auto *smart = qobject_cast<TSmartControl *>(AControl); smart && !smart->CanStore())
+    if (auto *smart = qobject_cast<TSmartControl *>(control); smart && !smart->CanStore())
         return false;
-    for (QObject *child : AControl->children())
+    for (QObject *child : control->children())
         if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow() && !CanStoreSmartControls(w))
             return false;
     return true;

@@ -59,7 +59,7 @@ class PENDRAL_EXPORT TSmartControlLabel : public QLabel
 {
     Q_OBJECT
 public:
-    explicit TSmartControlLabel(TSmartControl *AOwner);
+    explicit TSmartControlLabel(TSmartControl *owner);
     ~TSmartControlLabel() override;
 
     TSmartStatusIcon StatusIcon() const { return FStatusIcon; }
@@ -116,10 +116,10 @@ public:
     virtual void SetAsObject(QObject *value);
     virtual void DoMouseActivate();
     virtual bool Restore();
-    virtual bool Restore(QObject *AObject);
+    virtual bool Restore(QObject *object);
     virtual bool Store();
-    virtual bool Store(QObject *AObject);
-    void Validate(ISmartValidationSummary *ASummary) override;
+    virtual bool Store(QObject *object);
+    void Validate(ISmartValidationSummary *summary) override;
     bool IsEmpty() override;
     virtual void NotifyOnChange();
     virtual void NotifyOnExit();
@@ -140,13 +140,13 @@ public:
     void SetProperties(const TStringList &value);
     QString PropertiesText() const { return FProperties.Text(); }
     void SetPropertiesText(const QString &text);
-    QString PropertyAsString(const QString &AName, const QString &ADefault) const;
-    int PropertyAsInteger(const QString &AName, int ADefault) const;
-    bool PropertyAsBoolean(const QString &AName, bool ADefault) const;
-    bool HasProperty(const QString &AName) const;
-    QString GetPropertyByName(const QString &AName) const;
+    QString PropertyAsString(const QString &name, const QString &defaultValue) const;
+    int PropertyAsInteger(const QString &name, int defaultValue) const;
+    bool PropertyAsBoolean(const QString &name, bool defaultValue) const;
+    bool HasProperty(const QString &name) const;
+    QString GetPropertyByName(const QString &name) const;
     // An empty value removes the line.
-    void SetPropertyByName(const QString &AName, const QString &AValue);
+    void SetPropertyByName(const QString &name, const QString &value);
 
     // ---- controller --------------------------------------------------------
     const QString &ControllerType() const { return FControllerType; }
@@ -199,7 +199,7 @@ public:
     TAlign Align() const;
     void SetAlign(TAlign value);
     // The class library's bounds with the label and indent rules applied.
-    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    void SetBounds(int left, int top, int width, int height);
     void SetAlignedBounds(const QRect &bounds) override;
     // The resolution the form is scaled to (96 when it is not).
     int GetParentCurrentDpi() const;
@@ -265,8 +265,8 @@ private:
 struct PENDRAL_EXPORT TSmartControllerClass
 {
     QString ClassName;
-    std::function<bool(const QString &AName)> CanHandle;
-    std::function<std::unique_ptr<TSmartController>(TSmartControl *AControl)> Create;
+    std::function<bool(const QString &name)> CanHandle;
+    std::function<std::unique_ptr<TSmartController>(TSmartControl *control)> Create;
 
     // For a controller class with a static CanHandle and a host constructor.
     template<typename T>
@@ -283,7 +283,7 @@ struct PENDRAL_EXPORT TSmartControllerClass
 class PENDRAL_EXPORT TSmartController : public TObjectEx, public ISmartValidatable, public ISmartAttribute
 {
 public:
-    explicit TSmartController(TSmartControl *AControl);
+    explicit TSmartController(TSmartControl *control);
     ~TSmartController() override;
 
     virtual void CreateControl() = 0;
@@ -318,15 +318,15 @@ public:
     virtual void SetReadOnly(bool value);
     virtual bool GetEnabled();
     virtual void SetEnabled(bool value);
-    virtual void AssignObj(QObject *ASource);
+    virtual void AssignObj(QObject *source);
     virtual void UpdateScaling();
     virtual void SetFocus(bool IsMouseActivate);
     virtual bool Focused();
     virtual bool Restore();
-    virtual bool Restore(QObject *AObject);
+    virtual bool Restore(QObject *object);
     virtual bool Store();
-    virtual bool Store(QObject *AObject);
-    void Validate(ISmartValidationSummary *ASummary) override;
+    virtual bool Store(QObject *object);
+    void Validate(ISmartValidationSummary *summary) override;
     virtual void BeginUpdate();
     virtual void EndUpdate();
     bool IsEmpty() override;
@@ -336,7 +336,7 @@ public:
     int GetParentCurrentDpi() const;
     // Places a view of the controller over the host's whole client area, as
     // if anchored to all four sides; NotifyOnResize calls it again.
-    void FillHost(QWidget *AView) const;
+    void FillHost(QWidget *view) const;
     TSmartControl *Control() const { return FControl; }
     int LockCount() const { return FLockCount; }
 
@@ -356,16 +356,16 @@ private:
 class PENDRAL_EXPORT TSmartMenuController : public TSmartController
 {
 public:
-    explicit TSmartMenuController(TSmartControl *AControl);
+    explicit TSmartMenuController(TSmartControl *control);
     ~TSmartMenuController() override;
 
     // Runs just before the menu shows; rebuild entries here.
     virtual void OnPopupMenu(QObject *Sender);
 
     TPopupMenu *PopupMenu() const { return FPopupMenu.get(); }
-    QAction *AddMenuItem(QMenu *AMenu, const QString &ACaption, const std::function<void()> &AOnClick, int ATag,
-                         int AImageIndex, bool ALineBefore, bool ALineAfter);
-    QAction *AddMenuAction(QMenu *AMenu, QAction *AAction, bool ALineBefore, bool ALineAfter);
+    QAction *AddMenuItem(QMenu *menu, const QString &caption, const std::function<void()> &onClick, int tag,
+                         int imageIndex, bool lineBefore, bool lineAfter);
+    QAction *AddMenuAction(QMenu *menu, QAction *action, bool lineBefore, bool lineAfter);
     // At a point of the host's client area.
     void ShowPopupMenu(int X, int Y);
 
@@ -381,12 +381,12 @@ public:
     TSmartControllerClassList();
     ~TSmartControllerClassList();
 
-    void Add(const TSmartControllerClass &AClass);
+    void Add(const TSmartControllerClass &classValue);
     // The first class, in registration order, that serves the name.
-    const TSmartControllerClass &FindClassName(const QString &AName) const;
+    const TSmartControllerClass &FindClassName(const QString &name) const;
     // The 16 x 16 picture of a status icon; a null image for ssiNone or a
     // picture that is missing.
-    QImage GetImages(TSmartStatusIcon AIcon) const;
+    QImage GetImages(TSmartStatusIcon icon) const;
     // One slot per icon from ssiInformation on, a missing picture leaving
     // its slot empty, so the others keep their icons.
     const std::vector<QImage> &Images() const { return FImages; }
@@ -403,6 +403,6 @@ namespace SmartFramework {
 
 // False when a smart control inside the control (it included, depth first in
 // child order) cannot store its value.
-PENDRAL_EXPORT bool CanStoreSmartControls(QWidget *AControl);
+PENDRAL_EXPORT bool CanStoreSmartControls(QWidget *control);
 
 } // namespace SmartFramework

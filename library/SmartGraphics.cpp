@@ -76,7 +76,7 @@ bool LoadBitmapResource(const QString &name, TBitmap &bitmap)
     return true;
 }
 
-int Scaled(int value, int APPI) { return MulDiv(value, APPI, 96); }
+int Scaled(int value, int ppi) { return MulDiv(value, ppi, 96); }
 
 QString &ProgramResourceFolder()
 {
@@ -101,17 +101,17 @@ QImage LoadResourceImage(const QString &name)
     return program.isEmpty() ? QImage() : FindInFolder(program, name);
 }
 
-void NormalizeFontSize(TFont &Font, int APPI)
+void NormalizeFontSize(TFont &Font, int ppi)
 {
-    if (APPI > 0 && Font.PixelsPerInch > 0 && APPI != Font.PixelsPerInch)
-        Font.Size = MulDiv(Font.Size, APPI, Font.PixelsPerInch);
+    if (ppi > 0 && Font.PixelsPerInch > 0 && ppi != Font.PixelsPerInch)
+        Font.Size = MulDiv(Font.Size, ppi, Font.PixelsPerInch);
 }
 
-void PrepareSkinText(TCanvas *Canvas, const TFont &Font, int APPI)
+void PrepareSkinText(TCanvas *Canvas, const TFont &Font, int ppi)
 {
     Canvas->Brush.Style = bsClear;
     Canvas->Font = Font;
-    NormalizeFontSize(Canvas->Font, APPI);
+    NormalizeFontSize(Canvas->Font, ppi);
 }
 
 void SmartGradientFill(TCanvas *Canvas, const TRect &Rect, TColor StartColor, TColor EndColor, bool Vertical)
@@ -146,19 +146,19 @@ void DrawTextEx(TCanvas *Canvas, const TRect &Rect, const QString &Text, TAlignm
     Canvas->DrawText(Text, r, flags);
 }
 
-void StretchDraw(const TBitmap &Bitmap, TCanvas *ACanvas, const TRect &DestRect, const TRect &SrcRect)
+void StretchDraw(const TBitmap &Bitmap, TCanvas *canvas, const TRect &DestRect, const TRect &SrcRect)
 {
-    ACanvas->StretchDraw(DestRect, Bitmap.Image(), SrcRect);
+    canvas->StretchDraw(DestRect, Bitmap.Image(), SrcRect);
 }
 
-void DrawNineSlice(TCanvas *ACanvas, const TBitmap &Bitmap, const TRect &Margins, const TRect &Dest, int APPI)
+void DrawNineSlice(TCanvas *canvas, const TBitmap &Bitmap, const TRect &Margins, const TRect &Dest, int ppi)
 {
     if (Bitmap.Empty())
         return;
     const int W = Bitmap.Width();
     const int H = Bitmap.Height();
     const int L = Margins.Left, T = Margins.Top, R = Margins.Right, B = Margins.Bottom;
-    const int l = Scaled(L, APPI), t = Scaled(T, APPI), r = Scaled(R, APPI), b = Scaled(B, APPI);
+    const int l = Scaled(L, ppi), t = Scaled(T, ppi), r = Scaled(R, ppi), b = Scaled(B, ppi);
     const int X1 = Dest.Left, Y1 = Dest.Top, X2 = Dest.Right, Y2 = Dest.Bottom;
     const struct
     {
@@ -180,14 +180,14 @@ void DrawNineSlice(TCanvas *ACanvas, const TBitmap &Bitmap, const TRect &Margins
         if (piece.source.Width() <= 0 || piece.source.Height() <= 0 || piece.dest.Width() <= 0 ||
             piece.dest.Height() <= 0)
             continue;
-        StretchDraw(Bitmap, ACanvas, piece.dest, piece.source);
+        StretchDraw(Bitmap, canvas, piece.dest, piece.source);
     }
 }
 
-TRect PaddedRect(const TRect &Rect, const TRect &Padding, int APPI)
+TRect PaddedRect(const TRect &Rect, const TRect &Padding, int ppi)
 {
-    return TRect(Rect.Left + Scaled(Padding.Left, APPI), Rect.Top + Scaled(Padding.Top, APPI),
-                 Rect.Right - Scaled(Padding.Right, APPI), Rect.Bottom - Scaled(Padding.Bottom, APPI));
+    return TRect(Rect.Left + Scaled(Padding.Left, ppi), Rect.Top + Scaled(Padding.Top, ppi),
+                 Rect.Right - Scaled(Padding.Right, ppi), Rect.Bottom - Scaled(Padding.Bottom, ppi));
 }
 
 TRect CalcPaddedTextRect(TCanvas *Canvas, const TRect &Rect, const TRect &Padding, const QString &Text,
@@ -287,17 +287,17 @@ TSkinItem::TSkinItem() : FSize(-1, -1)
 
 TSkinItem::~TSkinItem() = default;
 
-void TSkinItem::SetFont(const QString &AName, int ASize, TColor AColor, TFontStyles AStyle)
+void TSkinItem::SetFont(const QString &name, int size, TColor color, TFontStyles style)
 {
-    FFont.Name = AName;
-    FFont.Size = ASize;
-    FFont.Color = AColor;
-    FFont.Style = AStyle;
+    FFont.Name = name;
+    FFont.Size = size;
+    FFont.Color = color;
+    FFont.Style = style;
 }
 
-void TSkinItem::SkinDraw(TCanvas *ACanvas, const TRect &PanelRect, int APPI) const
+void TSkinItem::SkinDraw(TCanvas *canvas, const TRect &PanelRect, int ppi) const
 {
-    DrawNineSlice(ACanvas, FBitmap, FMargins, PanelRect, APPI);
+    DrawNineSlice(canvas, FBitmap, FMargins, PanelRect, ppi);
 }
 
 namespace {
@@ -311,46 +311,46 @@ unsigned SkinTextFlags(TAlignment a, TVerticalAlignment v, bool multiLine)
 
 } // namespace
 
-void TSkinItem::SkinDrawText(TCanvas *ACanvas, const TRect &ARect, const QString &Text, int APPI) const
+void TSkinItem::SkinDrawText(TCanvas *canvas, const TRect &rect, const QString &Text, int ppi) const
 {
-    PrepareSkinText(ACanvas, FFont, APPI);
-    TRect r = UsePadding(ARect, APPI);
-    ACanvas->DrawText(
+    PrepareSkinText(canvas, FFont, ppi);
+    TRect r = UsePadding(rect, ppi);
+    canvas->DrawText(
         Text, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
 }
 
-void TSkinItem::SkinDrawTextEx(TCanvas *ACanvas, const TRect &ARect, const QString &Text, TAlignment AAlignments,
-                               TVerticalAlignment AVerticalAlignments, bool MultiLine, int APPI) const
+void TSkinItem::SkinDrawTextEx(TCanvas *canvas, const TRect &rect, const QString &Text, TAlignment alignments,
+                               TVerticalAlignment verticalAlignments, bool MultiLine, int ppi) const
 {
-    PrepareSkinText(ACanvas, FFont, APPI);
-    TRect r = UsePadding(ARect, APPI);
-    ACanvas->DrawText(Text, r, SkinTextFlags(AAlignments, AVerticalAlignments, MultiLine));
+    PrepareSkinText(canvas, FFont, ppi);
+    TRect r = UsePadding(rect, ppi);
+    canvas->DrawText(Text, r, SkinTextFlags(alignments, verticalAlignments, MultiLine));
 }
 
-int TSkinItem::SkinCalcTextEx(TCanvas *ACanvas, const TRect &ARect, const QString &Text, TAlignment AAlignments,
-                              TVerticalAlignment AVerticalAlignments, bool MultiLine, int APPI) const
+int TSkinItem::SkinCalcTextEx(TCanvas *canvas, const TRect &rect, const QString &Text, TAlignment alignments,
+                              TVerticalAlignment verticalAlignments, bool MultiLine, int ppi) const
 {
-    PrepareSkinText(ACanvas, FFont, APPI);
-    TRect r = UsePadding(ARect, APPI);
-    ACanvas->DrawText(Text, r, SkinTextFlags(AAlignments, AVerticalAlignments, MultiLine) | DT_CALCRECT);
+    PrepareSkinText(canvas, FFont, ppi);
+    TRect r = UsePadding(rect, ppi);
+    canvas->DrawText(Text, r, SkinTextFlags(alignments, verticalAlignments, MultiLine) | DT_CALCRECT);
     return r.Height();
 }
 
-void TSkinItem::TextRect(TCanvas *ACanvas, const TRect &Rect, const QString &Text, unsigned TextFormat, int APPI) const
+void TSkinItem::TextRect(TCanvas *canvas, const TRect &Rect, const QString &Text, unsigned TextFormat, int ppi) const
 {
-    PrepareSkinText(ACanvas, FFont, APPI);
+    PrepareSkinText(canvas, FFont, ppi);
     TRect r = PaddedRect(Rect, FPadding, 96);
-    ACanvas->TextRect(r, Text, TextFormat);
+    canvas->TextRect(r, Text, TextFormat);
 }
 
-TRect TSkinItem::CalcTextRect(TCanvas *ACanvas, const TRect &Rect, const QString &Text, unsigned TextFormat,
-                              int APPI) const
+TRect TSkinItem::CalcTextRect(TCanvas *canvas, const TRect &Rect, const QString &Text, unsigned TextFormat,
+                              int ppi) const
 {
-    PrepareSkinText(ACanvas, FFont, APPI);
-    return CalcPaddedTextRect(ACanvas, Rect, FPadding, Text, TextFormat);
+    PrepareSkinText(canvas, FFont, ppi);
+    return CalcPaddedTextRect(canvas, Rect, FPadding, Text, TextFormat);
 }
 
-TRect TSkinItem::UsePadding(const TRect &ARect, int APPI) const { return PaddedRect(ARect, FPadding, APPI); }
+TRect TSkinItem::UsePadding(const TRect &rect, int ppi) const { return PaddedRect(rect, FPadding, ppi); }
 
 void TSkinItem::SaveToStream(TStream *Stream) const
 {
@@ -399,14 +399,14 @@ void TSkinItem::Assign(const TSkinItem &Source)
 TSkinItemList::TSkinItemList() = default;
 TSkinItemList::~TSkinItemList() = default;
 
-TSkinItem *TSkinItemList::Add(const QString &AFilename, const QString &AResName)
+TSkinItem *TSkinItemList::Add(const QString &fileName, const QString &resName)
 {
-    if (!QFileInfo::exists(AFilename))
-        throw ESkinException(QStringLiteral("Datei \"%1\" existiert nicht.").arg(AFilename));
-    QString name = AResName;
+    if (!QFileInfo::exists(fileName))
+        throw ESkinException(QStringLiteral("Datei \"%1\" existiert nicht.").arg(fileName));
+    QString name = resName;
     if (name.isEmpty()) {
         // Both separators count, whichever system wrote the name.
-        QString base = AFilename;
+        QString base = fileName;
         base.replace(QLatin1Char('\\'), QLatin1Char('/'));
         base = base.mid(base.lastIndexOf(QLatin1Char('/')) + 1);
         const qsizetype dot = base.lastIndexOf(QLatin1Char('.'));
@@ -415,18 +415,18 @@ TSkinItem *TSkinItemList::Add(const QString &AFilename, const QString &AResName)
         name = base.toUpper();
     }
     auto item = std::make_unique<TSkinItem>();
-    QImageReader reader(AFilename);
+    QImageReader reader(fileName);
     const QImage image = reader.read();
     if (image.isNull())
-        throw EInvalidGraphic(QStringLiteral("Datei \"%1\" ist kein Bild.").arg(AFilename));
+        throw EInvalidGraphic(QStringLiteral("Datei \"%1\" ist kein Bild.").arg(fileName));
     item->Bitmap().SetImage(Opaque(image));
     item->SetResName(name);
     return Add(std::move(item));
 }
 
-TSkinItem *TSkinItemList::Add(std::unique_ptr<TSkinItem> ASkinItem)
+TSkinItem *TSkinItemList::Add(std::unique_ptr<TSkinItem> skinItem)
 {
-    FList.push_back(std::move(ASkinItem));
+    FList.push_back(std::move(skinItem));
     return FList.back().get();
 }
 
@@ -436,36 +436,36 @@ void TSkinItemList::Clear()
     FList.clear();
 }
 
-TSkinItem *TSkinItemList::FindItem(const QString &AName) const
+TSkinItem *TSkinItemList::FindItem(const QString &name) const
 {
     for (const auto &item : FList)
-        if (item->ResName().compare(AName, Qt::CaseInsensitive) == 0)
+        if (item->ResName().compare(name, Qt::CaseInsensitive) == 0)
             return item.get();
     return nullptr;
 }
 
-TSkinItem *TSkinItemList::GetItem(const QString &AName)
+TSkinItem *TSkinItemList::GetItem(const QString &name)
 {
-    if (TSkinItem *found = FindItem(AName))
+    if (TSkinItem *found = FindItem(name))
         return found;
     auto item = std::make_unique<TSkinItem>();
-    if (!LoadBitmapResource(AName, item->Bitmap()))
-        throw ESkinException(QStringLiteral("SkinItem \"%1\" not found").arg(AName));
-    item->SetResName(AName);
+    if (!LoadBitmapResource(name, item->Bitmap()))
+        throw ESkinException(QStringLiteral("SkinItem \"%1\" not found").arg(name));
+    item->SetResName(name);
     return Add(std::move(item));
 }
 
-bool TSkinItemList::GetExists(const QString &AName)
+bool TSkinItemList::GetExists(const QString &name)
 {
     try {
-        GetItem(AName);
+        GetItem(name);
         return true;
     } catch (const ESkinException &) {
         return false;
     }
 }
 
-TSkinItem *TSkinItemList::TryLoad(const QString &AResName) { return GetExists(AResName) ? GetItem(AResName) : nullptr; }
+TSkinItem *TSkinItemList::TryLoad(const QString &resName) { return GetExists(resName) ? GetItem(resName) : nullptr; }
 
 void TSkinItemList::SaveToStream(TStream *Stream) const
 {

@@ -44,12 +44,12 @@ public:
     const QString &ResName() const { return FResName; }
     void SetResName(const QString &name) { FResName = name; }
     const TRect &Margins() const { return FMargins; }
-    void SetMargins(int ALeft, int ATop, int ARight, int ABottom) { FMargins = TRect(ALeft, ATop, ARight, ABottom); }
+    void SetMargins(int left, int top, int right, int bottom) { FMargins = TRect(left, top, right, bottom); }
     const TRect &Padding() const { return FPadding; }
-    void SetPadding(int ALeft, int ATop, int ARight, int ABottom) { FPadding = TRect(ALeft, ATop, ARight, ABottom); }
+    void SetPadding(int left, int top, int right, int bottom) { FPadding = TRect(left, top, right, bottom); }
     const TFont &Font() const { return FFont; }
     TFont &Font() { return FFont; }
-    void SetFont(const QString &AName, int ASize, TColor AColor, TFontStyles AStyle);
+    void SetFont(const QString &name, int size, TColor color, TFontStyles style);
     const TPoint &Size() const { return FSize; }
     void SetSize(int X, int Y) { FSize = TPoint(X, Y); }
     const TPoint &Spacing() const { return FSpacing; }
@@ -57,18 +57,18 @@ public:
     TColor Color() const { return FColor; }
     void SetColor(TColor color) { FColor = color; }
 
-    // The nine-slice painting, at APPI pixels per inch; no colour fallback.
-    void SkinDraw(TCanvas *ACanvas, const TRect &PanelRect, int APPI) const;
+    // The nine-slice painting, at ppi pixels per inch; no colour fallback.
+    void SkinDraw(TCanvas *canvas, const TRect &PanelRect, int ppi) const;
     // One line, vertically centred, left-aligned, cut with an ellipsis.
-    void SkinDrawText(TCanvas *ACanvas, const TRect &ARect, const QString &Text, int APPI) const;
-    void SkinDrawTextEx(TCanvas *ACanvas, const TRect &ARect, const QString &Text, TAlignment AAlignments,
-                        TVerticalAlignment AVerticalAlignments, bool MultiLine, int APPI) const;
+    void SkinDrawText(TCanvas *canvas, const TRect &rect, const QString &Text, int ppi) const;
+    void SkinDrawTextEx(TCanvas *canvas, const TRect &rect, const QString &Text, TAlignment alignments,
+                        TVerticalAlignment verticalAlignments, bool MultiLine, int ppi) const;
     // The height the text needs inside the padded rectangle.
-    int SkinCalcTextEx(TCanvas *ACanvas, const TRect &ARect, const QString &Text, TAlignment AAlignments,
-                       TVerticalAlignment AVerticalAlignments, bool MultiLine, int APPI) const;
-    void TextRect(TCanvas *ACanvas, const TRect &Rect, const QString &Text, unsigned TextFormat, int APPI) const;
-    TRect CalcTextRect(TCanvas *ACanvas, const TRect &Rect, const QString &Text, unsigned TextFormat, int APPI) const;
-    TRect UsePadding(const TRect &ARect, int APPI) const;
+    int SkinCalcTextEx(TCanvas *canvas, const TRect &rect, const QString &Text, TAlignment alignments,
+                       TVerticalAlignment verticalAlignments, bool MultiLine, int ppi) const;
+    void TextRect(TCanvas *canvas, const TRect &Rect, const QString &Text, unsigned TextFormat, int ppi) const;
+    TRect CalcTextRect(TCanvas *canvas, const TRect &Rect, const QString &Text, unsigned TextFormat, int ppi) const;
+    TRect UsePadding(const TRect &rect, int ppi) const;
 
     // One item record.
     void SaveToStream(TStream *Stream) const;
@@ -107,20 +107,20 @@ public:
 
     // A file that is not there raises ESkinException. An empty name is made
     // from the file name (upper case, without folder and extension).
-    TSkinItem *Add(const QString &AFilename, const QString &AResName);
+    TSkinItem *Add(const QString &fileName, const QString &resName);
     // The list takes ownership.
-    TSkinItem *Add(std::unique_ptr<TSkinItem> ASkinItem);
+    TSkinItem *Add(std::unique_ptr<TSkinItem> skinItem);
     void Clear();
 
     // The first item of that name; otherwise a new one from the bitmap
     // resource of that name, which then stays in the list. Raises
     // ESkinException when there is neither.
-    TSkinItem *GetItem(const QString &AName);
-    TSkinItem *Item(const QString &AName) { return GetItem(AName); }
+    TSkinItem *GetItem(const QString &name);
+    TSkinItem *Item(const QString &name) { return GetItem(name); }
     // Like GetItem without raising; it also adds a resource found.
-    bool GetExists(const QString &AName);
-    bool Exists(const QString &AName) { return GetExists(AName); }
-    TSkinItem *TryLoad(const QString &AResName);
+    bool GetExists(const QString &name);
+    bool Exists(const QString &name) { return GetExists(name); }
+    TSkinItem *TryLoad(const QString &resName);
 
     // The skin file. Reading appends its items and replaces the property
     // lines; a damaged file raises and leaves the list as it was.
@@ -133,7 +133,7 @@ public:
     void MergeFromFile(const QString &Filename);
 
 private:
-    TSkinItem *FindItem(const QString &AName) const;
+    TSkinItem *FindItem(const QString &name) const;
 
     std::vector<std::unique_ptr<TSkinItem>> FList;
     TStringList FProperties;
@@ -155,25 +155,25 @@ PENDRAL_EXPORT void RegisterResourceFolder(const QString &folder);
 // The name compares without regard to case; a null image when there is none.
 PENDRAL_EXPORT QImage LoadResourceImage(const QString &name);
 
-// Scales the point size by APPI / the font's resolution when they differ.
-PENDRAL_EXPORT void NormalizeFontSize(TFont &Font, int APPI);
+// Scales the point size by ppi / the font's resolution when they differ.
+PENDRAL_EXPORT void NormalizeFontSize(TFont &Font, int ppi);
 // What every skin text routine does first: a clear brush and the item's
-// font sized for APPI.
-PENDRAL_EXPORT void PrepareSkinText(TCanvas *Canvas, const TFont &Font, int APPI);
+// font sized for ppi.
+PENDRAL_EXPORT void PrepareSkinText(TCanvas *Canvas, const TFont &Font, int ppi);
 PENDRAL_EXPORT void SmartGradientFill(TCanvas *Canvas, const TRect &Rect, TColor StartColor, TColor EndColor,
                                       bool Vertical);
 // Text in the canvas font as it is, without padding.
 PENDRAL_EXPORT void DrawTextEx(TCanvas *Canvas, const TRect &Rect, const QString &Text, TAlignment Alignment,
                                TVerticalAlignment VerticalAlignment, bool MultiLine);
 // Copies the source part of the bitmap stretched onto the destination.
-PENDRAL_EXPORT void StretchDraw(const TBitmap &Bitmap, TCanvas *ACanvas, const TRect &DestRect, const TRect &SrcRect);
+PENDRAL_EXPORT void StretchDraw(const TBitmap &Bitmap, TCanvas *canvas, const TRect &DestRect, const TRect &SrcRect);
 // Paints the bitmap as a nine-slice frame with margins in bitmap pixels.
-PENDRAL_EXPORT void DrawNineSlice(TCanvas *ACanvas, const TBitmap &Bitmap, const TRect &Margins, const TRect &Dest,
-                                  int APPI);
+PENDRAL_EXPORT void DrawNineSlice(TCanvas *canvas, const TBitmap &Bitmap, const TRect &Margins, const TRect &Dest,
+                                  int ppi);
 // The DrawText flags of the two alignments.
 PENDRAL_EXPORT unsigned AlignmentFlags(TAlignment Alignment, TVerticalAlignment VerticalAlignment);
-// The rectangle less the padding scaled by APPI / 96.
-PENDRAL_EXPORT TRect PaddedRect(const TRect &Rect, const TRect &Padding, int APPI);
+// The rectangle less the padding scaled by ppi / 96.
+PENDRAL_EXPORT TRect PaddedRect(const TRect &Rect, const TRect &Padding, int ppi);
 // The text rectangle measured inside the unscaled padding, padding included.
 PENDRAL_EXPORT TRect CalcPaddedTextRect(TCanvas *Canvas, const TRect &Rect, const TRect &Padding, const QString &Text,
                                         unsigned TextFormat);

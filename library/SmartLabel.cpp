@@ -34,7 +34,7 @@ bool IsCRMTile(SmartLabel::TLabelStyle style) { return style == tpsCRMTile || st
 
 // ---- toolbar items ----------------------------------------------------------
 
-TSmartLabelToolbarItem::TSmartLabelToolbarItem(TSmartLabel *ALabel) : FLabel(ALabel) {}
+TSmartLabelToolbarItem::TSmartLabelToolbarItem(TSmartLabel *label) : FLabel(label) {}
 
 void TSmartLabelToolbarItem::Changed()
 {
@@ -82,11 +82,11 @@ void TSmartLabelToolbarItem::SetVisible(bool value)
     Changed();
 }
 
-void TSmartLabelToolbarItem::Assign(const TSmartLabelToolbarItem &ASource)
+void TSmartLabelToolbarItem::Assign(const TSmartLabelToolbarItem &source)
 {
-    FKind = ASource.FKind;
-    FText = ASource.FText;
-    FWidth = ASource.FWidth;
+    FKind = source.FKind;
+    FText = source.FText;
+    FWidth = source.FWidth;
     Changed();
 }
 
@@ -96,7 +96,7 @@ QString TSmartLabelToolbarItem::DisplayName() const
         QString::number(FWidth);
 }
 
-TSmartLabelToolbar::TSmartLabelToolbar(TSmartLabel *ALabel) : FLabel(ALabel) {}
+TSmartLabelToolbar::TSmartLabelToolbar(TSmartLabel *label) : FLabel(label) {}
 
 TSmartLabelToolbar::~TSmartLabelToolbar() = default;
 
@@ -120,7 +120,7 @@ void TSmartLabelToolbar::Clear()
     FLabel->update();
 }
 
-TSmartLabelToolbarItem *TSmartLabelToolbar::PtInItems(const TPoint &APoint) const
+TSmartLabelToolbarItem *TSmartLabelToolbar::PtInItems(const TPoint &point) const
 {
     // Only the items painting shows take room, so only they take clicks: an
     // invisible item must neither catch a click nor shift the cells of the
@@ -131,7 +131,7 @@ TSmartLabelToolbarItem *TSmartLabelToolbar::PtInItems(const TPoint &APoint) cons
         if (!item->Visible())
             continue;
         const int left = edge - item->Width();
-        if (item->Kind() == slikButton && APoint.X >= left && APoint.X < edge)
+        if (item->Kind() == slikButton && point.X >= left && point.X < edge)
             return item;
         edge = left;
     }
@@ -140,7 +140,7 @@ TSmartLabelToolbarItem *TSmartLabelToolbar::PtInItems(const TPoint &APoint) cons
 
 // ---- label ------------------------------------------------------------------
 
-TSmartLabel::TSmartLabel(QWidget *AOwner) : QWidget(AOwner), FButtonItems(std::make_unique<TSmartLabelToolbar>(this))
+TSmartLabel::TSmartLabel(QWidget *owner) : QWidget(owner), FButtonItems(std::make_unique<TSmartLabelToolbar>(this))
 {
     // Not opaque: the parent's background shows where the look leaves room.
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -497,10 +497,10 @@ void TSmartLabel::MinimizeSize()
         hide();
 }
 
-void TSmartLabel::UpdateSize(QWidget *AControl, bool AVisible)
+void TSmartLabel::UpdateSize(QWidget *control, bool visible)
 {
-    if (AControl)
-        AControl->setVisible(AVisible);
+    if (control)
+        control->setVisible(visible);
     int newHeight = height();
     bool anyVisible = false;
     for (QWidget *child : ChildControls()) {

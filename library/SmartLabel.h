@@ -33,7 +33,7 @@ enum TSmartLabelItemKind { slikText, slikButton };
 class PENDRAL_EXPORT TSmartLabelToolbarItem
 {
 public:
-    explicit TSmartLabelToolbarItem(TSmartLabel *ALabel);
+    explicit TSmartLabelToolbarItem(TSmartLabel *label);
 
     int Width() const { return FWidth; }
     void SetWidth(int value);
@@ -47,7 +47,7 @@ public:
     void SetVisible(bool value);
 
     // Kind, text and width.
-    void Assign(const TSmartLabelToolbarItem &ASource);
+    void Assign(const TSmartLabelToolbarItem &source);
     // "Text" or "Button", then the width.
     QString DisplayName() const;
 
@@ -68,7 +68,7 @@ private:
 class PENDRAL_EXPORT TSmartLabelToolbar
 {
 public:
-    explicit TSmartLabelToolbar(TSmartLabel *ALabel);
+    explicit TSmartLabelToolbar(TSmartLabel *label);
     ~TSmartLabelToolbar();
 
     TSmartLabelToolbarItem *Add();
@@ -79,7 +79,7 @@ public:
     // The visible button under a point of the label whose horizontal
     // position falls in its cell; the cells are laid out from the label's
     // right edge leftwards, last item first, as painting lays them out.
-    TSmartLabelToolbarItem *PtInItems(const TPoint &APoint) const;
+    TSmartLabelToolbarItem *PtInItems(const TPoint &point) const;
 
 private:
     TSmartLabel *FLabel;
@@ -94,7 +94,7 @@ class PENDRAL_EXPORT TSmartLabel : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TSmartLabel(QWidget *AOwner = nullptr);
+    explicit TSmartLabel(QWidget *owner = nullptr);
     ~TSmartLabel() override;
 
     const QString &Caption() const { return FCaption; }
@@ -132,7 +132,7 @@ public:
     void MinimizeSize();
     // Shows or hides the control, then shrinks the label to its visible
     // children (never grows it); with none the label hides itself.
-    void UpdateSize(QWidget *AControl, bool AVisible);
+    void UpdateSize(QWidget *control, bool visible);
     // Gives every child an equal share of the content width.
     void SplitHorizontal();
 

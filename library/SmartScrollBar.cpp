@@ -15,9 +15,9 @@ qint16 ClampStep(int value) { return qint16(std::clamp(value, 1, 32767)); }
 
 } // namespace
 
-TCustomScrollBar::TCustomScrollBar(TScrollBarHost *AControl, TScrollBarKind AKind) : FControl(AControl), FKind(AKind)
+TCustomScrollBar::TCustomScrollBar(TScrollBarHost *control, TScrollBarKind kind) : FControl(control), FKind(kind)
 {
-    Q_ASSERT(AControl); // a bar without a window has nothing to scroll
+    Q_ASSERT(control); // a bar without a window has nothing to scroll
 }
 
 TCustomScrollBar::~TCustomScrollBar() = default;

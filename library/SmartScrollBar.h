@@ -60,7 +60,7 @@ public:
 class PENDRAL_EXPORT TCustomScrollBar
 {
 public:
-    TCustomScrollBar(TScrollBarHost *AControl, TScrollBarKind AKind);
+    TCustomScrollBar(TScrollBarHost *control, TScrollBarKind kind);
     virtual ~TCustomScrollBar();
 
     TCustomScrollBar(const TCustomScrollBar &) = delete;

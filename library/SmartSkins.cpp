@@ -8,7 +8,7 @@
 
 using namespace SmartGraphics;
 
-TSmartSkinItem::TSmartSkinItem(QObject *AOwner) : QObject(AOwner) { Clear(); }
+TSmartSkinItem::TSmartSkinItem(QObject *owner) : QObject(owner) { Clear(); }
 
 TSmartSkinItem::~TSmartSkinItem() = default;
 
@@ -27,60 +27,60 @@ void TSmartSkinItem::Clear()
     FFont.Style = 0;
 }
 
-void TSmartSkinItem::Draw(TCanvas *Canvas, const TRect &ARect, int APPI) const
+void TSmartSkinItem::Draw(TCanvas *Canvas, const TRect &rect, int ppi) const
 {
     if (FBitmap.Empty()) {
         if (FColor != clNone) {
             Canvas->Brush.Color = FColor;
             Canvas->Brush.Style = bsSolid;
-            Canvas->FillRect(ARect);
+            Canvas->FillRect(rect);
         }
         return;
     }
-    DrawNineSlice(Canvas, FBitmap, FMargins.ToRect(), ARect, APPI);
+    DrawNineSlice(Canvas, FBitmap, FMargins.ToRect(), rect, ppi);
 }
 
-void TSmartSkinItem::DrawTextEx(TCanvas *Canvas, const TRect &ARect, const QString &Text, TAlignment AAlignments,
-                                TVerticalAlignment AVerticalAlignments, bool MultiLine, int APPI) const
+void TSmartSkinItem::DrawTextEx(TCanvas *Canvas, const TRect &rect, const QString &Text, TAlignment alignments,
+                                TVerticalAlignment verticalAlignments, bool MultiLine, int ppi) const
 {
-    PrepareSkinText(Canvas, FFont, APPI);
-    TRect r = PaddingDecreased(ARect, APPI);
-    unsigned flags = DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS | AlignmentFlags(AAlignments, AVerticalAlignments);
+    PrepareSkinText(Canvas, FFont, ppi);
+    TRect r = PaddingDecreased(rect, ppi);
+    unsigned flags = DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS | AlignmentFlags(alignments, verticalAlignments);
     flags |= MultiLine ? DT_WORDBREAK : (DT_SINGLELINE | DT_END_ELLIPSIS);
     Canvas->DrawText(Text, r, flags);
 }
 
 void TSmartSkinItem::TextRect(TCanvas *Canvas, const TRect &Rect, const QString &Text, unsigned TextFormat,
-                              int APPI) const
+                              int ppi) const
 {
-    PrepareSkinText(Canvas, FFont, APPI);
+    PrepareSkinText(Canvas, FFont, ppi);
     TRect r = PaddedRect(Rect, FPadding.ToRect(), 96);
     Canvas->TextRect(r, Text, TextFormat);
 }
 
 TRect TSmartSkinItem::CalcTextRect(TCanvas *Canvas, const TRect &Rect, const QString &Text, unsigned TextFormat,
-                                   int APPI) const
+                                   int ppi) const
 {
-    PrepareSkinText(Canvas, FFont, APPI);
+    PrepareSkinText(Canvas, FFont, ppi);
     return CalcPaddedTextRect(Canvas, Rect, FPadding.ToRect(), Text, TextFormat);
 }
 
-int TSmartSkinItem::GetMinHeight(TCanvas *Canvas, int Width, const QString &Text, int APPI) const
+int TSmartSkinItem::GetMinHeight(TCanvas *Canvas, int Width, const QString &Text, int ppi) const
 {
-    PrepareSkinText(Canvas, FFont, APPI);
-    const int left = MulDiv(FPadding.Left, APPI, 96);
-    const int top = MulDiv(FPadding.Top, APPI, 96);
-    const int right = MulDiv(FPadding.Right, APPI, 96);
-    const int bottom = MulDiv(FPadding.Bottom, APPI, 96);
+    PrepareSkinText(Canvas, FFont, ppi);
+    const int left = MulDiv(FPadding.Left, ppi, 96);
+    const int top = MulDiv(FPadding.Top, ppi, 96);
+    const int right = MulDiv(FPadding.Right, ppi, 96);
+    const int bottom = MulDiv(FPadding.Bottom, ppi, 96);
     TRect r(left, 0, Width - right, 0);
     Canvas->DrawText(Text, r, DT_WORDBREAK | DT_CALCRECT | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX);
     const int height = top + r.Height() + bottom;
     return std::max(height, FBitmap.Height());
 }
 
-TRect TSmartSkinItem::PaddingDecreased(const TRect &ARect, int APPI) const
+TRect TSmartSkinItem::PaddingDecreased(const TRect &rect, int ppi) const
 {
-    return PaddedRect(ARect, FPadding.ToRect(), APPI);
+    return PaddedRect(rect, FPadding.ToRect(), ppi);
 }
 
 void TSmartSkinItem::Assign(const TSmartSkinItem *Source)

@@ -53,7 +53,7 @@ class PENDRAL_EXPORT TSmartSkinItem : public QObject, public ISkinItemSource
 {
     Q_OBJECT
 public:
-    explicit TSmartSkinItem(QObject *AOwner = nullptr);
+    explicit TSmartSkinItem(QObject *owner = nullptr);
     ~TSmartSkinItem() override;
 
     const TSmartSkinRect &Margins() const { return FMargins; }
@@ -73,18 +73,18 @@ public:
     const TSmartSkinPoint &Spacing() const { return FSpacing; }
     void SetSpacing(const TSmartSkinPoint &value) { FSpacing.Assign(value); }
 
-    // Nine-slice painting at APPI pixels per inch; without a bitmap a solid
+    // Nine-slice painting at ppi pixels per inch; without a bitmap a solid
     // fill in Color, or nothing for clNone.
-    void Draw(TCanvas *Canvas, const TRect &ARect, int APPI) const;
-    void DrawTextEx(TCanvas *Canvas, const TRect &ARect, const QString &Text, TAlignment AAlignments,
-                    TVerticalAlignment AVerticalAlignments, bool MultiLine, int APPI) const;
-    void TextRect(TCanvas *Canvas, const TRect &Rect, const QString &Text, unsigned TextFormat, int APPI) const;
+    void Draw(TCanvas *Canvas, const TRect &rect, int ppi) const;
+    void DrawTextEx(TCanvas *Canvas, const TRect &rect, const QString &Text, TAlignment alignments,
+                    TVerticalAlignment verticalAlignments, bool MultiLine, int ppi) const;
+    void TextRect(TCanvas *Canvas, const TRect &Rect, const QString &Text, unsigned TextFormat, int ppi) const;
     // The rectangle the text needs, padding included; its height is the row
     // height the grid uses.
-    TRect CalcTextRect(TCanvas *Canvas, const TRect &Rect, const QString &Text, unsigned TextFormat, int APPI) const;
+    TRect CalcTextRect(TCanvas *Canvas, const TRect &Rect, const QString &Text, unsigned TextFormat, int ppi) const;
     // The height the wrapped text needs in the width, at least the bitmap's.
-    int GetMinHeight(TCanvas *Canvas, int Width, const QString &Text, int APPI) const;
-    TRect PaddingDecreased(const TRect &ARect, int APPI) const;
+    int GetMinHeight(TCanvas *Canvas, int Width, const QString &Text, int ppi) const;
+    TRect PaddingDecreased(const TRect &rect, int ppi) const;
 
     void Clear();
     void Assign(const TSmartSkinItem *Source);

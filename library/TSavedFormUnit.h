@@ -20,7 +20,7 @@ class TSavedForm;
 enum TSFSavedArg { saState = 1, saPosition = 2, saSize = 4, saPage = 8 };
 using TSFSavedArgs = int; // a set of TSFSavedArg flags
 
-using TSFRequestProc = std::function<void(TSavedForm *Sender, bool &AExecute)>;
+using TSFRequestProc = std::function<void(TSavedForm *Sender, bool &execute)>;
 using TSFScaleProc = std::function<void(int M, int D)>;
 using TSFNotifyEvent = std::function<void(QObject *Sender)>;
 

@@ -19,7 +19,7 @@ constexpr int ButtonHeight = 23;
 
 } // namespace
 
-TCustomDialogTemplate::TCustomDialogTemplate(QWidget *AOwner) : TLocForm(AOwner)
+TCustomDialogTemplate::TCustomDialogTemplate(QWidget *owner) : TLocForm(owner)
 {
     resize(507, 415);
     TAlignLayout *layout = TAlignLayout::Of(this);

@@ -75,7 +75,7 @@ public:
     }
 
 protected:
-    explicit TCustomDialogTemplate(QWidget *AOwner);
+    explicit TCustomDialogTemplate(QWidget *owner);
 
     // Creation: the window's translation, then InitDialog; once.
     void CreateDialog();

@@ -3,7 +3,7 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "TSavedFormUnit.h"
 
-TFormDialogTemplate::TFormDialogTemplate(QWidget *AOwner) : TCustomDialogTemplate(AOwner)
+TFormDialogTemplate::TFormDialogTemplate(QWidget *owner) : TCustomDialogTemplate(owner)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));

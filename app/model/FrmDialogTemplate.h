@@ -8,7 +8,7 @@ class TFormDialogTemplate : public TCustomDialogTemplate
 {
     Q_OBJECT
 public:
-    explicit TFormDialogTemplate(QWidget *AOwner = nullptr);
+    explicit TFormDialogTemplate(QWidget *owner = nullptr);
     ~TFormDialogTemplate() override;
 
     // True from construction until the dialog is first shown: change

@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-TFormListSelect::TFormListSelect(QWidget *AOwner) : TFormDialogTemplate(AOwner)
+TFormListSelect::TFormListSelect(QWidget *owner) : TFormDialogTemplate(owner)
 {
     pnlTitle->SetCaption(QStringLiteral("Bezeichnung"));
 
@@ -63,14 +63,14 @@ bool TFormListSelect::eventFilter(QObject *watched, QEvent *event)
     return TFormDialogTemplate::eventFilter(watched, event);
 }
 
-bool ListSelect(QWidget *AOwner, const QStringList &AList, int &Index, const QString &AListCaption,
-                const QString &ATitle)
+bool ListSelect(QWidget *owner, const QStringList &list, int &Index, const QString &listCaption,
+                const QString &title)
 {
-    auto dialog = TCustomDialogTemplate::Create<TFormListSelect>(AOwner);
-    dialog->slTitle->SetCaption(AListCaption);
-    dialog->pnlTitle->SetCaption(ATitle);
-    dialog->lbItems->addItems(AList);
-    if (Index >= 0 && Index < AList.size())
+    auto dialog = TCustomDialogTemplate::Create<TFormListSelect>(owner);
+    dialog->slTitle->SetCaption(listCaption);
+    dialog->pnlTitle->SetCaption(title);
+    dialog->lbItems->addItems(list);
+    if (Index >= 0 && Index < list.size())
         dialog->lbItems->setCurrentRow(Index);
     if (dialog->ShowModal() != QDialog::Accepted)
         return false;

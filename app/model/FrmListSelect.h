@@ -13,7 +13,7 @@ class TFormListSelect : public TFormDialogTemplate
 {
     Q_OBJECT
 public:
-    explicit TFormListSelect(QWidget *AOwner = nullptr);
+    explicit TFormListSelect(QWidget *owner = nullptr);
     ~TFormListSelect() override;
 
     bool CanStore() override;
@@ -32,5 +32,5 @@ private:
 
 // Lets the user choose an entry of the list, starting at Index; on OK Index
 // is the chosen entry and the result true.
-bool ListSelect(QWidget *AOwner, const QStringList &AList, int &Index, const QString &AListCaption,
-                const QString &ATitle);
+bool ListSelect(QWidget *owner, const QStringList &list, int &Index, const QString &listCaption,
+                const QString &title);

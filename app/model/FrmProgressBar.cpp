@@ -78,7 +78,7 @@ void TProgessDialog::ShowDialog(bool value) { ProgressDialogsShown = value; }
 
 bool TProgessDialog::DialogShown() { return ProgressDialogsShown; }
 
-TProgessDialog::TProgessDialog(QWidget *AOwner, int AMaxValue, const QString &ATitle)
+TProgessDialog::TProgessDialog(QWidget *owner, int maxValue, const QString &title)
 {
     if (!ProgressDialogsShown) {
         FIsHidden = true;
@@ -88,9 +88,9 @@ TProgessDialog::TProgessDialog(QWidget *AOwner, int AMaxValue, const QString &AT
     FirstTimeCalc = true;
     FStartTimer = SmartUtils::GetTickCount64();
     FLastTimer = 0;
-    FMaxValue = AMaxValue;
-    CreateProgressForm(AOwner ? AOwner : ControlHelp::MainForm(), ATitle);
-    SetMaxValue(AMaxValue);
+    FMaxValue = maxValue;
+    CreateProgressForm(owner ? owner : ControlHelp::MainForm(), title);
+    SetMaxValue(maxValue);
     FFormProgressBar->show();
     ProcessPendingMessages();
     BeginHourglassCursor();

@@ -45,7 +45,7 @@ class TProgessDialog
 public:
     // The owner defaults to the application's main window; an empty title
     // shows the default message, and a maximum of 0 or less no bar.
-    TProgessDialog(QWidget *AOwner, int AMaxValue, const QString &ATitle = QString());
+    TProgessDialog(QWidget *owner, int maxValue, const QString &title = QString());
     TProgessDialog(const TProgessDialog &) = delete;
     TProgessDialog &operator=(const TProgessDialog &) = delete;
     ~TProgessDialog();

@@ -15,7 +15,7 @@ using GnuGetText::TGnuGettextInstance;
 
 // Asked for the language an output should use: gets the default
 // translator's language and may deliver another code (returning true).
-using TGetCurrentLanguageEvent = std::function<bool(QObject *Sender, QString &ALanguageCode)>;
+using TGetCurrentLanguageEvent = std::function<bool(QObject *Sender, QString &languageCode)>;
 
 // Translator instances beyond the default one, one per language, created on
 // demand and kept for the rest of the run, so that an output can be made in

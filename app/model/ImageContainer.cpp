@@ -34,7 +34,7 @@ void TImageContainer::AssignObj(const TPicture *Source)
         FPicture.Assign(*Source);
 }
 
-bool TImageContainer::HasAttribute(const QString &AName) const { return FAttributes.IndexOfName(AName) >= 0; }
+bool TImageContainer::HasAttribute(const QString &name) const { return FAttributes.IndexOfName(name) >= 0; }
 
 void TImageContainer::SaveToStream(TStream *Stream) const
 {
@@ -62,9 +62,9 @@ void TImageContainer::LoadFromStream(TStream *Stream)
 TImageContainerList::TImageContainerList() = default;
 TImageContainerList::~TImageContainerList() = default;
 
-int TImageContainerList::Add(std::unique_ptr<TImageContainer> AContainer)
+int TImageContainerList::Add(std::unique_ptr<TImageContainer> container)
 {
-    FItems.push_back(std::move(AContainer));
+    FItems.push_back(std::move(container));
     return Count() - 1;
 }
 
@@ -82,18 +82,18 @@ void TImageContainerList::Exchange(int index1, int index2)
     std::swap(FItems.at(size_t(index1)), FItems.at(size_t(index2)));
 }
 
-int TImageContainerList::IndexOf(const TImageContainer *AContainer) const
+int TImageContainerList::IndexOf(const TImageContainer *container) const
 {
     for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i].get() == AContainer)
+        if (FItems[i].get() == container)
             return int(i);
     return -1;
 }
 
-TImageContainer *TImageContainerList::ItemByName(const QString &AName) const
+TImageContainer *TImageContainerList::ItemByName(const QString &name) const
 {
     for (const auto &item : FItems)
-        if (item->Name().compare(AName, Qt::CaseInsensitive) == 0)
+        if (item->Name().compare(name, Qt::CaseInsensitive) == 0)
             return item.get();
     return nullptr;
 }

@@ -34,7 +34,7 @@ public:
     TStringList &Attributes() { return FAttributes; }
 
     // True when an attribute line has that name (without regard to case).
-    bool HasAttribute(const QString &AName) const;
+    bool HasAttribute(const QString &name) const;
 
     // The container record.
     void SaveToStream(TStream *Stream) const;
@@ -60,13 +60,13 @@ public:
     TImageContainer *GetItems(int index) const { return FItems.at(size_t(index)).get(); }
     TImageContainer *Items(int index) const { return GetItems(index); }
     // The list takes ownership.
-    int Add(std::unique_ptr<TImageContainer> AContainer);
+    int Add(std::unique_ptr<TImageContainer> container);
     void Delete(int index);
     void Clear();
     void Exchange(int index1, int index2);
-    int IndexOf(const TImageContainer *AContainer) const;
+    int IndexOf(const TImageContainer *container) const;
     // The first container of that name, compared without regard to case.
-    TImageContainer *ItemByName(const QString &AName) const;
+    TImageContainer *ItemByName(const QString &name) const;
     // Empties the list and appends a copy of every container of the source
     // (without descriptions).
     virtual void AssignObj(const TImageContainerList *Source);

@@ -3,7 +3,7 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "TSavedFormUnit.h"
 
-TKVFormDialogTemplate::TKVFormDialogTemplate(QWidget *AOwner) : TCustomDialogTemplate(AOwner)
+TKVFormDialogTemplate::TKVFormDialogTemplate(QWidget *owner) : TCustomDialogTemplate(owner)
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);

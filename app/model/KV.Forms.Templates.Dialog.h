@@ -8,7 +8,7 @@ class TKVFormDialogTemplate : public TCustomDialogTemplate
 {
     Q_OBJECT
 public:
-    explicit TKVFormDialogTemplate(QWidget *AOwner = nullptr);
+    explicit TKVFormDialogTemplate(QWidget *owner = nullptr);
     ~TKVFormDialogTemplate() override;
 
 protected:

@@ -24,7 +24,7 @@ template<typename List, typename T>
 class TListEnumerator
 {
 public:
-    explicit TListEnumerator(const List *AList) : FList(AList) {}
+    explicit TListEnumerator(const List *list) : FList(list) {}
     bool MoveNext()
     {
         if (FIndex >= FList->Count())
@@ -182,7 +182,7 @@ class TKVObjectList : public TKVObjectList<void>
 public:
     using TEnumerator = TListEnumerator<TKVObjectList<T>, T>;
 
-    explicit TKVObjectList(bool AOwnsObjects = true) : FItems(AOwnsObjects) {}
+    explicit TKVObjectList(bool ownsObjects = true) : FItems(ownsObjects) {}
     TKVObjectList(const TKVObjectList &) = delete;
     TKVObjectList &operator=(const TKVObjectList &) = delete;
 

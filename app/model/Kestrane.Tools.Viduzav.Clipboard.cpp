@@ -6,14 +6,14 @@
 
 const unsigned CF_KESTRANE_VIDUZAV = Clipboard::RegisterClipboardFormat(QStringLiteral("Kestrane - Viduzav"));
 
-void CopyItemsToClipboard(const TMinutesItemsList &AItems)
+void CopyItemsToClipboard(const TMinutesItemsList &items)
 {
     TMemoryStream stream;
-    AItems.SaveToStream(&stream);
+    items.SaveToStream(&stream);
     Clipboard::SetAsHandle(CF_KESTRANE_VIDUZAV, stream.Bytes());
 }
 
-bool PasteItemsFromClipboard(TMinutesItemsList &AItems)
+bool PasteItemsFromClipboard(TMinutesItemsList &items)
 {
     const std::optional<QByteArray> block = Clipboard::GetAsHandle(CF_KESTRANE_VIDUZAV);
     if (!block)
@@ -22,6 +22,6 @@ bool PasteItemsFromClipboard(TMinutesItemsList &AItems)
     // checks every count and length against the bytes there are, and keeps
     // the list as it was when the data is not an item list.
     TMemoryStream stream(*block);
-    AItems.LoadFromStream(&stream);
+    items.LoadFromStream(&stream);
     return true;
 }

@@ -366,12 +366,12 @@ void TKestraneMinutesDataModule::PrepareModule()
         FAppMode = amDefault;
 }
 
-void TKestraneMinutesDataModule::AssignGridSkinPictures(const TImageContainerList &AContainers)
+void TKestraneMinutesDataModule::AssignGridSkinPictures(const TImageContainerList &containers)
 {
     for (TSmartSkinItem *item :
          {skItemLeft, skItemLeftFocus, skItemMiddle, skItemRight, skHead1Left, skHead1LeftFocus, skHead1Middle,
           skHead1Right, skHead2Left, skHead2LeftFocus, skHead2Middle, skHead2Right}) {
-        const TImageContainer *container = AContainers.ItemByName(QStringLiteral("Grid.Skin.") + item->objectName());
+        const TImageContainer *container = containers.ItemByName(QStringLiteral("Grid.Skin.") + item->objectName());
         const TGraphic *graphic = container ? container->Picture().Graphic() : nullptr;
         if (graphic && !graphic->Empty())
             item->Bitmap().SetImage(graphic->Image());

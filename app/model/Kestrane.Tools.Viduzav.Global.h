@@ -119,7 +119,7 @@ public:
     // The grid's skin items take their nine-slice pictures from the layout
     // picture file: the container "Grid.Skin." followed by the item's name.
     // An item without a picture there keeps its flat fill.
-    void AssignGridSkinPictures(const TImageContainerList &AContainers);
+    void AssignGridSkinPictures(const TImageContainerList &containers);
 
     // Reads the application mode from the command line.
     void PrepareModule();

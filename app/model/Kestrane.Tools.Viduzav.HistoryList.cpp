@@ -169,7 +169,7 @@ private:
 
 // ---- TUndoStep --------------------------------------------------------------
 
-TUndoStep::TUndoStep(const QString &ACaption) : FCaption(ACaption) {}
+TUndoStep::TUndoStep(const QString &caption) : FCaption(caption) {}
 
 TUndoStep::~TUndoStep() = default;
 
@@ -216,7 +216,7 @@ TUndoList::TUndoList() : FChunks(std::make_unique<TSnapshotChunks>()) {}
 
 TUndoList::~TUndoList() { FUndoList.clear(); }
 
-void TUndoList::SetStorePoint(const QString &ACaption, bool Initially)
+void TUndoList::SetStorePoint(const QString &caption, bool Initially)
 {
     if (Initially) {
         FUndoList.clear();
@@ -224,7 +224,7 @@ void TUndoList::SetStorePoint(const QString &ACaption, bool Initially)
     } else if (FUndoPos + 1 < UndoCount()) {
         FUndoList.erase(FUndoList.begin() + (FUndoPos + 1), FUndoList.end()); // redo is lost
     }
-    auto step = std::make_unique<TUndoStep>(ACaption);
+    auto step = std::make_unique<TUndoStep>(caption);
     // One stream serves every store point, so its room is already there.
     FScratch.SetSize(0);
     if (OnAssignToStream)
@@ -276,21 +276,21 @@ void TUndoList::Restore(int index)
     step->ReleaseStream();
 }
 
-void TUndoList::DoUndo(int ACount)
+void TUndoList::DoUndo(int count)
 {
     if (FUndoList.empty() || FUndoPos == 0)
         return;
-    Restore(FUndoPos - ACount);
-    FUndoPos -= ACount;
+    Restore(FUndoPos - count);
+    FUndoPos -= count;
     CurrentChanged();
 }
 
-void TUndoList::DoRedo(int ACount)
+void TUndoList::DoRedo(int count)
 {
     if (FUndoList.empty() || FUndoPos >= UndoCount() - 1)
         return;
-    Restore(FUndoPos + ACount);
-    FUndoPos += ACount;
+    Restore(FUndoPos + count);
+    FUndoPos += count;
     CurrentChanged();
 }
 

@@ -14,7 +14,7 @@ class TUndoList;
 class TSnapshotChunks;
 
 // Writes the whole state into the stream, or restores it from the stream.
-using TAssignStreamEvent = std::function<void(TUndoList *Sender, TStream *AStream)>;
+using TAssignStreamEvent = std::function<void(TUndoList *Sender, TStream *stream)>;
 using TUndoListEvent = std::function<void(TUndoList *Sender)>;
 
 // One editing step: its caption and the snapshot of the state after it.
@@ -23,7 +23,7 @@ using TUndoListEvent = std::function<void(TUndoList *Sender)>;
 class TUndoStep
 {
 public:
-    explicit TUndoStep(const QString &ACaption);
+    explicit TUndoStep(const QString &caption);
     virtual ~TUndoStep();
     TUndoStep(const TUndoStep &) = delete;
     TUndoStep &operator=(const TUndoStep &) = delete;
@@ -64,11 +64,11 @@ public:
     TUndoList(const TUndoList &) = delete;
     TUndoList &operator=(const TUndoList &) = delete;
 
-    void SetStorePoint(const QString &ACaption, bool Initially = false);
+    void SetStorePoint(const QString &caption, bool Initially = false);
     bool CanUndo() const;
     bool CanRedo() const;
-    void DoUndo(int ACount = 1);
-    void DoRedo(int ACount = 1);
+    void DoUndo(int count = 1);
+    void DoRedo(int count = 1);
     QString UndoCaption(int index) const;
     int UndoCount() const { return int(FUndoList.size()); }
     int UndoPos() const { return FUndoPos; }

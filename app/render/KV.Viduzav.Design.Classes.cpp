@@ -35,11 +35,11 @@ TFont DefaultPartFont()
 [[noreturn]] void FormatNotCorrect() { throw EStreamException(QStringLiteral("FILEFORMAT IS NOT CORRECT")); }
 
 template<class E>
-E ReadOrdinal(TStream *s, int ACount)
+E ReadOrdinal(TStream *s, int count)
 {
     const qint32 v = SmartStreams::LoadValue<qint32>(s);
     // An ordinal outside the enumeration would be a value no code expects.
-    if (v < 0 || v >= ACount)
+    if (v < 0 || v >= count)
         FormatNotCorrect();
     return E(v);
 }
@@ -53,10 +53,10 @@ QString DesignClasses::DesignFileSignature()
 
 // ---------------------------------------------------------------------------
 
-TGenericDesignPart::TGenericDesignPart(const QString &AName)
-    : TRenderDesignAspect(AName)
-    , FName(AName)
-    , FCaption(AName)
+TGenericDesignPart::TGenericDesignPart(const QString &name)
+    : TRenderDesignAspect(name)
+    , FName(name)
+    , FCaption(name)
     , FFont(DefaultPartFont())
 {
     FBorder.Color = clBlack;
@@ -65,9 +65,9 @@ TGenericDesignPart::TGenericDesignPart(const QString &AName)
 
 TGenericDesignPart::~TGenericDesignPart() = default;
 
-void TGenericDesignPart::AssignTo(TRenderItem *ADestination) const
+void TGenericDesignPart::AssignTo(TRenderItem *destination) const
 {
-    auto *text = dynamic_cast<TRenderText *>(ADestination);
+    auto *text = dynamic_cast<TRenderText *>(destination);
     if (!text)
         return;
     if (FDesignAspects.Contains(daText))
@@ -88,52 +88,52 @@ void TGenericDesignPart::AssignTo(TRenderItem *ADestination) const
         text->SetAlignment(FAlignment);
 }
 
-void TGenericDesignPart::AssignTo(TRenderRowCell *ADestination) const
+void TGenericDesignPart::AssignTo(TRenderRowCell *destination) const
 {
-    if (!ADestination)
+    if (!destination)
         return;
     if (FDesignAspects.Contains(daText))
-        ADestination->SetText(FText);
+        destination->SetText(FText);
     if (FDesignAspects.Contains(daFont))
-        ADestination->SetFont(FFont);
+        destination->SetFont(FFont);
     if (FDesignAspects.Contains(daWidth))
-        ADestination->SetWidth(FWidth);
+        destination->SetWidth(FWidth);
     if (FDesignAspects.Contains(daAlignment))
-        ADestination->SetAlignment(FAlignment);
+        destination->SetAlignment(FAlignment);
 }
 
-void TGenericDesignPart::AssignAspect(const TGenericDesignPart *ASource)
+void TGenericDesignPart::AssignAspect(const TGenericDesignPart *source)
 {
-    if (!ASource)
+    if (!source)
         return;
-    FDesignAspects = ASource->FDesignAspects;
-    AssignValues(ASource);
+    FDesignAspects = source->FDesignAspects;
+    AssignValues(source);
 }
 
-void TGenericDesignPart::AssignValues(const TGenericDesignPart *ASource)
+void TGenericDesignPart::AssignValues(const TGenericDesignPart *source)
 {
-    if (!ASource || ASource == this)
+    if (!source || source == this)
         return;
-    FVisible = ASource->FVisible;
-    FFont = ASource->FFont;
-    FBackgroundColor = ASource->FBackgroundColor;
-    FColor = ASource->FColor;
-    FPadding = ASource->FPadding;
-    FMargins = ASource->FMargins;
-    FHeight = ASource->FHeight;
-    FWidth = ASource->FWidth;
-    FText = ASource->FText;
-    FAlignment = ASource->FAlignment;
-    FVerticalAlignment = ASource->FVerticalAlignment;
-    FBorder = ASource->FBorder;
-    FBorderEdges = ASource->FBorderEdges;
-    FPicture.Assign(ASource->FPicture);
-    FListID = ASource->FListID;
-    FSeparatorHeight = ASource->FSeparatorHeight;
-    FPageBreakBefore = ASource->FPageBreakBefore;
+    FVisible = source->FVisible;
+    FFont = source->FFont;
+    FBackgroundColor = source->FBackgroundColor;
+    FColor = source->FColor;
+    FPadding = source->FPadding;
+    FMargins = source->FMargins;
+    FHeight = source->FHeight;
+    FWidth = source->FWidth;
+    FText = source->FText;
+    FAlignment = source->FAlignment;
+    FVerticalAlignment = source->FVerticalAlignment;
+    FBorder = source->FBorder;
+    FBorderEdges = source->FBorderEdges;
+    FPicture.Assign(source->FPicture);
+    FListID = source->FListID;
+    FSeparatorHeight = source->FSeparatorHeight;
+    FPageBreakBefore = source->FPageBreakBefore;
 }
 
-void TGenericDesignPart::AddListItem(int AID, const QString &ACaption) { FListItems.emplace_back(AID, ACaption); }
+void TGenericDesignPart::AddListItem(int id, const QString &caption) { FListItems.emplace_back(id, caption); }
 
 void TGenericDesignPart::SaveToStream(TStream *Stream) const
 {
@@ -197,44 +197,44 @@ void TGenericDesignPart::LoadFromStream(TStream *Stream)
 
 // ---------------------------------------------------------------------------
 
-TGenericDesignTemplate::TGenericDesignTemplate(int AID) : FID(AID) {}
+TGenericDesignTemplate::TGenericDesignTemplate(int id) : FID(id) {}
 
 TGenericDesignTemplate::~TGenericDesignTemplate() = default;
 
-TGenericDesignPart *TGenericDesignTemplate::DefineAspect(const QString &AName, TDesignAspects DesignAspects,
-                                                         const QString &ACaption, const QString &ADefaultAspectName)
+TGenericDesignPart *TGenericDesignTemplate::DefineAspect(const QString &name, TDesignAspects DesignAspects,
+                                                         const QString &caption, const QString &defaultAspectName)
 {
-    auto part = std::make_unique<TGenericDesignPart>(AName);
-    if (!ADefaultAspectName.isEmpty())
-        part->AssignValues(GetAspects(ADefaultAspectName));
-    if (!ACaption.isEmpty())
-        part->SetCaption(ACaption);
+    auto part = std::make_unique<TGenericDesignPart>(name);
+    if (!defaultAspectName.isEmpty())
+        part->AssignValues(GetAspects(defaultAspectName));
+    if (!caption.isEmpty())
+        part->SetCaption(caption);
     part->SetDesignAspects(DesignAspects);
     FParts.push_back(std::move(part));
     return FParts.back().get();
 }
 
-TGenericDesignPart *TGenericDesignTemplate::GetByName(const QString &AName) const
+TGenericDesignPart *TGenericDesignTemplate::GetByName(const QString &name) const
 {
     for (const auto &p : FParts)
-        if (p->Name().compare(AName, Qt::CaseInsensitive) == 0)
+        if (p->Name().compare(name, Qt::CaseInsensitive) == 0)
             return p.get();
     return nullptr;
 }
 
-TGenericDesignPart *TGenericDesignTemplate::GetAspects(const QString &AName) const
+TGenericDesignPart *TGenericDesignTemplate::GetAspects(const QString &name) const
 {
-    TGenericDesignPart *p = GetByName(AName);
+    TGenericDesignPart *p = GetByName(name);
     if (!p)
-        throw Exception(QStringLiteral("Unknown Aspect: %1").arg(AName));
+        throw Exception(QStringLiteral("Unknown Aspect: %1").arg(name));
     return p;
 }
 
-void TGenericDesignTemplate::Assign(const TGenericDesignTemplate *ASource)
+void TGenericDesignTemplate::Assign(const TGenericDesignTemplate *source)
 {
-    if (!ASource || ASource == this)
+    if (!source || source == this)
         return;
-    for (const auto &src : ASource->FParts) {
+    for (const auto &src : source->FParts) {
         TGenericDesignPart *own = GetByName(src->Name());
         if (!own)
             continue;
@@ -246,17 +246,17 @@ void TGenericDesignTemplate::Assign(const TGenericDesignTemplate *ASource)
 
 QString TGenericDesignTemplate::Caption() const { return QString(); }
 
-void TGenericDesignTemplate::LoadFromFile(const QString &AFileName)
+void TGenericDesignTemplate::LoadFromFile(const QString &fileName)
 {
-    TBufferedFileStream file(AFileName, fmOpenRead | fmShareDenyNone, 32768);
+    TBufferedFileStream file(fileName, fmOpenRead | fmShareDenyNone, 32768);
     LoadFromStream(&file);
 }
 
-void TGenericDesignTemplate::SaveToFile(const QString &AFileName) const
+void TGenericDesignTemplate::SaveToFile(const QString &fileName) const
 {
     TMemoryStream data;
     SaveToStream(&data);
-    data.SaveToFile(AFileName);
+    data.SaveToFile(fileName);
 }
 
 void TGenericDesignTemplate::SaveToStream(TStream *Stream) const

@@ -61,19 +61,19 @@ private:
 class TGenericDesignPart : public TRenderDesignAspect
 {
 public:
-    explicit TGenericDesignPart(const QString &AName);
+    explicit TGenericDesignPart(const QString &name);
     ~TGenericDesignPart() override;
 
     using TRenderDesignAspect::AssignTo;
-    void AssignTo(TRenderItem *ADestination) const override;
-    void AssignTo(TRenderRowCell *ADestination) const override;
+    void AssignTo(TRenderItem *destination) const override;
+    void AssignTo(TRenderRowCell *destination) const override;
     // Takes the source's aspects, then its values.
-    virtual void AssignAspect(const TGenericDesignPart *ASource);
+    virtual void AssignAspect(const TGenericDesignPart *source);
     // Takes every stored value; name, caption, aspects, choice list, list
     // caption and the hidden flag stay.
-    virtual void AssignValues(const TGenericDesignPart *ASource);
+    virtual void AssignValues(const TGenericDesignPart *source);
 
-    void AddListItem(int AID, const QString &ACaption);
+    void AddListItem(int id, const QString &caption);
     int ListCount() const { return int(FListItems.size()); }
     int GetListIDs(int Index) const { return FListItems.at(size_t(Index)).first; }
     QString GetListCaptions(int Index) const { return FListItems.at(size_t(Index)).second; }
@@ -160,32 +160,32 @@ private:
 class TGenericDesignTemplate
 {
 public:
-    explicit TGenericDesignTemplate(int AID);
+    explicit TGenericDesignTemplate(int id);
     virtual ~TGenericDesignTemplate();
     TGenericDesignTemplate(const TGenericDesignTemplate &) = delete;
     TGenericDesignTemplate &operator=(const TGenericDesignTemplate &) = delete;
 
-    // Appends a part named AName; it first takes the values of the part
-    // named ADefaultAspectName when one is given (an unknown name raises).
-    virtual TGenericDesignPart *DefineAspect(const QString &AName, TDesignAspects DesignAspects,
-                                             const QString &ACaption = QString(),
-                                             const QString &ADefaultAspectName = QString());
+    // Appends a part named name; it first takes the values of the part
+    // named defaultAspectName when one is given (an unknown name raises).
+    virtual TGenericDesignPart *DefineAspect(const QString &name, TDesignAspects DesignAspects,
+                                             const QString &caption = QString(),
+                                             const QString &defaultAspectName = QString());
     // Applies the stored values of the source's parts to the parts of the
     // same name here; each part keeps its own aspects, caption and choices.
-    virtual void Assign(const TGenericDesignTemplate *ASource);
+    virtual void Assign(const TGenericDesignTemplate *source);
     virtual QString Caption() const;
     virtual int ID() const { return FID; }
 
-    TGenericDesignPart *GetByName(const QString &AName) const;
+    TGenericDesignPart *GetByName(const QString &name) const;
     // As GetByName, but a missing part raises "Unknown Aspect: %s".
-    TGenericDesignPart *GetAspects(const QString &AName) const;
-    TGenericDesignPart *Aspects(const QString &AName) const { return GetAspects(AName); }
+    TGenericDesignPart *GetAspects(const QString &name) const;
+    TGenericDesignPart *Aspects(const QString &name) const { return GetAspects(name); }
     TGenericDesignPart *GetItems(int Index) const { return FParts.at(size_t(Index)).get(); }
     TGenericDesignPart *Items(int Index) const { return GetItems(Index); }
     int Count() const { return int(FParts.size()); }
 
-    void LoadFromFile(const QString &AFileName);
-    void SaveToFile(const QString &AFileName) const;
+    void LoadFromFile(const QString &fileName);
+    void SaveToFile(const QString &fileName) const;
     // Replaces ID and parts by the stored ones; a stream that fails to read
     // leaves the template as it was.
     void LoadFromStream(TStream *Stream);

@@ -27,16 +27,16 @@ constexpr int ZoomMax = 250;
 
 } // namespace
 
-TFormGenericDesignPreview::TFormGenericDesignPreview(QWidget *AOwner, TMinutesData *AMinutesData,
-                                                     TMinutesDataRenderDesign *ADesign)
-    : TLocForm(AOwner)
-    , FTemplate(ADesign)
+TFormGenericDesignPreview::TFormGenericDesignPreview(QWidget *owner, TMinutesData *minutesData,
+                                                     TMinutesDataRenderDesign *design)
+    : TLocForm(owner)
+    , FTemplate(design)
     , FRichTextRenderer(std::make_unique<TRenderer>())
-    , FMinutesData(AMinutesData)
-    , FFormerRenderer(ADesign ? ADesign->Renderer() : nullptr)
-    , FFormerMinutesData(ADesign ? ADesign->MinutesData() : nullptr)
+    , FMinutesData(minutesData)
+    , FFormerRenderer(design ? design->Renderer() : nullptr)
+    , FFormerMinutesData(design ? design->MinutesData() : nullptr)
 {
-    Q_ASSERT(ADesign); // the callers always preview a design they made
+    Q_ASSERT(design); // the callers always preview a design they made
     setObjectName(QStringLiteral("FormGenericDesignPreview"));
     setWindowTitle(Translate(QStringLiteral("Vorschau")));
     resize(1000, 760);
@@ -44,9 +44,9 @@ TFormGenericDesignPreview::TFormGenericDesignPreview(QWidget *AOwner, TMinutesDa
     auto *toolbar = new QToolBar(Translate(QStringLiteral("Vorschau")), this);
     toolbar->setObjectName(QStringLiteral("barPreview"));
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto newAction = [this, toolbar](const QString &AName, const QString &ACaption) {
-        auto *action = new QAction(Translate(ACaption), this);
-        action->setObjectName(AName);
+    auto newAction = [this, toolbar](const QString &name, const QString &caption) {
+        auto *action = new QAction(Translate(caption), this);
+        action->setObjectName(name);
         toolbar->addAction(action);
         QWidget::addAction(action);
         return action;
@@ -118,11 +118,11 @@ TFormGenericDesignPreview::~TFormGenericDesignPreview()
     FTemplate->SetMinutesData(FFormerMinutesData);
 }
 
-QAction *TFormGenericDesignPreview::Action(const QString &AName) const { return findChild<QAction *>(AName); }
+QAction *TFormGenericDesignPreview::Action(const QString &name) const { return findChild<QAction *>(name); }
 
-void TFormGenericDesignPreview::GoToPage(int APage)
+void TFormGenericDesignPreview::GoToPage(int page)
 {
-    FRichText->SetCurrentPage(APage);
+    FRichText->SetCurrentPage(page);
     UpdatePageControls();
 }
 
@@ -182,9 +182,9 @@ void TFormGenericDesignPreview::done(int r)
     TLocForm::done(r);
 }
 
-bool ExecuteDesignPreview(QWidget *AOwner, TMinutesData *AMinutesData, TMinutesDataRenderDesign *ADesign)
+bool ExecuteDesignPreview(QWidget *owner, TMinutesData *minutesData, TMinutesDataRenderDesign *design)
 {
-    TFormGenericDesignPreview form(AOwner, AMinutesData, ADesign);
+    TFormGenericDesignPreview form(owner, minutesData, design);
     form.setWindowState(Qt::WindowMaximized);
     form.exec();
     return true;

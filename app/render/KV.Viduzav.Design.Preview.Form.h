@@ -23,17 +23,17 @@ class TFormGenericDesignPreview : public TLocForm
 public:
     // The design works on this window's renderer and the document while the
     // window lives, and is handed back to what it worked on before.
-    TFormGenericDesignPreview(QWidget *AOwner, TMinutesData *AMinutesData, TMinutesDataRenderDesign *ADesign);
+    TFormGenericDesignPreview(QWidget *owner, TMinutesData *minutesData, TMinutesDataRenderDesign *design);
     ~TFormGenericDesignPreview() override;
 
     TPageHost *RichText() const { return FRichText; }
     TZoomTrackBar *ZoomBar() const { return FZoom; }
     QLabel *PageLabel() const { return FPageLabel; }
-    QAction *Action(const QString &AName) const;
+    QAction *Action(const QString &name) const;
     int PictureCount() const { return FPictures.Count(); }
 
     // Turns to a page (from 0), kept within the pages.
-    void GoToPage(int APage);
+    void GoToPage(int page);
     // Asks for a printer through the page host and prints the pages shown,
     // in the range and copies chosen.
     void Print();
@@ -62,4 +62,4 @@ private:
 };
 
 // Shows the design preview modally and gives true.
-bool ExecuteDesignPreview(QWidget *AOwner, TMinutesData *AMinutesData, TMinutesDataRenderDesign *ADesign);
+bool ExecuteDesignPreview(QWidget *owner, TMinutesData *minutesData, TMinutesDataRenderDesign *design);

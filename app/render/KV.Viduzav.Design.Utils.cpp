@@ -36,36 +36,36 @@ TDesignTemplateLinkList &DefaultDesignFiles() { return DefaultDesigns.Manager();
 
 TDesignTemplateLinkList &CompanyDesignFiles() { return CompanyDesigns.Manager(); }
 
-int ScanDesignFiles(TDesignTemplateLinkList &AList, const QString &AMask)
+int ScanDesignFiles(TDesignTemplateLinkList &list, const QString &mask)
 {
-    const QFileInfo mask(AMask);
-    const QDir folder = mask.dir();
+    const QFileInfo pattern(mask);
+    const QDir folder = pattern.dir();
     if (!folder.exists())
         return 0;
     // Sorted by name so that a scan gives the same list on every file system.
-    const QFileInfoList files = folder.entryInfoList({mask.fileName()}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList files = folder.entryInfoList({pattern.fileName()}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     int added = 0;
     for (const QFileInfo &file : files) {
-        AList.Add(std::make_unique<TDesignTemplateLink>(folder.filePath(file.fileName())));
+        list.Add(std::make_unique<TDesignTemplateLink>(folder.filePath(file.fileName())));
         ++added;
     }
     return added;
 }
 
-void ClearDesignFiles(TDesignTemplateLinkList &AList) { AList.Clear(); }
+void ClearDesignFiles(TDesignTemplateLinkList &list) { list.Clear(); }
 
-void FillDesignStrings(const TDesignTemplateLinkList &AList, TDesignStrings &AStrings)
+void FillDesignStrings(const TDesignTemplateLinkList &list, TDesignStrings &strings)
 {
-    for (TDesignTemplateLink *link : AList)
-        AStrings.append({link->Caption(), link});
+    for (TDesignTemplateLink *link : list)
+        strings.append({link->Caption(), link});
 }
 
-int IndexOfDesignFile(const TDesignStrings &AStrings, const QString &AFileName)
+int IndexOfDesignFile(const TDesignStrings &strings, const QString &fileName)
 {
-    if (AStrings.isEmpty())
+    if (strings.isEmpty())
         return -1;
-    for (int i = 0; i < AStrings.size(); ++i)
-        if (AStrings.at(i).Link && AStrings.at(i).Link->Filename().compare(AFileName, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < strings.size(); ++i)
+        if (strings.at(i).Link && strings.at(i).Link->Filename().compare(fileName, Qt::CaseInsensitive) == 0)
             return i;
     return 0;
 }
@@ -86,11 +86,11 @@ QString CompanyDesignFolder()
 
 namespace {
 
-void Rescan(TDesignTemplateLinkList &AList, const QString &AFolder)
+void Rescan(TDesignTemplateLinkList &list, const QString &folder)
 {
-    ClearDesignFiles(AList);
-    if (!AFolder.isEmpty())
-        ScanDesignFiles(AList, QDir(AFolder).filePath(DesignPattern));
+    ClearDesignFiles(list);
+    if (!folder.isEmpty())
+        ScanDesignFiles(list, QDir(folder).filePath(DesignPattern));
 }
 
 } // namespace
@@ -131,10 +131,10 @@ bool DesignTemplatesAvailable()
     return false;
 }
 
-std::unique_ptr<TMinutesDataRenderDesign> CreateDesignFromFile(const QString &AFileName)
+std::unique_ptr<TMinutesDataRenderDesign> CreateDesignFromFile(const QString &fileName)
 {
     TGenericDesignTemplate loaded(-1);
-    loaded.LoadFromFile(AFileName);
+    loaded.LoadFromFile(fileName);
     const TMinutesDataRenderDesignClass *cls = DesignClassList()->GetByID(loaded.ID());
     if (!cls)
         throw Exception(Format(Translate(QStringLiteral("Das Druckdesign %d ist nicht bekannt.")), loaded.ID()));
@@ -143,43 +143,43 @@ std::unique_ptr<TMinutesDataRenderDesign> CreateDesignFromFile(const QString &AF
     return design;
 }
 
-TRect DesignPageRect(const TPageHost *AHost)
+TRect DesignPageRect(const TPageHost *host)
 {
-    const int w = AHost->PageWidthTW() - AHost->MarginLeftTW() - AHost->MarginRightTW();
-    const int h = AHost->PageHeightTW() - AHost->MarginTopTW() - AHost->MarginBottomTW();
+    const int w = host->PageWidthTW() - host->MarginLeftTW() - host->MarginRightTW();
+    const int h = host->PageHeightTW() - host->MarginTopTW() - host->MarginBottomTW();
     return TRect(0, 0, int(Round(TPageHost::TwipsToCm(w) * 100)), int(Round(TPageHost::TwipsToCm(h) * 100)));
 }
 
-void RenderPagePictures(TMinutesDataRenderDesign *ADesign, const TRect &APage, TPictureList &APictures)
+void RenderPagePictures(TMinutesDataRenderDesign *design, const TRect &page, TPictureList &pictures)
 {
-    Q_ASSERT(ADesign && ADesign->Renderer()); // the caller binds the design to its renderer
-    APictures.Clear();
-    TRenderer *renderer = ADesign->Renderer();
+    Q_ASSERT(design && design->Renderer()); // the caller binds the design to its renderer
+    pictures.Clear();
+    TRenderer *renderer = design->Renderer();
     renderer->Clear();
-    renderer->PreInitPageSize(APage);
-    ADesign->DoInitRenderer();
+    renderer->PreInitPageSize(page);
+    design->DoInitRenderer();
     TKVMetaFile recorder;
-    renderer->ReportRender(&recorder, APage, recorder.PixelsPerInch(), recorder.PixelsPerInch());
+    renderer->ReportRender(&recorder, page, recorder.PixelsPerInch(), recorder.PixelsPerInch());
     for (int i = 0; i < renderer->PageCount(); ++i) {
         recorder.Clear();
         renderer->DrawReport(&recorder, i);
-        APictures.Add(recorder.TakePicture(APage.Width(), APage.Height()));
+        pictures.Add(recorder.TakePicture(page.Width(), page.Height()));
     }
 }
 
-void RenderDesignPictures(TPageHost *AHost, TMinutesDataRenderDesign *ADesign, TPictureList &APictures)
+void RenderDesignPictures(TPageHost *host, TMinutesDataRenderDesign *design, TPictureList &pictures)
 {
-    Q_ASSERT(ADesign && ADesign->Renderer()); // the caller binds the design to its renderer
-    AHost->ClearBody();
-    APictures.Clear();
-    AHost->SetMargins(0, 0, 0, 0);
-    const int widthTW = AHost->PageWidthTW();
-    const int heightTW = AHost->PageHeightTW();
-    const TRect page = DesignPageRect(AHost);
-    RenderPagePictures(ADesign, page, APictures);
-    for (int i = 0; i < APictures.Count(); ++i) {
-        const TKVPagePicture *picture = APictures.Items(i);
-        AHost->AppendImage([picture](QPainter *APainter, const QRectF &ATarget) { picture->Draw(APainter, ATarget); },
+    Q_ASSERT(design && design->Renderer()); // the caller binds the design to its renderer
+    host->ClearBody();
+    pictures.Clear();
+    host->SetMargins(0, 0, 0, 0);
+    const int widthTW = host->PageWidthTW();
+    const int heightTW = host->PageHeightTW();
+    const TRect page = DesignPageRect(host);
+    RenderPagePictures(design, page, pictures);
+    for (int i = 0; i < pictures.Count(); ++i) {
+        const TKVPagePicture *picture = pictures.Items(i);
+        host->AppendImage([picture](QPainter *painter, const QRectF &target) { picture->Draw(painter, target); },
                            widthTW, heightTW);
     }
 }

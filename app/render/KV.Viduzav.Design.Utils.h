@@ -22,7 +22,7 @@ class TRenderer;
 class TDesignTemplateLink
 {
 public:
-    explicit TDesignTemplateLink(const QString &AFilename) : FFilename(AFilename) {}
+    explicit TDesignTemplateLink(const QString &fileName) : FFilename(fileName) {}
 
     QString Filename() const { return FFilename; }
     // The file name without folder and extension.
@@ -49,13 +49,13 @@ TDesignTemplateLinkList &CompanyDesignFiles();
 
 // Adds a link for every normal file that matches the mask ("folder/pattern");
 // returns the number added. A folder that does not exist adds none.
-int ScanDesignFiles(TDesignTemplateLinkList &AList, const QString &AMask);
-void ClearDesignFiles(TDesignTemplateLinkList &AList);
+int ScanDesignFiles(TDesignTemplateLinkList &list, const QString &mask);
+void ClearDesignFiles(TDesignTemplateLinkList &list);
 // Appends one line per link in list order.
-void FillDesignStrings(const TDesignTemplateLinkList &AList, TDesignStrings &AStrings);
+void FillDesignStrings(const TDesignTemplateLinkList &list, TDesignStrings &strings);
 // -1 for empty strings; else the first line whose file is the name without
 // regard to case, 0 when none is.
-int IndexOfDesignFile(const TDesignStrings &AStrings, const QString &AFileName);
+int IndexOfDesignFile(const TDesignStrings &strings, const QString &fileName);
 
 // The folders the lists are scanned from: the user's "designs" folder, the
 // "designs" folder beside the program, and the company's designs folder
@@ -81,15 +81,15 @@ bool DesignTemplatesAvailable();
 // A design instance for a design file: the file's template applied to a new
 // instance of the design registered for its ID. A file that cannot be read
 // raises its file or stream error, an ID without a design raises too.
-std::unique_ptr<TMinutesDataRenderDesign> CreateDesignFromFile(const QString &AFileName);
+std::unique_ptr<TMinutesDataRenderDesign> CreateDesignFromFile(const QString &fileName);
 
 // Lays the document out through the design on its renderer onto pages of
-// the rectangle (1/100 cm) and records one picture per page into APictures.
-void RenderPagePictures(TMinutesDataRenderDesign *ADesign, const TRect &APage, TPictureList &APictures);
+// the rectangle (1/100 cm) and records one picture per page into pictures.
+void RenderPagePictures(TMinutesDataRenderDesign *design, const TRect &page, TPictureList &pictures);
 // The host's page less its margins, in 1/100 cm.
-TRect DesignPageRect(const TPageHost *AHost);
+TRect DesignPageRect(const TPageHost *host);
 // Lays the document out through the design on its renderer and puts one
 // picture per page into the host, which it empties first and whose margins
-// it sets to 0; the pictures go into APictures, which keeps them while the
+// it sets to 0; the pictures go into pictures, which keeps them while the
 // host shows them. The caller reformats the host.
-void RenderDesignPictures(TPageHost *AHost, TMinutesDataRenderDesign *ADesign, TPictureList &APictures);
+void RenderDesignPictures(TPageHost *host, TMinutesDataRenderDesign *design, TPictureList &pictures);

@@ -20,15 +20,15 @@ const TColor kGrey = RGB(100, 100, 100);
 const int kMarginRight = 80;
 const int kColumnWidth = 875;
 
-QString Setting(const char *AName, const QString &ADefault)
+QString Setting(const char *name, const QString &defaultValue)
 {
-    return SettingsStore()->ReadString(Options::Section, QStringLiteral("Print.CompanyLetter.") + QLatin1String(AName),
-                                       ADefault);
+    return SettingsStore()->ReadString(Options::Section, QStringLiteral("Print.CompanyLetter.") + QLatin1String(name),
+                                       defaultValue);
 }
 
-QStringList Lines(const char *AName, const QString &ADefault)
+QStringList Lines(const char *name, const QString &defaultValue)
 {
-    return Setting(AName, ADefault).split(QLatin1Char('|'));
+    return Setting(name, defaultValue).split(QLatin1Char('|'));
 }
 
 } // namespace
@@ -106,9 +106,9 @@ int TMinutesDataRenderDesignCustomProtocol::InformationIndent() const
     return FRenderer->PageSize().Width() - kMarginRight - kColumnWidth;
 }
 
-TRect TMinutesDataRenderDesignCustomProtocol::LogoBox(const TRect &APage)
+TRect TMinutesDataRenderDesignCustomProtocol::LogoBox(const TRect &page)
 {
-    return TRect(APage.Right - 696, APage.Top + 210, APage.Right - 210, APage.Top + 600);
+    return TRect(page.Right - 696, page.Top + 210, page.Right - 210, page.Top + 600);
 }
 
 QString TMinutesDataRenderDesignCustomProtocol::CountParagraph() const
@@ -154,11 +154,11 @@ void TMinutesDataRenderDesignCustomProtocol::AddInformationColumn()
 {
     const int indent = InformationIndent();
     TRenderTableEx *table = FRenderer->AddTable();
-    auto row = [&](const QString &AText, int ATop, const TFont &AFont) {
+    auto row = [&](const QString &text, int top, const TFont &font) {
         TRenderRow *r = table->AddRow();
-        r->SetFont(AFont);
-        r->Padding().SetBounds(indent, ATop, 0, 0);
-        r->AddCell(100, AText);
+        r->SetFont(font);
+        r->Padding().SetBounds(indent, top, 0, 0);
+        r->AddCell(100, text);
     };
     const TFont &e1 = FRenderer->DefaultFontE1();
     const TFont &e2 = FRenderer->DefaultFontE2();
@@ -180,9 +180,9 @@ void TMinutesDataRenderDesignCustomProtocol::AddInformationColumn()
 
 void TMinutesDataRenderDesignCustomProtocol::AddLetter()
 {
-    auto paragraph = [this](const QString &AText, bool ASeparator) {
-        FRenderer->AddText(AText)->SetFont(FRenderer->DefaultFont());
-        if (ASeparator)
+    auto paragraph = [this](const QString &text, bool separator) {
+        FRenderer->AddText(text)->SetFont(FRenderer->DefaultFont());
+        if (separator)
             FRenderer->AddSeparator()->SetHeight(60);
     };
     const QString user = KestraneMinutesDataModule && KestraneMinutesDataModule->ActiveUser()
@@ -213,36 +213,36 @@ TFont TMinutesDataRenderDesignCustomProtocol::LetterheadFont() const
     return f;
 }
 
-int TMinutesDataRenderDesignCustomProtocol::CalcFooter(int, int, int AWidth, TRenderObject, TCanvas *ACanvas)
+int TMinutesDataRenderDesignCustomProtocol::CalcFooter(int, int, int width, TRenderObject, TCanvas *canvas)
 {
     if (!FRenderer)
         return 0;
-    return FRenderer->TextMeasurer()->TextHeight(ACanvas, LetterheadFont(), LetterheadText(), AWidth, true);
+    return FRenderer->TextMeasurer()->TextHeight(canvas, LetterheadFont(), LetterheadText(), width, true);
 }
 
-void TMinutesDataRenderDesignCustomProtocol::DrawHeader(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject,
-                                                        TCanvas *ACanvas)
+void TMinutesDataRenderDesignCustomProtocol::DrawHeader(int id, int typeID, const TRect &rect, TRenderObject object,
+                                                        TCanvas *canvas)
 {
-    TMinutesDataRenderDesignGeneric::DrawHeader(AID, ATypeID, ARect, AObject, ACanvas);
-    if (!FRenderer || !ACanvas)
+    TMinutesDataRenderDesignGeneric::DrawHeader(id, typeID, rect, object, canvas);
+    if (!FRenderer || !canvas)
         return;
     const TRect box = LogoBox(FRenderer->PageSize());
-    ACanvas->Brush.Style = bsClear;
+    canvas->Brush.Style = bsClear;
     if (KestraneMinutesDataModule && KestraneMinutesDataModule->cxIamgePrintoutHeaderCustom.Height() >= 1)
-        ACanvas->StretchDraw(box, KestraneMinutesDataModule->cxIamgePrintoutHeaderCustom.Graphic()->Image());
-    ACanvas->Pen.Style = psSolid;
-    ACanvas->Pen.Color = clWhite;
-    ACanvas->Pen.Width = 5;
-    ACanvas->Rectangle(box);
+        canvas->StretchDraw(box, KestraneMinutesDataModule->cxIamgePrintoutHeaderCustom.Graphic()->Image());
+    canvas->Pen.Style = psSolid;
+    canvas->Pen.Color = clWhite;
+    canvas->Pen.Width = 5;
+    canvas->Rectangle(box);
 }
 
-void TMinutesDataRenderDesignCustomProtocol::DrawFooter(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject,
-                                                        TCanvas *ACanvas)
+void TMinutesDataRenderDesignCustomProtocol::DrawFooter(int id, int typeID, const TRect &rect, TRenderObject object,
+                                                        TCanvas *canvas)
 {
-    TMinutesDataRenderDesignGeneric::DrawFooter(AID, ATypeID, ARect, AObject, ACanvas);
-    if (!FRenderer || !ACanvas)
+    TMinutesDataRenderDesignGeneric::DrawFooter(id, typeID, rect, object, canvas);
+    if (!FRenderer || !canvas)
         return;
-    ACanvas->Font = LetterheadFont();
-    ACanvas->Brush.Style = bsClear;
-    RenderCanvas::DrawText(ACanvas, ARect, LetterheadText(), true, riaCenter, false);
+    canvas->Font = LetterheadFont();
+    canvas->Brush.Style = bsClear;
+    RenderCanvas::DrawText(canvas, rect, LetterheadText(), true, riaCenter, false);
 }

@@ -44,20 +44,20 @@ public:
     void InitDesign() override;
     void DoInitRenderer() override;
     bool IsEmpty(QString &reference) override;
-    int CalcFooter(int AID, int ATypeID, int AWidth, TRenderObject AObject, TCanvas *ACanvas) override;
-    void DrawHeader(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas) override;
-    void DrawFooter(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas) override;
+    int CalcFooter(int id, int typeID, int width, TRenderObject object, TCanvas *canvas) override;
+    void DrawHeader(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas) override;
+    void DrawFooter(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas) override;
 
     // Where the information column starts, from the content's left edge:
     // the page width less the right margin and 875.
     int InformationIndent() const;
     // The logo's box at the page's top right.
-    static TRect LogoBox(const TRect &APage);
+    static TRect LogoBox(const TRect &page);
     // The paragraph of the document's participant and entry counts.
     QString CountParagraph() const;
 
     const TCompanyLetterData &Company() const { return FCompany; }
-    void SetCompany(const TCompanyLetterData &AData) { FCompany = AData; }
+    void SetCompany(const TCompanyLetterData &data) { FCompany = data; }
 
 private:
     void AddInformationColumn();

@@ -33,20 +33,20 @@ const char *const kHeaderSlots[] = {"Page.Header.Left", "Page.Header.Middle", "P
 const char *const kFooterSlots[] = {"Page.Footer.Left", "Page.Footer.Middle", "Page.Footer.Right"};
 const unsigned kSlotAlignment[] = {DT_LEFT, DT_CENTER, DT_RIGHT};
 
-TFont ArialFont(int ASize, TColor AColor = clBlack)
+TFont ArialFont(int size, TColor color = clBlack)
 {
-    return TMinutesDataRenderDesignGeneric::MakeFont(QStringLiteral("Arial"), ASize, 0, AColor);
+    return TMinutesDataRenderDesignGeneric::MakeFont(QStringLiteral("Arial"), size, 0, color);
 }
 
-void AddDisplayChoices(TGenericDesignPart *APart)
+void AddDisplayChoices(TGenericDesignPart *part)
 {
-    APart->SetListCaption(Translate(QStringLiteral("Darstellung")));
-    APart->AddListItem(0, Translate(QStringLiteral("Alle Seiten")));
-    APart->AddListItem(1, Translate(QStringLiteral("Nur erste Seite")));
-    APart->SetListID(0);
+    part->SetListCaption(Translate(QStringLiteral("Darstellung")));
+    part->AddListItem(0, Translate(QStringLiteral("Alle Seiten")));
+    part->AddListItem(1, Translate(QStringLiteral("Nur erste Seite")));
+    part->SetListID(0);
 }
 
-void AddSlotChoices(TGenericDesignPart *APart)
+void AddSlotChoices(TGenericDesignPart *part)
 {
     static const char *const captions[] = {"Text",
                                            "Seite #",
@@ -59,32 +59,32 @@ void AddSlotChoices(TGenericDesignPart *APart)
                                            "Dateidatum/-uhrzeit",
                                            "Druckdatum",
                                            "Druckdatum/-uhrzeit"};
-    APart->SetListCaption(Translate(QStringLiteral("Inhalt")));
+    part->SetListCaption(Translate(QStringLiteral("Inhalt")));
     for (int i = 0; i < int(std::size(captions)); ++i)
-        APart->AddListItem(i, Translate(QString::fromUtf8(captions[i])));
-    APart->SetListID(0);
+        part->AddListItem(i, Translate(QString::fromUtf8(captions[i])));
+    part->SetListID(0);
 }
 
 // The page rectangle less a part's margins.
-TRect LessMargins(const TRect &AArea, const TGenericDesignPart *APart)
+TRect LessMargins(const TRect &area, const TGenericDesignPart *part)
 {
-    const TMarginsEx &m = APart->Margins();
-    return TRect(AArea.Left + m.Left(), AArea.Top + m.Top(), AArea.Right - m.Right(), AArea.Bottom - m.Bottom());
+    const TMarginsEx &m = part->Margins();
+    return TRect(area.Left + m.Left(), area.Top + m.Top(), area.Right - m.Right(), area.Bottom - m.Bottom());
 }
 
 } // namespace
 
-TFont TMinutesDataRenderDesignGeneric::MakeFont(const QString &AName, int ASize, TFontStyles AStyle, TColor AColor)
+TFont TMinutesDataRenderDesignGeneric::MakeFont(const QString &name, int size, TFontStyles style, TColor color)
 {
     TFont f;
-    f.Name = AName;
-    f.Size = ASize;
-    f.Style = AStyle;
-    f.Color = AColor;
+    f.Name = name;
+    f.Size = size;
+    f.Style = style;
+    f.Color = color;
     return f;
 }
 
-TMinutesDataRenderDesignGeneric::TMinutesDataRenderDesignGeneric(int AID) : TMinutesDataRenderDesign(AID) {}
+TMinutesDataRenderDesignGeneric::TMinutesDataRenderDesignGeneric(int id) : TMinutesDataRenderDesign(id) {}
 
 int TMinutesDataRenderDesignGeneric::CalcHeader(int, int, int, TRenderObject, TCanvas *) { return 0; }
 
@@ -105,20 +105,20 @@ void TMinutesDataRenderDesignGeneric::InitDesign()
     page->AddListItem(2, Translate(QStringLiteral("Querformat")));
     page->SetListID(0);
 
-    auto defineBand = [d](const QString &AName, const QString &ACaption, const TMarginsEx &AMargins) {
+    auto defineBand = [d](const QString &name, const QString &caption, const TMarginsEx &margins) {
         TGenericDesignPart *band =
-            d->DefineAspect(AName, {daHeight, daMargins, daBackgroundColor, daVisible, daList}, ACaption);
+            d->DefineAspect(name, {daHeight, daMargins, daBackgroundColor, daVisible, daList}, caption);
         band->SetHeight(80);
-        band->Margins() = AMargins;
+        band->Margins() = margins;
         band->SetBackgroundColor(clNone);
         band->SetVisible(true);
         AddDisplayChoices(band);
     };
-    auto defineSlots = [d](const char *const(&ANames)[3]) {
+    auto defineSlots = [d](const char *const(&names)[3]) {
         static const char *const captions[] = {"Links", "Mitte", "Rechts"};
         for (int i = 0; i < 3; ++i) {
             TGenericDesignPart *slot =
-                d->DefineAspect(QString::fromLatin1(ANames[i]), {daFont, daText, daVisible, daList},
+                d->DefineAspect(QString::fromLatin1(names[i]), {daFont, daText, daVisible, daList},
                                 Translate(QString::fromLatin1(captions[i])));
             slot->SetVisible(false);
             slot->SetFont(ArialFont(9));
@@ -126,8 +126,8 @@ void TMinutesDataRenderDesignGeneric::InitDesign()
             AddSlotChoices(slot);
         }
     };
-    auto definePicture = [d](const QString &AName, const QString &ACaption, TDesignAspects AAspects) {
-        TGenericDesignPart *p = d->DefineAspect(AName, AAspects, ACaption);
+    auto definePicture = [d](const QString &name, const QString &caption, TDesignAspects aspects) {
+        TGenericDesignPart *p = d->DefineAspect(name, aspects, caption);
         p->SetVisible(false);
         p->SetHeight(100);
         p->SetWidth(100);
@@ -180,11 +180,11 @@ void TMinutesDataRenderDesignGeneric::BeginReport()
     FRenderer->Margins() = FDesign->GetAspects(QStringLiteral("Page"))->Padding();
 }
 
-void TMinutesDataRenderDesignGeneric::BuildReport(const std::function<void()> &AAddItems)
+void TMinutesDataRenderDesignGeneric::BuildReport(const std::function<void()> &addItems)
 {
     BeginReport();
     try {
-        AAddItems();
+        addItems();
     } catch (...) {
         AddPrintInfo();
         FRenderer->ReportEnd();
@@ -194,19 +194,19 @@ void TMinutesDataRenderDesignGeneric::BuildReport(const std::function<void()> &A
     FRenderer->ReportEnd();
 }
 
-TGenericDesignPart *TMinutesDataRenderDesignGeneric::Part(const QString &AName) const
+TGenericDesignPart *TMinutesDataRenderDesignGeneric::Part(const QString &name) const
 {
-    return FDesign->GetAspects(AName);
+    return FDesign->GetAspects(name);
 }
 
-bool TMinutesDataRenderDesignGeneric::SectionVisible(const QString &AName) const { return Part(AName)->Visible(); }
+bool TMinutesDataRenderDesignGeneric::SectionVisible(const QString &name) const { return Part(name)->Visible(); }
 
-QString TMinutesDataRenderDesignGeneric::TitleText(bool AWithFolder) const
+QString TMinutesDataRenderDesignGeneric::TitleText(bool withFolder) const
 {
     if (FMinutesData && !FMinutesData->Topic().isEmpty())
         return FMinutesData->Topic();
     const QString file = MinutesFilename();
-    return AWithFolder ? file : file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+    return withFolder ? file : file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 void TMinutesDataRenderDesignGeneric::AddTitle()
@@ -223,46 +223,46 @@ void TMinutesDataRenderDesignGeneric::AddTitle()
     FRenderer->AddSeparator()->SetHeight(Part(QStringLiteral("Title"))->SeparatorHeight());
 }
 
-void TMinutesDataRenderDesignGeneric::BeginSection(const QString &AName, bool AHasTitle)
+void TMinutesDataRenderDesignGeneric::BeginSection(const QString &name, bool hasTitle)
 {
-    if (Part(AName)->PageBreakBefore())
+    if (Part(name)->PageBreakBefore())
         FRenderer->AddPageSkip();
-    if (AHasTitle)
-        FRenderer->AddText(QString())->Assign(Part(AName + QStringLiteral(".Title")));
+    if (hasTitle)
+        FRenderer->AddText(QString())->Assign(Part(name + QStringLiteral(".Title")));
 }
 
-void TMinutesDataRenderDesignGeneric::EndSection(const QString &AName)
+void TMinutesDataRenderDesignGeneric::EndSection(const QString &name)
 {
-    FRenderer->AddSeparator()->SetHeight(Part(AName)->SeparatorHeight());
+    FRenderer->AddSeparator()->SetHeight(Part(name)->SeparatorHeight());
 }
 
 void TMinutesDataRenderDesignGeneric::AddVisibleSections(
-    std::initializer_list<std::pair<const char *, std::function<void()>>> ASections)
+    std::initializer_list<std::pair<const char *, std::function<void()>>> sections)
 {
-    for (const auto &[name, add] : ASections)
+    for (const auto &[name, add] : sections)
         if (SectionVisible(QString::fromLatin1(name)))
             add();
 }
 
-void TMinutesDataRenderDesignGeneric::AddTextSection(const QString &AName, const QString &AText)
+void TMinutesDataRenderDesignGeneric::AddTextSection(const QString &name, const QString &text)
 {
-    if (AText.trimmed().isEmpty())
+    if (text.trimmed().isEmpty())
         return;
-    BeginSection(AName, true);
-    TRenderText *text = FRenderer->AddText(QString());
-    text->Assign(Part(AName + QStringLiteral(".Text")));
-    text->SetText(AText);
-    text->SetBreakBeforeAllowed(false);
-    EndSection(AName);
+    BeginSection(name, true);
+    TRenderText *item = FRenderer->AddText(QString());
+    item->Assign(Part(name + QStringLiteral(".Text")));
+    item->SetText(text);
+    item->SetBreakBeforeAllowed(false);
+    EndSection(name);
 }
 
 bool TMinutesDataRenderDesignGeneric::NoVisibleSectionHasContent(
-    QString &reference, std::initializer_list<std::pair<const char *, int>> ASections) const
+    QString &reference, std::initializer_list<std::pair<const char *, int>> sections) const
 {
     reference = Tr(QStringLiteral("Es sind keine Informationen zur Anzeige vorhanden."));
     if (!FMinutesData)
         return true;
-    for (const auto &[name, content] : ASections)
+    for (const auto &[name, content] : sections)
         if (SectionVisible(QString::fromLatin1(name)) && MinutesPartHasContent(FMinutesData, content))
             return false;
     return true;
@@ -274,54 +274,54 @@ bool TMinutesDataRenderDesignGeneric::HasNoEntriesOrTexts(QString &reference) co
     return !FMinutesData || !MinutesPartsHaveContent(FMinutesData, (1u << 1) | (1u << 3) | (1u << 4));
 }
 
-bool TMinutesDataRenderDesignGeneric::ShownOnPage(const TGenericDesignPart *APart, int APage) const
+bool TMinutesDataRenderDesignGeneric::ShownOnPage(const TGenericDesignPart *part, int page) const
 {
-    return APart->ListID() != 1 || APage == 1;
+    return part->ListID() != 1 || page == 1;
 }
 
-TRect TMinutesDataRenderDesignGeneric::PlacePicture(const TGenericDesignPart *APart, TRect AArea)
+TRect TMinutesDataRenderDesignGeneric::PlacePicture(const TGenericDesignPart *part, TRect area)
 {
-    const int w = int(Round(APart->Picture().Width() * APart->Width() / 100.0));
-    const int h = int(Round(APart->Picture().Height() * APart->Height() / 100.0));
-    switch (APart->Alignment()) {
-    case riaLeft: AArea.Right = AArea.Left + w; break;
-    case riaRight: AArea.Left = AArea.Right - w; break;
+    const int w = int(Round(part->Picture().Width() * part->Width() / 100.0));
+    const int h = int(Round(part->Picture().Height() * part->Height() / 100.0));
+    switch (part->Alignment()) {
+    case riaLeft: area.Right = area.Left + w; break;
+    case riaRight: area.Left = area.Right - w; break;
     case riaCenter:
-        AArea.Left = (AArea.Left + AArea.Right) / 2 - w / 2;
-        AArea.Right = AArea.Left + w;
+        area.Left = (area.Left + area.Right) / 2 - w / 2;
+        area.Right = area.Left + w;
         break;
     }
-    switch (APart->VerticalAlignment()) {
-    case rivTop: AArea.Bottom = AArea.Top + h; break;
+    switch (part->VerticalAlignment()) {
+    case rivTop: area.Bottom = area.Top + h; break;
     case rivMiddle:
-        AArea.Top = (AArea.Top + AArea.Bottom) / 2 - h / 2;
-        AArea.Bottom = AArea.Top + h;
+        area.Top = (area.Top + area.Bottom) / 2 - h / 2;
+        area.Bottom = area.Top + h;
         break;
-    case rivBottom: AArea.Top = AArea.Bottom - h; break;
+    case rivBottom: area.Top = area.Bottom - h; break;
     }
-    return AArea;
+    return area;
 }
 
-QString TMinutesDataRenderDesignGeneric::SlotText(const TGenericDesignPart *ASlot, int APage, int APageCount) const
+QString TMinutesDataRenderDesignGeneric::SlotText(const TGenericDesignPart *slot, int page, int pageCount) const
 {
-    const int content = ASlot->ListID();
+    const int content = slot->ListID();
     if (content == scText)
-        return ASlot->Text();
+        return slot->Text();
 
     const TLocContext *context = LocContext();
     const TFormatSettings fs = context->FormatSettings();
     const QString file = MinutesFilename();
-    auto fileTime = [&](const QString &AFormat) {
+    auto fileTime = [&](const QString &format) {
         TDateTime age = 0;
         if (!UTCFiles::FileAge(file, age))
             return QString();
-        return FormatDateTime(AFormat, UTC::ConvertToLocalDate(context, age), fs);
+        return FormatDateTime(format, UTC::ConvertToLocalDate(context, age), fs);
     };
     QString value;
     switch (content) {
-    case scPage: value = QString::number(APage); break;
-    case scPageCount: value = QString::number(APageCount); break;
-    case scPageOfCount: value = Format(Tr(QStringLiteral("%d von %d")), APage, APageCount); break;
+    case scPage: value = QString::number(page); break;
+    case scPageCount: value = QString::number(pageCount); break;
+    case scPageOfCount: value = Format(Tr(QStringLiteral("%d von %d")), page, pageCount); break;
     case scFileName: value = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1); break;
     case scFolder: value = file.left(file.lastIndexOf(QLatin1Char('/')) + 1); break;
     case scFullPath: value = file; break;
@@ -331,77 +331,77 @@ QString TMinutesDataRenderDesignGeneric::SlotText(const TGenericDesignPart *ASlo
     case scPrintDateTime: value = FormatDateTime(QStringLiteral("c"), PrintMoment(), fs); break;
     default: value = QStringLiteral("UNKNOWN: ") + QString::number(content); break;
     }
-    if (ASlot->Text().isEmpty())
+    if (slot->Text().isEmpty())
         return value;
     if (value.isEmpty())
-        return ASlot->Text();
-    return ASlot->Text() + QLatin1Char(' ') + value;
+        return slot->Text();
+    return slot->Text() + QLatin1Char(' ') + value;
 }
 
-void TMinutesDataRenderDesignGeneric::DrawSlots(const QString &APrefix, const TRect &ARect, int APage, int APageCount,
-                                                TCanvas *ACanvas)
+void TMinutesDataRenderDesignGeneric::DrawSlots(const QString &prefix, const TRect &rect, int page, int pageCount,
+                                                TCanvas *canvas)
 {
     static const char *const sides[] = {".Left", ".Middle", ".Right"};
-    ACanvas->Brush.Style = bsClear;
+    canvas->Brush.Style = bsClear;
     for (int i = 0; i < 3; ++i) {
-        const TGenericDesignPart *slot = FDesign->GetAspects(APrefix + QLatin1String(sides[i]));
+        const TGenericDesignPart *slot = FDesign->GetAspects(prefix + QLatin1String(sides[i]));
         if (!slot->Visible())
             continue;
-        const QString text = SlotText(slot, APage, APageCount);
+        const QString text = SlotText(slot, page, pageCount);
         if (text.isEmpty())
             continue;
-        ACanvas->Font = slot->Font();
-        TRect r = ARect;
-        ACanvas->DrawText(text, r, kSlotAlignment[i] | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+        canvas->Font = slot->Font();
+        TRect r = rect;
+        canvas->DrawText(text, r, kSlotAlignment[i] | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 
-void TMinutesDataRenderDesignGeneric::DrawWatermarkText(const TGenericDesignPart *APart, const TRect &APage,
-                                                        TCanvas *ACanvas)
+void TMinutesDataRenderDesignGeneric::DrawWatermarkText(const TGenericDesignPart *part, const TRect &page,
+                                                        TCanvas *canvas)
 {
-    const TRect t = LessMargins(APage, APart);
-    ACanvas->Pen.Style = psSolid;
-    ACanvas->Pen.Color = TColor(0x808080);
-    ACanvas->Brush.Style = bsClear;
-    ACanvas->Font = APart->Font();
-    auto *recorder = dynamic_cast<TKVMetaFile *>(ACanvas);
+    const TRect t = LessMargins(page, part);
+    canvas->Pen.Style = psSolid;
+    canvas->Pen.Color = TColor(0x808080);
+    canvas->Brush.Style = bsClear;
+    canvas->Font = part->Font();
+    auto *recorder = dynamic_cast<TKVMetaFile *>(canvas);
     const int h = recorder ? recorder->CustomTextHeight(QStringLiteral("yÄ")) : 0;
     // Along the diagonal from bottom left to top right. A turned text turns
     // about where its line starts, so the line starts one text height below
     // the middle and one line height right of the area's left edge, and its
     // turned body comes to lie across the middle of the page.
-    ACanvas->Font.Orientation = WatermarkOrientation(t);
+    canvas->Font.Orientation = WatermarkOrientation(t);
     TRect measured = t;
-    ACanvas->DrawText(APart->Text(), measured, DT_CALCRECT | DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
+    canvas->DrawText(part->Text(), measured, DT_CALCRECT | DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
     const int top = (t.Top + t.Bottom) / 2 + measured.Height();
     TRect r(t.Left + h, top, t.Right, top + measured.Height());
-    ACanvas->DrawText(APart->Text(), r, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
-    ACanvas->Font.Orientation = 0;
-    ACanvas->Font.SetHeight(10);
+    canvas->DrawText(part->Text(), r, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
+    canvas->Font.Orientation = 0;
+    canvas->Font.SetHeight(10);
 }
 
-int TMinutesDataRenderDesignGeneric::WatermarkOrientation(const TRect &AArea)
+int TMinutesDataRenderDesignGeneric::WatermarkOrientation(const TRect &area)
 {
-    const double r = AArea.Right, b = AArea.Bottom;
+    const double r = area.Right, b = area.Bottom;
     const double a = double(Round(std::asin(r / std::sqrt(b * b + r * r)) * 180.0 / M_PI));
     return int((90 - a) * 10);
 }
 
-void TMinutesDataRenderDesignGeneric::DrawHeader(int AID, int ATypeID, const TRect &, TRenderObject, TCanvas *ACanvas)
+void TMinutesDataRenderDesignGeneric::DrawHeader(int id, int typeID, const TRect &, TRenderObject, TCanvas *canvas)
 {
-    if (!FRenderer || !ACanvas)
+    if (!FRenderer || !canvas)
         return;
-    const int pageCount = AID;
-    const int pageNo = ATypeID;
+    const int pageCount = id;
+    const int pageNo = typeID;
     const TRect p = FRenderer->PageSize();
     TGenericDesignTemplate *d = FDesign.get();
 
     const TGenericDesignPart *page = d->GetAspects(QStringLiteral("Page"));
     if (page->BackgroundColor() != clNone) {
-        ACanvas->Brush.Style = bsSolid;
-        ACanvas->Brush.Color = page->BackgroundColor();
-        ACanvas->Pen.Style = psClear;
-        ACanvas->FillRect(p);
+        canvas->Brush.Style = bsSolid;
+        canvas->Brush.Color = page->BackgroundColor();
+        canvas->Pen.Style = psClear;
+        canvas->FillRect(p);
     }
 
     const TGenericDesignPart *header = d->GetAspects(QStringLiteral("Page.Header"));
@@ -409,44 +409,44 @@ void TMinutesDataRenderDesignGeneric::DrawHeader(int AID, int ATypeID, const TRe
     const TRect hr(p.Left + header->Margins().Left(), p.Top + header->Margins().Top(),
                    p.Right - header->Margins().Right(), p.Top + header->Height());
     if (headerShown && header->BackgroundColor() != clNone) {
-        ACanvas->Brush.Style = bsSolid;
-        ACanvas->Brush.Color = header->BackgroundColor();
-        ACanvas->Pen.Style = psClear;
-        ACanvas->FillRect(hr);
+        canvas->Brush.Style = bsSolid;
+        canvas->Brush.Color = header->BackgroundColor();
+        canvas->Pen.Style = psClear;
+        canvas->FillRect(hr);
     }
 
     const TGenericDesignPart *wmImage = d->GetAspects(QStringLiteral("Page.Watermark.Image"));
     if (wmImage->Visible() && wmImage->Picture().Height() >= 1)
-        ACanvas->StretchDraw(PlacePicture(wmImage, LessMargins(p, wmImage)), wmImage->Picture().Graphic()->Image());
+        canvas->StretchDraw(PlacePicture(wmImage, LessMargins(p, wmImage)), wmImage->Picture().Graphic()->Image());
 
     const TGenericDesignPart *wmText = d->GetAspects(QStringLiteral("Page.Watermark.Text"));
     if (wmText->Visible())
-        DrawWatermarkText(wmText, p, ACanvas);
+        DrawWatermarkText(wmText, p, canvas);
 
     const TGenericDesignPart *logo = d->GetAspects(QStringLiteral("Page.Image"));
     if (logo->Visible() && logo->Picture().Height() >= 1 && ShownOnPage(logo, pageNo))
-        ACanvas->StretchDraw(PlacePicture(logo, LessMargins(p, logo)), logo->Picture().Graphic()->Image());
+        canvas->StretchDraw(PlacePicture(logo, LessMargins(p, logo)), logo->Picture().Graphic()->Image());
 
     if (headerShown)
-        DrawSlots(QStringLiteral("Page.Header"), hr, pageNo, pageCount, ACanvas);
+        DrawSlots(QStringLiteral("Page.Header"), hr, pageNo, pageCount, canvas);
 }
 
-void TMinutesDataRenderDesignGeneric::DrawFooter(int AID, int ATypeID, const TRect &, TRenderObject, TCanvas *ACanvas)
+void TMinutesDataRenderDesignGeneric::DrawFooter(int id, int typeID, const TRect &, TRenderObject, TCanvas *canvas)
 {
-    if (!FRenderer || !ACanvas)
+    if (!FRenderer || !canvas)
         return;
     const TRect p = FRenderer->PageSize();
     const TGenericDesignPart *footer = FDesign->GetAspects(QStringLiteral("Page.Footer"));
-    if (!footer->Visible() || !ShownOnPage(footer, ATypeID))
+    if (!footer->Visible() || !ShownOnPage(footer, typeID))
         return;
     const TRect fr(p.Left + footer->Margins().Left(), p.Bottom - footer->Height(), p.Right - footer->Margins().Right(),
                    p.Bottom - footer->Margins().Bottom());
     if (footer->BackgroundColor() != clNone) {
-        ACanvas->Brush.Style = bsSolid;
-        ACanvas->Brush.Color = footer->BackgroundColor();
-        ACanvas->Pen.Style = psClear;
-        ACanvas->FillRect(fr);
+        canvas->Brush.Style = bsSolid;
+        canvas->Brush.Color = footer->BackgroundColor();
+        canvas->Pen.Style = psClear;
+        canvas->FillRect(fr);
     }
-    ACanvas->Brush.Style = bsClear;
-    DrawSlots(QStringLiteral("Page.Footer"), fr, ATypeID, AID, ACanvas);
+    canvas->Brush.Style = bsClear;
+    DrawSlots(QStringLiteral("Page.Footer"), fr, typeID, id, canvas);
 }

@@ -16,60 +16,60 @@ class TGenericDesignPart;
 class TMinutesDataRenderDesignGeneric : public TMinutesDataRenderDesign
 {
 public:
-    int CalcHeader(int AID, int ATypeID, int AWidth, TRenderObject AObject, TCanvas *ACanvas) override;
-    void DrawHeader(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas) override;
-    int CalcFooter(int AID, int ATypeID, int AWidth, TRenderObject AObject, TCanvas *ACanvas) override;
-    void DrawFooter(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas) override;
+    int CalcHeader(int id, int typeID, int width, TRenderObject object, TCanvas *canvas) override;
+    void DrawHeader(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas) override;
+    int CalcFooter(int id, int typeID, int width, TRenderObject object, TCanvas *canvas) override;
+    void DrawFooter(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas) override;
     void InitDesign() override;
 
-    // What a header or footer slot shows on page APage of APageCount.
-    QString SlotText(const TGenericDesignPart *ASlot, int APage, int APageCount) const;
-    // Where a picture part's picture goes inside AArea (already less the
+    // What a header or footer slot shows on page page of pageCount.
+    QString SlotText(const TGenericDesignPart *slot, int page, int pageCount) const;
+    // Where a picture part's picture goes inside area (already less the
     // part's margins): sized by the part's percentages, placed by its
     // alignments.
-    static TRect PlacePicture(const TGenericDesignPart *APart, TRect AArea);
+    static TRect PlacePicture(const TGenericDesignPart *part, TRect area);
     // Text direction of the watermark in tenths of a degree for its area.
-    static int WatermarkOrientation(const TRect &AArea);
+    static int WatermarkOrientation(const TRect &area);
     // A font as the designs name them.
-    static TFont MakeFont(const QString &AName, int ASize, TFontStyles AStyle = 0, TColor AColor = clBlack);
+    static TFont MakeFont(const QString &name, int size, TFontStyles style = 0, TColor color = clBlack);
 
 protected:
-    explicit TMinutesDataRenderDesignGeneric(int AID);
+    explicit TMinutesDataRenderDesignGeneric(int id);
     // Starts the report with this design's header and footer callbacks; the
     // page part's padding becomes the renderer margins.
     void BeginReport();
     // BeginReport, the design's items, then the printed-on lines and the
     // report's end, which come also when adding the items fails.
-    void BuildReport(const std::function<void()> &AAddItems);
+    void BuildReport(const std::function<void()> &addItems);
 
-    TGenericDesignPart *Part(const QString &AName) const;
-    bool SectionVisible(const QString &AName) const;
+    TGenericDesignPart *Part(const QString &name) const;
+    bool SectionVisible(const QString &name) const;
     // The document's topic, or without one the open document's name, with
     // or without its folder.
-    QString TitleText(bool AWithFolder) const;
+    QString TitleText(bool withFolder) const;
     // "Title.Type" and "Title.Name" when visible, then the "Title" separator.
     void AddTitle();
     // Starts a section: a page skip when its part asks for one, then its
-    // title (the part AName + ".Title").
-    void BeginSection(const QString &AName, bool AHasTitle);
+    // title (the part name + ".Title").
+    void BeginSection(const QString &name, bool hasTitle);
     // The section part's separator.
-    void EndSection(const QString &AName);
+    void EndSection(const QString &name);
     // Each section whose part is visible, in the order given.
-    void AddVisibleSections(std::initializer_list<std::pair<const char *, std::function<void()>>> ASections);
-    // A titled section of one text styled by AName + ".Text", skipped when
+    void AddVisibleSections(std::initializer_list<std::pair<const char *, std::function<void()>>> sections);
+    // A titled section of one text styled by name + ".Text", skipped when
     // the text is blank; the text never leaves its title's page.
-    void AddTextSection(const QString &AName, const QString &AText);
+    void AddTextSection(const QString &name, const QString &text);
 
     // The empty rule of the designs with visible sections: empty while no
     // visible section part (name) has its content part (number).
     bool NoVisibleSectionHasContent(QString &reference,
-                                    std::initializer_list<std::pair<const char *, int>> ASections) const;
+                                    std::initializer_list<std::pair<const char *, int>> sections) const;
     // The empty rule of the fixed designs: the document has neither entries,
     // nor a description, nor a summary.
     bool HasNoEntriesOrTexts(QString &reference) const;
 
 private:
-    bool ShownOnPage(const TGenericDesignPart *APart, int APage) const;
-    void DrawSlots(const QString &APrefix, const TRect &ARect, int APage, int APageCount, TCanvas *ACanvas);
-    void DrawWatermarkText(const TGenericDesignPart *APart, const TRect &APage, TCanvas *ACanvas);
+    bool ShownOnPage(const TGenericDesignPart *part, int page) const;
+    void DrawSlots(const QString &prefix, const TRect &rect, int page, int pageCount, TCanvas *canvas);
+    void DrawWatermarkText(const TGenericDesignPart *part, const TRect &page, TCanvas *canvas);
 };

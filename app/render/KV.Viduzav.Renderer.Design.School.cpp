@@ -60,15 +60,15 @@ void TMinutesDataRenderDesignSchool::AddTitleBlock()
     FRenderer->AddSeparator()->SetHeight(500);
     TRenderTableEx *table = FRenderer->AddTable();
     const TGenericDesignPart *paper = Part(QStringLiteral("Paper"));
-    auto row = [&](const TMarginsEx &APadding, const QString &AText) {
+    auto row = [&](const TMarginsEx &padding, const QString &text) {
         TRenderRow *r = table->AddRow();
         r->Margins().SetLeft(300);
         r->Margins().SetRight(300);
         r->Brush().Color = paper->BackgroundColor();
         r->Brush().Style = bsSolid;
         r->SetFont(FRenderer->DefaultFontH1());
-        r->Padding() = APadding;
-        r->AddCell(60, AText)->SetAlignment(riaCenter);
+        r->Padding() = padding;
+        r->AddCell(60, text)->SetAlignment(riaCenter);
     };
     row(TMarginsEx(60, 60, 60, 0), TitleText(true) + QStringLiteral("\r\n "));
     row(TMarginsEx(60, 0, 60, 60), Part(QStringLiteral("Titlepage"))->Text());
@@ -97,44 +97,44 @@ void TMinutesDataRenderDesignSchool::AddEntries()
     FRenderer->AddSeparator()->SetHeight(100);
 }
 
-void TMinutesDataRenderDesignSchool::DrawPaper(const TRect &APage, TCanvas *ACanvas) const
+void TMinutesDataRenderDesignSchool::DrawPaper(const TRect &page, TCanvas *canvas) const
 {
     const TGenericDesignPart *paper = Part(QStringLiteral("Paper"));
-    ACanvas->Brush.Style = bsSolid;
-    ACanvas->Brush.Color = paper->BackgroundColor();
-    ACanvas->FillRect(APage);
-    ACanvas->Pen.Style = psSolid;
-    ACanvas->Pen.Width = 1;
-    ACanvas->Pen.Color = paper->Color();
+    canvas->Brush.Style = bsSolid;
+    canvas->Brush.Color = paper->BackgroundColor();
+    canvas->FillRect(page);
+    canvas->Pen.Style = psSolid;
+    canvas->Pen.Width = 1;
+    canvas->Pen.Color = paper->Color();
     const int step = paper->ListID() == ppSquared ? 60 : 90;
-    for (int i = 1; i <= APage.Height() / step; ++i) {
-        ACanvas->MoveTo(APage.Left, APage.Top + i * step);
-        ACanvas->LineTo(APage.Right, APage.Top + i * step);
+    for (int i = 1; i <= page.Height() / step; ++i) {
+        canvas->MoveTo(page.Left, page.Top + i * step);
+        canvas->LineTo(page.Right, page.Top + i * step);
     }
     if (paper->ListID() != ppSquared)
         return;
-    for (int i = 1; i <= APage.Width() / step; ++i) {
-        ACanvas->MoveTo(APage.Left + i * step, APage.Top);
-        ACanvas->LineTo(APage.Left + i * step, APage.Bottom);
+    for (int i = 1; i <= page.Width() / step; ++i) {
+        canvas->MoveTo(page.Left + i * step, page.Top);
+        canvas->LineTo(page.Left + i * step, page.Bottom);
     }
 }
 
-void TMinutesDataRenderDesignSchool::DrawHeader(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject,
-                                                TCanvas *ACanvas)
+void TMinutesDataRenderDesignSchool::DrawHeader(int id, int typeID, const TRect &rect, TRenderObject object,
+                                                TCanvas *canvas)
 {
-    if (!FRenderer || !ACanvas)
+    if (!FRenderer || !canvas)
         return;
     const TRect page = FRenderer->PageSize();
-    ACanvas->Pen.Style = psClear;
-    if (ATypeID == 1) {
+    canvas->Pen.Style = psClear;
+    if (typeID == 1) {
         // The title page is the cover: nothing of the page frame on it.
-        ACanvas->Brush.Style = bsSolid;
-        ACanvas->Brush.Color = Part(QStringLiteral("Titlepage"))->BackgroundColor();
-        ACanvas->FillRect(page);
+        canvas->Brush.Style = bsSolid;
+        canvas->Brush.Color = Part(QStringLiteral("Titlepage"))->BackgroundColor();
+        canvas->FillRect(page);
         return;
     }
-    DrawPaper(page, ACanvas);
-    TMinutesDataRenderDesignClassicBase::DrawHeader(AID, ATypeID, ARect, AObject, ACanvas);
+    DrawPaper(page, canvas);
+    TMinutesDataRenderDesignClassicBase::DrawHeader(id, typeID, rect, object, canvas);
 }
 
 namespace {

@@ -16,7 +16,7 @@ public:
     int ClassID() const override { return ID(); }
 
     void InitDesign() override;
-    void DrawHeader(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas) override;
+    void DrawHeader(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas) override;
 
 protected:
     void AddTitleBlock() override;
@@ -25,5 +25,5 @@ protected:
 
 private:
     // Rules the paper: lines every 90 units, or squares of 60.
-    void DrawPaper(const TRect &APage, TCanvas *ACanvas) const;
+    void DrawPaper(const TRect &page, TCanvas *canvas) const;
 };

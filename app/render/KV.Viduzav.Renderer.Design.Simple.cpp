@@ -14,9 +14,9 @@ const TColor kGreen = RGB(147, 192, 31);
 const TColor kLightGreen = RGB(174, 222, 50);
 const TColor kGrey = RGB(70, 70, 70);
 
-TFont ArialFont(int ASize, TColor AColor)
+TFont ArialFont(int size, TColor color)
 {
-    return TMinutesDataRenderDesignGeneric::MakeFont(QStringLiteral("Arial"), ASize, 0, AColor);
+    return TMinutesDataRenderDesignGeneric::MakeFont(QStringLiteral("Arial"), size, 0, color);
 }
 
 } // namespace
@@ -80,15 +80,15 @@ void TMinutesDataRenderDesignSimple::InitDesign()
     name->Padding().SetBounds(0, 0, 0, 0);
     name->SetBackgroundColor(clNone);
 
-    auto section = [&](const char *AName, const char *ACaption) {
-        const QString n = QString::fromLatin1(AName);
-        d->DefineAspect(n, sectionAspects, Translate(QString::fromUtf8(ACaption)))->SetSeparatorHeight(100);
+    auto section = [&](const char *name, const char *caption) {
+        const QString n = QString::fromLatin1(name);
+        d->DefineAspect(n, sectionAspects, Translate(QString::fromUtf8(caption)))->SetSeparatorHeight(100);
         d->DefineAspect(n + QStringLiteral(".Title"), titleAspects, Translate(QStringLiteral("Überschrift")),
                         QStringLiteral("DefaultHeadline"))
-            ->SetText(Translate(QString::fromUtf8(ACaption)));
+            ->SetText(Translate(QString::fromUtf8(caption)));
     };
-    auto textPart = [&](const char *AName) {
-        d->DefineAspect(QString::fromLatin1(AName) + QStringLiteral(".Text"), styleAspects,
+    auto textPart = [&](const char *name) {
+        d->DefineAspect(QString::fromLatin1(name) + QStringLiteral(".Text"), styleAspects,
                         Translate(QStringLiteral("Inhalt")), QStringLiteral("DefaultFont"));
     };
     section("Appointment", "Termin");
@@ -187,10 +187,10 @@ void TMinutesDataRenderDesignSimple::AddAppointment()
     // print no lines under the title.
     if (date >= 1 || start >= 1 || end >= 1 || !FMinutesData->Ort().isEmpty()) {
         const TGenericDesignPart *part = Part(QStringLiteral("Appointment.Text"));
-        auto line = [&](const QString &AText) {
+        auto line = [&](const QString &text) {
             TRenderText *t = FRenderer->AddText(QString());
             t->Assign(part);
-            t->SetText(AText);
+            t->SetText(text);
         };
         if (date > 1)
             line(Tr(QStringLiteral("Datum:")) + QLatin1Char(' ') + FormatDateTime(QStringLiteral("ddddd"), date));
@@ -255,11 +255,11 @@ void TMinutesDataRenderDesignSimple::AddProtocol()
         if (isItem && previousIsItem)
             AddListSeparator();
         previousIsItem = isItem;
-        auto small = [&](const QString &AText, int ABottom) {
-            TRenderText *t = FRenderer->AddText(AText);
+        auto small = [&](const QString &text, int bottom) {
+            TRenderText *t = FRenderer->AddText(text);
             t->SetFont(p->Font());
             t->Font().Size = 7;
-            t->Padding().SetBounds(20, 10, 10, ABottom);
+            t->Padding().SetBounds(20, 10, 10, bottom);
             t->Brush().Color = p->Color();
             return t;
         };

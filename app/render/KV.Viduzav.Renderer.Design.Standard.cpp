@@ -18,30 +18,30 @@ enum TItemColumn { icEmpty, icText, icNumber, icSymbol, icWhat, icWho, icWhen, i
 // Column contents of the signature list.
 enum TContactColumn { ccEmpty, ccText, ccName, ccCompany, ccEMail, ccExtras };
 
-TFont SegoeFont(int ASize, TFontStyles AStyle, TColor AColor)
+TFont SegoeFont(int size, TFontStyles style, TColor color)
 {
-    return TMinutesDataRenderDesignGeneric::MakeFont(QStringLiteral("Segoe UI"), ASize, AStyle, AColor);
+    return TMinutesDataRenderDesignGeneric::MakeFont(QStringLiteral("Segoe UI"), size, style, color);
 }
 
-QString ColumnName(const QString &APrefix, int AIndex) { return APrefix + QLatin1Char('.') + QString::number(AIndex); }
+QString ColumnName(const QString &prefix, int index) { return prefix + QLatin1Char('.') + QString::number(index); }
 
-QString ColumnCaption(int AIndex) { return Translate(QStringLiteral("Spalte %1")).arg(AIndex + 1); }
+QString ColumnCaption(int index) { return Translate(QStringLiteral("Spalte %1")).arg(index + 1); }
 
-void AddItemChoices(TGenericDesignPart *APart)
+void AddItemChoices(TGenericDesignPart *part)
 {
     static const char *const captions[] = {"<Leer>", "<Text>", "#/!",    "Art (Icon)", "Was?",
                                            "Wer?",   "Wann?",  "Status", "Art (Text)"};
-    APart->SetListCaption(Translate(QStringLiteral("Inhalt")));
+    part->SetListCaption(Translate(QStringLiteral("Inhalt")));
     for (int i = 0; i < int(std::size(captions)); ++i)
-        APart->AddListItem(i, Translate(QString::fromUtf8(captions[i])));
+        part->AddListItem(i, Translate(QString::fromUtf8(captions[i])));
 }
 
-void AddContactChoices(TGenericDesignPart *APart)
+void AddContactChoices(TGenericDesignPart *part)
 {
     static const char *const captions[] = {"<Leer>", "<Text>", "Name", "Unternehmen", "E-Mail", "Sonstiges"};
-    APart->SetListCaption(Translate(QStringLiteral("Inhalt")));
+    part->SetListCaption(Translate(QStringLiteral("Inhalt")));
     for (int i = 0; i < int(std::size(captions)); ++i)
-        APart->AddListItem(i, Translate(QString::fromUtf8(captions[i])));
+        part->AddListItem(i, Translate(QString::fromUtf8(captions[i])));
 }
 
 struct THeaderColumn
@@ -50,14 +50,14 @@ struct THeaderColumn
     const char *Text; // nullptr: invisible
 };
 
-TRenderRowCell *AddStyledCell(TRenderRow *ARow, const TGenericDesignPart *APart, int AWidth, const QString &AText)
+TRenderRowCell *AddStyledCell(TRenderRow *row, const TGenericDesignPart *part, int width, const QString &text)
 {
-    TRenderRowCell *cell = ARow->AddCell(AWidth, QString());
-    cell->SetFont(ARow->Font());
-    if (APart)
-        cell->Assign(APart);
-    cell->SetWidth(AWidth);
-    cell->SetText(AText);
+    TRenderRowCell *cell = row->AddCell(width, QString());
+    cell->SetFont(row->Font());
+    if (part)
+        cell->Assign(part);
+    cell->SetWidth(width);
+    cell->SetText(text);
     return cell;
 }
 
@@ -119,37 +119,37 @@ void TMinutesDataRenderDesignStandard::InitDesign()
                     Translate(QStringLiteral("Name")))
         ->SetFont(SegoeFont(20, fsBold, kAccent));
 
-    auto section = [&](const char *AName, const char *ACaption, int ASeparator, const char *ATitle) {
-        const QString name = QString::fromLatin1(AName);
-        TGenericDesignPart *s = d->DefineAspect(name, sectionAspects, Translate(QString::fromUtf8(ACaption)));
-        s->SetSeparatorHeight(ASeparator);
-        if (ATitle)
+    auto section = [&](const char *key, const char *caption, int separator, const char *title) {
+        const QString name = QString::fromLatin1(key);
+        TGenericDesignPart *s = d->DefineAspect(name, sectionAspects, Translate(QString::fromUtf8(caption)));
+        s->SetSeparatorHeight(separator);
+        if (title)
             d->DefineAspect(name + QStringLiteral(".Title"), titleAspects, Translate(QStringLiteral("Überschrift")),
                             QStringLiteral("DefaultHeadline"))
-                ->SetText(Translate(QString::fromUtf8(ATitle)));
+                ->SetText(Translate(QString::fromUtf8(title)));
         return s;
     };
-    auto textPart = [&](const QString &AName, TDesignAspects AAspects) {
-        return d->DefineAspect(AName, AAspects, Translate(QStringLiteral("Inhalt")), QStringLiteral("DefaultFont"));
+    auto textPart = [&](const QString &name, TDesignAspects aspects) {
+        return d->DefineAspect(name, aspects, Translate(QStringLiteral("Inhalt")), QStringLiteral("DefaultFont"));
     };
-    auto headerColumns = [&](const QString &APrefix, const THeaderColumn(&AColumns)[kColumns]) {
-        d->DefineAspect(APrefix, headerAspects, Translate(QStringLiteral("Kopfzeile")),
+    auto headerColumns = [&](const QString &prefix, const THeaderColumn(&columns)[kColumns]) {
+        d->DefineAspect(prefix, headerAspects, Translate(QStringLiteral("Kopfzeile")),
                         QStringLiteral("DefaultTableHeader"));
         for (int i = 0; i < kColumns; ++i) {
-            TGenericDesignPart *c = d->DefineAspect(ColumnName(APrefix, i), headerColumnAspects, ColumnCaption(i),
+            TGenericDesignPart *c = d->DefineAspect(ColumnName(prefix, i), headerColumnAspects, ColumnCaption(i),
                                                     QStringLiteral("DefaultTableHeader"));
-            c->SetWidth(AColumns[i].Width);
-            c->SetVisible(AColumns[i].Text != nullptr);
-            c->SetText(AColumns[i].Text ? Translate(QString::fromUtf8(AColumns[i].Text)) : QString());
+            c->SetWidth(columns[i].Width);
+            c->SetVisible(columns[i].Text != nullptr);
+            c->SetText(columns[i].Text ? Translate(QString::fromUtf8(columns[i].Text)) : QString());
         }
     };
-    auto contentColumns = [&](const QString &APrefix, const QString &ADefault, const int(&AChoices)[kColumns],
-                              bool AItemChoices) {
+    auto contentColumns = [&](const QString &prefix, const QString &defaultValue, const int(&choices)[kColumns],
+                              bool itemChoices) {
         for (int i = 0; i < kColumns; ++i) {
-            TGenericDesignPart *c = d->DefineAspect(ColumnName(APrefix, i), columnAspects, ColumnCaption(i), ADefault);
+            TGenericDesignPart *c = d->DefineAspect(ColumnName(prefix, i), columnAspects, ColumnCaption(i), defaultValue);
             c->SetText(QString());
-            AItemChoices ? AddItemChoices(c) : AddContactChoices(c);
-            c->SetListID(AChoices[i]);
+            itemChoices ? AddItemChoices(c) : AddContactChoices(c);
+            c->SetListID(choices[i]);
         }
     };
 
@@ -304,16 +304,16 @@ bool TMinutesDataRenderDesignStandard::IsEmpty(QString &reference)
                                        {"IdeaRepository", 6}});
 }
 
-QString TMinutesDataRenderDesignStandard::ItemPartName(const TMinutesItem *AItem) const
+QString TMinutesDataRenderDesignStandard::ItemPartName(const TMinutesItem *item) const
 {
-    const QString own = QStringLiteral("Protocol.Items.") + AItem->Kind();
-    if (!AItem->Kind().isEmpty() && FDesign->GetByName(own))
+    const QString own = QStringLiteral("Protocol.Items.") + item->Kind();
+    if (!item->Kind().isEmpty() && FDesign->GetByName(own))
         return own;
     // Kinds this design has no look of its own for (the audit kinds) print
     // as what they behave like: headlines of their level.
-    if (AItem->IsHeadline1())
+    if (item->IsHeadline1())
         return QStringLiteral("Protocol.Items.1");
-    if (AItem->IsHeadline2())
+    if (item->IsHeadline2())
         return QStringLiteral("Protocol.Items.2");
     return QStringLiteral("Protocol.Items.?");
 }
@@ -382,15 +382,15 @@ void TMinutesDataRenderDesignStandard::AddContacts()
     EndSection(QStringLiteral("Contacts"));
 }
 
-TRenderRow *TMinutesDataRenderDesignStandard::AddHeaderRow(TRenderTableEx *ATable, const QString &APrefix)
+TRenderRow *TMinutesDataRenderDesignStandard::AddHeaderRow(TRenderTableEx *table, const QString &prefix)
 {
-    const TGenericDesignPart *header = Part(APrefix);
+    const TGenericDesignPart *header = Part(prefix);
     if (!header->Visible())
         return nullptr;
-    TRenderRow *row = ATable->AddHeader();
+    TRenderRow *row = table->AddHeader();
     row->Assign(header);
     for (int i = 0; i < kColumns; ++i) {
-        const TGenericDesignPart *column = Part(ColumnName(APrefix, i));
+        const TGenericDesignPart *column = Part(ColumnName(prefix, i));
         if (column->Visible())
             AddStyledCell(row, column, column->Width(), column->Text());
     }
@@ -470,34 +470,34 @@ void TMinutesDataRenderDesignStandard::AddTableOfContent()
     EndSection(QStringLiteral("TableOfContent"));
 }
 
-QString TMinutesDataRenderDesignStandard::ItemContent(const TGenericDesignPart *AColumn,
-                                                      const TMinutesItem *AItem) const
+QString TMinutesDataRenderDesignStandard::ItemContent(const TGenericDesignPart *column,
+                                                      const TMinutesItem *item) const
 {
-    if (!AColumn->Visible())
+    if (!column->Visible())
         return QString();
-    switch (AColumn->ListID()) {
+    switch (column->ListID()) {
     case icEmpty: return QString();
-    case icText: return AColumn->Text();
-    case icNumber: return AItem->Number();
-    case icSymbol: return QString(AItem->KindAsSymbol());
-    case icWhat: return AItem->Text();
-    case icWho: return AItem->Owner();
-    case icWhen: return AItem->DueDate();
-    case icStatus: return AItem->Status();
-    case icKindText: return AItem->KindAsText();
-    default: return QString::number(AColumn->ListID());
+    case icText: return column->Text();
+    case icNumber: return item->Number();
+    case icSymbol: return QString(item->KindAsSymbol());
+    case icWhat: return item->Text();
+    case icWho: return item->Owner();
+    case icWhen: return item->DueDate();
+    case icStatus: return item->Status();
+    case icKindText: return item->KindAsText();
+    default: return QString::number(column->ListID());
     }
 }
 
-void TMinutesDataRenderDesignStandard::AddItemCells(TRenderRow *ARow, const QString &AHeaderPrefix,
-                                                    const QString &AColumnPrefix, const TMinutesItem *AItem)
+void TMinutesDataRenderDesignStandard::AddItemCells(TRenderRow *row, const QString &headerPrefix,
+                                                    const QString &columnPrefix, const TMinutesItem *item)
 {
     for (int col = 0; col < kColumns; ++col) {
-        const TGenericDesignPart *header = Part(ColumnName(AHeaderPrefix, col));
+        const TGenericDesignPart *header = Part(ColumnName(headerPrefix, col));
         if (!header->Visible())
             continue;
-        const TGenericDesignPart *column = Part(ColumnName(AColumnPrefix, col));
-        AddStyledCell(ARow, column, header->Width(), ItemContent(column, AItem));
+        const TGenericDesignPart *column = Part(ColumnName(columnPrefix, col));
+        AddStyledCell(row, column, header->Width(), ItemContent(column, item));
     }
 }
 

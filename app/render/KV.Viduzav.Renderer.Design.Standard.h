@@ -25,16 +25,16 @@ public:
     void DoInitRenderer() override;
     bool IsEmpty(QString &reference) override;
 
-    // The entry part that styles an entry of AKind: the kind's own, or for
+    // The entry part that styles an entry of kind: the kind's own, or for
     // kinds without one (the audit kinds) the headline part of their level.
-    QString ItemPartName(const TMinutesItem *AItem) const;
+    QString ItemPartName(const TMinutesItem *item) const;
 
 private:
-    TRenderRow *AddHeaderRow(TRenderTableEx *ATable, const QString &APrefix);
+    TRenderRow *AddHeaderRow(TRenderTableEx *table, const QString &prefix);
     // Cells of an entry row, one per visible header column.
-    void AddItemCells(TRenderRow *ARow, const QString &AHeaderPrefix, const QString &AColumnPrefix,
-                      const TMinutesItem *AItem);
-    QString ItemContent(const TGenericDesignPart *AColumn, const TMinutesItem *AItem) const;
+    void AddItemCells(TRenderRow *row, const QString &headerPrefix, const QString &columnPrefix,
+                      const TMinutesItem *item);
+    QString ItemContent(const TGenericDesignPart *column, const TMinutesItem *item) const;
 
     void AddAppointment();
     void AddContacts();

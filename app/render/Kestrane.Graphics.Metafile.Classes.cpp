@@ -12,10 +12,10 @@ const unsigned kMeasureSingle = DT_SINGLELINE | DT_EXPANDTABS | DT_NOPREFIX | DT
 
 [[noreturn]] void NotImplemented() { throw Exception(QStringLiteral("Not implemented")); }
 
-void PlayList(const TKVMetaFileObjectList &AList, TCanvas *ACanvas, const TRect &AClipRect)
+void PlayList(const TKVMetaFileObjectList &list, TCanvas *canvas, const TRect &clipRect)
 {
-    for (const auto &op : AList)
-        op->Play(ACanvas, AClipRect);
+    for (const auto &op : list)
+        op->Play(canvas, clipRect);
 }
 
 } // namespace
@@ -27,10 +27,10 @@ TKVMetaFile::~TKVMetaFile() = default;
 // A failure while an operation is made (a picture too large to copy) reaches
 // the caller: a page silently missing part of its content is worse.
 template<class T>
-T *TKVMetaFile::Add(bool ASnapshot)
+T *TKVMetaFile::Add(bool snapshot)
 {
     auto op = std::make_unique<T>();
-    if (ASnapshot) {
+    if (snapshot) {
         op->SetPen(&Pen);
         op->SetBrush(&Brush);
         op->SetFont(&Font);
@@ -40,50 +40,50 @@ T *TKVMetaFile::Add(bool ASnapshot)
     return p;
 }
 
-int TKVMetaFile::MeasureTextRect(TRect &ARect, const QString &AText, unsigned ATextFormat)
+int TKVMetaFile::MeasureTextRect(TRect &rect, const QString &text, unsigned textFormat)
 {
     FMeasureCanvas->Pen = Pen;
     FMeasureCanvas->Brush = Brush;
     FMeasureCanvas->Font = Font;
     FMeasureCanvas->Font.Size = Metafile::ScaledFontSize(Font.Size);
-    return FMeasureCanvas->DrawText(AText, ARect, ATextFormat | DT_CALCRECT);
+    return FMeasureCanvas->DrawText(text, rect, textFormat | DT_CALCRECT);
 }
 
-int TKVMetaFile::CustomTextHeight(const QString &AText)
+int TKVMetaFile::CustomTextHeight(const QString &text)
 {
     TRect r;
-    MeasureTextRect(r, AText, kMeasureSingle);
+    MeasureTextRect(r, text, kMeasureSingle);
     return r.Height();
 }
 
-int TKVMetaFile::CustomTextWidth(const QString &AText)
+int TKVMetaFile::CustomTextWidth(const QString &text)
 {
     TRect r;
-    MeasureTextRect(r, AText, kMeasureSingle);
+    MeasureTextRect(r, text, kMeasureSingle);
     return r.Width();
 }
 
-int TKVMetaFile::TextHeight(TCanvas *, const TFont &AFont, const QString &AText, int AWidth, bool AWordBreak)
+int TKVMetaFile::TextHeight(TCanvas *, const TFont &font, const QString &text, int width, bool wordBreak)
 {
-    Font = AFont;
-    TRect r(0, 0, AWidth, 1);
-    MeasureTextRect(r, AText, AWordBreak ? kMeasureWrapped : kMeasureSingle);
+    Font = font;
+    TRect r(0, 0, width, 1);
+    MeasureTextRect(r, text, wordBreak ? kMeasureWrapped : kMeasureSingle);
     return r.Height();
 }
 
-bool TKVMetaFile::SetClipRect(const TRect &AClipRect)
+bool TKVMetaFile::SetClipRect(const TRect &clipRect)
 {
-    FClipRect = AClipRect;
+    FClipRect = clipRect;
     return true;
 }
 
-void TKVMetaFile::Play(TCanvas *ACanvas) const { PlayList(FMetafileObjectList, ACanvas, FClipRect); }
+void TKVMetaFile::Play(TCanvas *canvas) const { PlayList(FMetafileObjectList, canvas, FClipRect); }
 
 void TKVMetaFile::Clear() { FMetafileObjectList.clear(); }
 
-std::unique_ptr<TKVPagePicture> TKVMetaFile::TakePicture(int AWidth, int AHeight)
+std::unique_ptr<TKVPagePicture> TKVMetaFile::TakePicture(int width, int height)
 {
-    auto picture = std::make_unique<TKVPagePicture>(AWidth, AHeight, std::move(FMetafileObjectList), FClipRect);
+    auto picture = std::make_unique<TKVPagePicture>(width, height, std::move(FMetafileObjectList), FClipRect);
     FMetafileObjectList.clear();
     return picture;
 }
@@ -160,29 +160,29 @@ void TKVMetaFile::DoGradientFill(const TRect &, TColor, TColor, bool) { NotImple
 
 // ---------------------------------------------------------------------------
 
-TKVPagePicture::TKVPagePicture(int AWidth, int AHeight, TKVMetaFileObjectList AOperations, const TRect &AClipRect)
-    : FWidth(AWidth)
-    , FHeight(AHeight)
-    , FOperations(std::move(AOperations))
-    , FClipRect(AClipRect)
+TKVPagePicture::TKVPagePicture(int width, int height, TKVMetaFileObjectList operations, const TRect &clipRect)
+    : FWidth(width)
+    , FHeight(height)
+    , FOperations(std::move(operations))
+    , FClipRect(clipRect)
 {}
 
 TKVPagePicture::~TKVPagePicture() = default;
 
-void TKVPagePicture::Play(TCanvas *ACanvas) const { PlayList(FOperations, ACanvas, FClipRect); }
+void TKVPagePicture::Play(TCanvas *canvas) const { PlayList(FOperations, canvas, FClipRect); }
 
-void TKVPagePicture::Draw(QPainter *APainter, const QRectF &ATarget) const
+void TKVPagePicture::Draw(QPainter *painter, const QRectF &target) const
 {
-    if (!APainter || FWidth <= 0 || FHeight <= 0)
+    if (!painter || FWidth <= 0 || FHeight <= 0)
         return;
     // The painter is mapped to page units here; the canvas takes it as it
     // is and adds no scaling of its own for the device's resolution.
-    APainter->save();
-    APainter->translate(ATarget.topLeft());
-    APainter->scale(ATarget.width() / FWidth, ATarget.height() / FHeight);
+    painter->save();
+    painter->translate(target.topLeft());
+    painter->scale(target.width() / FWidth, target.height() / FHeight);
     {
-        TCanvas canvas(APainter, 96);
+        TCanvas canvas(painter, 96);
         Play(&canvas);
     }
-    APainter->restore();
+    painter->restore();
 }

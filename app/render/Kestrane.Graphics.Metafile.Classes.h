@@ -29,24 +29,24 @@ public:
     TKVMetaFile();
     ~TKVMetaFile() override;
 
-    // Measures as DrawText's calculate mode does, with the font scaled; ARect
+    // Measures as DrawText's calculate mode does, with the font scaled; rect
     // comes back holding the extent. Records nothing.
-    int MeasureTextRect(TRect &ARect, const QString &AText, unsigned ATextFormat);
-    int CustomTextHeight(const QString &AText);
-    int CustomTextWidth(const QString &AText);
-    int TextHeight(TCanvas *ACanvas, const TFont &AFont, const QString &AText, int AWidth, bool AWordBreak) override;
+    int MeasureTextRect(TRect &rect, const QString &text, unsigned textFormat);
+    int CustomTextHeight(const QString &text);
+    int CustomTextWidth(const QString &text);
+    int TextHeight(TCanvas *canvas, const TFont &font, const QString &text, int width, bool wordBreak) override;
 
     // Only operations touching this rectangle replay (when it has a positive
     // width and height); it does not clip the recording.
-    bool SetClipRect(const TRect &AClipRect);
+    bool SetClipRect(const TRect &clipRect);
     const TRect &PlayClipRect() const { return FClipRect; }
 
     // Replays every operation in recording order; the recording stays.
-    void Play(TCanvas *ACanvas) const;
+    void Play(TCanvas *canvas) const;
     void Clear();
-    // The recording of one page, AWidth × AHeight units; the recorder is
+    // The recording of one page, width × height units; the recorder is
     // empty afterwards.
-    std::unique_ptr<TKVPagePicture> TakePicture(int AWidth, int AHeight);
+    std::unique_ptr<TKVPagePicture> TakePicture(int width, int height);
 
     int Count() const { return int(FMetafileObjectList.size()); }
     const TKVMetaFileObject *Items(int Index) const { return FMetafileObjectList.at(size_t(Index)).get(); }
@@ -74,7 +74,7 @@ protected:
 
 private:
     template<class T>
-    T *Add(bool ASnapshot = true);
+    T *Add(bool snapshot = true);
 
     TKVMetaFileObjectList FMetafileObjectList;
     TRect FClipRect;
@@ -90,7 +90,7 @@ private:
 class TKVPagePicture
 {
 public:
-    TKVPagePicture(int AWidth, int AHeight, TKVMetaFileObjectList AOperations, const TRect &AClipRect);
+    TKVPagePicture(int width, int height, TKVMetaFileObjectList operations, const TRect &clipRect);
     ~TKVPagePicture();
     TKVPagePicture(const TKVPagePicture &) = delete;
     TKVPagePicture &operator=(const TKVPagePicture &) = delete;
@@ -99,11 +99,11 @@ public:
     int Height() const { return FHeight; }
     int Count() const { return int(FOperations.size()); }
 
-    // Plays the page onto ACanvas in page units.
-    void Play(TCanvas *ACanvas) const;
-    // Draws the page scaled into ATarget, given in the painter's current
+    // Plays the page onto canvas in page units.
+    void Play(TCanvas *canvas) const;
+    // Draws the page scaled into target, given in the painter's current
     // coordinates.
-    void Draw(QPainter *APainter, const QRectF &ATarget) const;
+    void Draw(QPainter *painter, const QRectF &target) const;
 
 private:
     int FWidth;

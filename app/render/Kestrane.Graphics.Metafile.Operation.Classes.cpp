@@ -4,74 +4,74 @@
 #include "rtl/KVMath.h"
 #include "rtl/SysUtils.h"
 
-int Metafile::ScaledFontSize(int ASize) { return int(Round(ASize * FontFactor)); }
+int Metafile::ScaledFontSize(int size) { return int(Round(size * FontFactor)); }
 
 namespace {
-bool Touches(const TRect &ARect, const TRect &AClipRect)
+bool Touches(const TRect &rect, const TRect &clipRect)
 {
     TRect dummy;
-    return IntersectRect(dummy, ARect, AClipRect);
+    return IntersectRect(dummy, rect, clipRect);
 }
 } // namespace
 
 TKVMetaFileObject::TKVMetaFileObject() = default;
 TKVMetaFileObject::~TKVMetaFileObject() = default;
 
-void TKVMetaFileObject::ApplyAttributes(TCanvas *ACanvas) const
+void TKVMetaFileObject::ApplyAttributes(TCanvas *canvas) const
 {
-    ACanvas->Pen = FPen;
-    ACanvas->Brush = FBrush;
-    ACanvas->Font = FFont;
-    ACanvas->Font.Size = Metafile::ScaledFontSize(FFont.Size);
+    canvas->Pen = FPen;
+    canvas->Brush = FBrush;
+    canvas->Font = FFont;
+    canvas->Font.Size = Metafile::ScaledFontSize(FFont.Size);
 }
 
 bool TKVMetaFileObject::Intersects(const TRect &) const { return true; }
 
-void TKVMetaFileObject::Play(TCanvas *ACanvas, const TRect &AClipRect) const
+void TKVMetaFileObject::Play(TCanvas *canvas, const TRect &clipRect) const
 {
     if (!CanPlay())
         return;
-    if (AClipRect.Width() > 0 && AClipRect.Height() > 0 && !Intersects(AClipRect))
+    if (clipRect.Width() > 0 && clipRect.Height() > 0 && !Intersects(clipRect))
         return;
-    ApplyAttributes(ACanvas);
-    PlayOn(ACanvas);
+    ApplyAttributes(canvas);
+    PlayOn(canvas);
 }
 
-void TKVMetaFileObjectMoveTo::PlayOn(TCanvas *ACanvas) const { ACanvas->MoveTo(FX, FY); }
+void TKVMetaFileObjectMoveTo::PlayOn(TCanvas *canvas) const { canvas->MoveTo(FX, FY); }
 
-void TKVMetaFileObjectLineTo::PlayOn(TCanvas *ACanvas) const { ACanvas->LineTo(FX, FY); }
+void TKVMetaFileObjectLineTo::PlayOn(TCanvas *canvas) const { canvas->LineTo(FX, FY); }
 
-void TKVMetaFileObjectDraw::SetGraphic(const QImage &AGraphic)
+void TKVMetaFileObjectDraw::SetGraphic(const QImage &graphic)
 {
-    FGraphic = AGraphic.copy();
-    if (FGraphic.isNull() && !AGraphic.isNull())
+    FGraphic = graphic.copy();
+    if (FGraphic.isNull() && !graphic.isNull())
         throw Exception(QStringLiteral("Out of memory"));
 }
 
-void TKVMetaFileObjectDraw::PlayOn(TCanvas *ACanvas) const { ACanvas->Draw(FX, FY, FGraphic); }
+void TKVMetaFileObjectDraw::PlayOn(TCanvas *canvas) const { canvas->Draw(FX, FY, FGraphic); }
 
-void TKVMetaFileObjectStretchDraw::PlayOn(TCanvas *ACanvas) const { ACanvas->StretchDraw(FRect, FGraphic, FSource); }
+void TKVMetaFileObjectStretchDraw::PlayOn(TCanvas *canvas) const { canvas->StretchDraw(FRect, FGraphic, FSource); }
 
-bool TKVMetaFileObjectStretchDraw::Intersects(const TRect &AClipRect) const { return Touches(FRect, AClipRect); }
+bool TKVMetaFileObjectStretchDraw::Intersects(const TRect &clipRect) const { return Touches(FRect, clipRect); }
 
-void TKVMetaFileObjectRect::PlayOn(TCanvas *ACanvas) const { ACanvas->Rectangle(FRect); }
+void TKVMetaFileObjectRect::PlayOn(TCanvas *canvas) const { canvas->Rectangle(FRect); }
 
-bool TKVMetaFileObjectRect::Intersects(const TRect &AClipRect) const { return Touches(FRect, AClipRect); }
+bool TKVMetaFileObjectRect::Intersects(const TRect &clipRect) const { return Touches(FRect, clipRect); }
 
-void TKVMetaFileObjectFillRect::PlayOn(TCanvas *ACanvas) const { ACanvas->FillRect(FRect); }
+void TKVMetaFileObjectFillRect::PlayOn(TCanvas *canvas) const { canvas->FillRect(FRect); }
 
-void TKVMetaFileObjectRoundRect::PlayOn(TCanvas *ACanvas) const { ACanvas->RoundRect(FRect, FCX, FCY); }
+void TKVMetaFileObjectRoundRect::PlayOn(TCanvas *canvas) const { canvas->RoundRect(FRect, FCX, FCY); }
 
-void TKVMetaFileObjectTextOut::PlayOn(TCanvas *ACanvas) const { ACanvas->TextOut(FX, FY, FText); }
+void TKVMetaFileObjectTextOut::PlayOn(TCanvas *canvas) const { canvas->TextOut(FX, FY, FText); }
 
-void TKVMetaFileObjectTextRectFormat::PlayOn(TCanvas *ACanvas) const
+void TKVMetaFileObjectTextRectFormat::PlayOn(TCanvas *canvas) const
 {
     TRect r = FRect;
-    ACanvas->DrawText(FText, r, FTextFormat);
+    canvas->DrawText(FText, r, FTextFormat);
 }
 
-bool TKVMetaFileObjectTextRectFormat::Intersects(const TRect &AClipRect) const { return Touches(FRect, AClipRect); }
+bool TKVMetaFileObjectTextRectFormat::Intersects(const TRect &clipRect) const { return Touches(FRect, clipRect); }
 
-void TKVMetaFileObjectTextRect::PlayOn(TCanvas *ACanvas) const { ACanvas->TextRect(FRect, FX, FY, FText); }
+void TKVMetaFileObjectTextRect::PlayOn(TCanvas *canvas) const { canvas->TextRect(FRect, FX, FY, FText); }
 
-bool TKVMetaFileObjectTextRect::Intersects(const TRect &AClipRect) const { return Touches(FRect, AClipRect); }
+bool TKVMetaFileObjectTextRect::Intersects(const TRect &clipRect) const { return Touches(FRect, clipRect); }

@@ -17,7 +17,7 @@ namespace Metafile {
 // 1/100 cm in one pixel at 96 dpi, so text keeps its physical size on a page
 // measured in 1/100 cm.
 constexpr double FontFactor = 2.65;
-int ScaledFontSize(int ASize);
+int ScaledFontSize(int size);
 } // namespace Metafile
 
 class TKVMetaFileObject
@@ -29,41 +29,41 @@ public:
     TKVMetaFileObject &operator=(const TKVMetaFileObject &) = delete;
 
     virtual bool CanPlay() const { return true; }
-    virtual void PlayOn(TCanvas *ACanvas) const = 0;
+    virtual void PlayOn(TCanvas *canvas) const = 0;
     // The canvas takes pen, brush and font; the font size is scaled.
-    virtual void ApplyAttributes(TCanvas *ACanvas) const;
-    // Whether the operation touches AClipRect; operations without a
+    virtual void ApplyAttributes(TCanvas *canvas) const;
+    // Whether the operation touches clipRect; operations without a
     // rectangle always do.
-    virtual bool Intersects(const TRect &AClipRect) const;
+    virtual bool Intersects(const TRect &clipRect) const;
 
     // Replays the operation unless it cannot play or lies outside a clip
     // rectangle of positive width and height.
-    void Play(TCanvas *ACanvas, const TRect &AClipRect) const;
+    void Play(TCanvas *canvas, const TRect &clipRect) const;
 
     int X() const { return FX; }
     int Y() const { return FY; }
-    void SetPosition(int AX, int AY)
+    void SetPosition(int x, int y)
     {
-        FX = AX;
-        FY = AY;
+        FX = x;
+        FY = y;
     }
     const TPen &Pen() const { return FPen; }
     const TBrush &Brush() const { return FBrush; }
     const TFont &Font() const { return FFont; }
-    void SetPen(const TPen *APen)
+    void SetPen(const TPen *pen)
     {
-        if (APen)
-            FPen = *APen;
+        if (pen)
+            FPen = *pen;
     }
-    void SetBrush(const TBrush *ABrush)
+    void SetBrush(const TBrush *brush)
     {
-        if (ABrush)
-            FBrush = *ABrush;
+        if (brush)
+            FBrush = *brush;
     }
-    void SetFont(const TFont *AFont)
+    void SetFont(const TFont *font)
     {
-        if (AFont)
-            FFont = *AFont;
+        if (font)
+            FFont = *font;
     }
 
 protected:
@@ -79,25 +79,25 @@ protected:
 class TKVMetaFileObjectMoveTo : public TKVMetaFileObject
 {
 public:
-    void PlayOn(TCanvas *ACanvas) const override;
+    void PlayOn(TCanvas *canvas) const override;
 };
 
 class TKVMetaFileObjectLineTo : public TKVMetaFileObject
 {
 public:
-    void PlayOn(TCanvas *ACanvas) const override;
+    void PlayOn(TCanvas *canvas) const override;
 };
 
 class TKVMetaFileObjectDraw : public TKVMetaFileObject
 {
 public:
     bool CanPlay() const override { return !FGraphic.isNull(); }
-    void PlayOn(TCanvas *ACanvas) const override;
+    void PlayOn(TCanvas *canvas) const override;
     // The recorder's own copy, so the caller may change or drop its picture.
     const QImage &Graphic() const { return FGraphic; }
     // Raises when the copy cannot be made: a picture dropped here would be
     // missing from the page without a word.
-    void SetGraphic(const QImage &AGraphic);
+    void SetGraphic(const QImage &graphic);
 
 protected:
     QImage FGraphic;
@@ -106,8 +106,8 @@ protected:
 class TKVMetaFileObjectStretchDraw : public TKVMetaFileObjectDraw
 {
 public:
-    void PlayOn(TCanvas *ACanvas) const override;
-    bool Intersects(const TRect &AClipRect) const override;
+    void PlayOn(TCanvas *canvas) const override;
+    bool Intersects(const TRect &clipRect) const override;
     TRect FRect;
     TRect FSource; // the part of the graphic drawn
 };
@@ -115,21 +115,21 @@ public:
 class TKVMetaFileObjectRect : public TKVMetaFileObject
 {
 public:
-    void PlayOn(TCanvas *ACanvas) const override;
-    bool Intersects(const TRect &AClipRect) const override;
+    void PlayOn(TCanvas *canvas) const override;
+    bool Intersects(const TRect &clipRect) const override;
     TRect FRect;
 };
 
 class TKVMetaFileObjectFillRect : public TKVMetaFileObjectRect
 {
 public:
-    void PlayOn(TCanvas *ACanvas) const override;
+    void PlayOn(TCanvas *canvas) const override;
 };
 
 class TKVMetaFileObjectRoundRect : public TKVMetaFileObjectRect
 {
 public:
-    void PlayOn(TCanvas *ACanvas) const override;
+    void PlayOn(TCanvas *canvas) const override;
     int FCX = 0;
     int FCY = 0;
 };
@@ -137,15 +137,15 @@ public:
 class TKVMetaFileObjectTextOut : public TKVMetaFileObject
 {
 public:
-    void PlayOn(TCanvas *ACanvas) const override;
+    void PlayOn(TCanvas *canvas) const override;
     QString FText;
 };
 
 class TKVMetaFileObjectTextRectFormat : public TKVMetaFileObjectTextOut
 {
 public:
-    void PlayOn(TCanvas *ACanvas) const override;
-    bool Intersects(const TRect &AClipRect) const override;
+    void PlayOn(TCanvas *canvas) const override;
+    bool Intersects(const TRect &clipRect) const override;
     TRect FRect;
     unsigned FTextFormat = 0;
 };
@@ -153,7 +153,7 @@ public:
 class TKVMetaFileObjectTextRect : public TKVMetaFileObjectTextOut
 {
 public:
-    void PlayOn(TCanvas *ACanvas) const override;
-    bool Intersects(const TRect &AClipRect) const override;
+    void PlayOn(TCanvas *canvas) const override;
+    bool Intersects(const TRect &clipRect) const override;
     TRect FRect;
 };

@@ -29,16 +29,16 @@ constexpr int AutoZoomLevel = 100;
 
 } // namespace
 
-TFormDesignSelect::TFormDesignSelect(QWidget *AOwner, const QString &ATitle, TMinutesData *AMinutesData)
-    : TLocForm(AOwner)
+TFormDesignSelect::TFormDesignSelect(QWidget *owner, const QString &title, TMinutesData *minutesData)
+    : TLocForm(owner)
     , FRichTextRenderer(std::make_unique<TRenderer>())
-    , FMinutesData(AMinutesData)
+    , FMinutesData(minutesData)
 {
     setObjectName(QStringLiteral("FormDesignSelect"));
-    setWindowTitle(ATitle);
+    setWindowTitle(title);
     resize(980, 720);
 
-    FTitle = new QLabel(ATitle, this);
+    FTitle = new QLabel(title, this);
     FTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont titleFont = FTitle->font();
     titleFont.setPointSize(titleFont.pointSize() + 5);
@@ -224,9 +224,9 @@ void TFormDesignSelect::ApplyPaper()
 
 bool TFormDesignSelect::PreviewShown() const { return FPreviewStack->currentWidget() == FRichText; }
 
-void TFormDesignSelect::ShowPreviewText(const QString &AText)
+void TFormDesignSelect::ShowPreviewText(const QString &text)
 {
-    FEmptyLabel->setText(AText);
+    FEmptyLabel->setText(text);
     FPreviewStack->setCurrentWidget(FEmptyLabel);
 }
 
@@ -306,13 +306,13 @@ bool TFormDesignSelect::eventFilter(QObject *watched, QEvent *event)
     return TLocForm::eventFilter(watched, event);
 }
 
-bool ExecuteDesignSelect(QWidget *AOwner, const QString &ATitle, TMinutesData *AMinutesData, TPDFExportStyle &AStyle)
+bool ExecuteDesignSelect(QWidget *owner, const QString &title, TMinutesData *minutesData, TPDFExportStyle &style)
 {
     if (!DesignTemplatesAvailable())
         return false;
-    TFormDesignSelect form(AOwner, ATitle, AMinutesData);
+    TFormDesignSelect form(owner, title, minutesData);
     if (form.exec() != QDialog::Accepted)
         return false;
-    AStyle = form.Style();
+    style = form.Style();
     return true;
 }

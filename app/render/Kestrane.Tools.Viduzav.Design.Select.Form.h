@@ -29,7 +29,7 @@ class TFormDesignSelect : public TLocForm
 {
     Q_OBJECT
 public:
-    TFormDesignSelect(QWidget *AOwner, const QString &ATitle, TMinutesData *AMinutesData);
+    TFormDesignSelect(QWidget *owner, const QString &title, TMinutesData *minutesData);
     ~TFormDesignSelect() override;
 
     // The chosen design, orientation and paper; meaningful after OK.
@@ -67,7 +67,7 @@ private:
     // error in place of the pages.
     void RenderSelected();
     void ApplyPaper();
-    void ShowPreviewText(const QString &AText);
+    void ShowPreviewText(const QString &text);
     QString SelectedFile() const;
     int SelectedPaperSize() const;
 
@@ -94,6 +94,6 @@ private:
     QPoint FDragOffset;
 };
 
-// When a design is offered, shows the chooser modally titled ATitle; on OK
-// fills AStyle and gives true.
-bool ExecuteDesignSelect(QWidget *AOwner, const QString &ATitle, TMinutesData *AMinutesData, TPDFExportStyle &AStyle);
+// When a design is offered, shows the chooser modally titled title; on OK
+// fills style and gives true.
+bool ExecuteDesignSelect(QWidget *owner, const QString &title, TMinutesData *minutesData, TPDFExportStyle &style);

@@ -2,7 +2,7 @@
 
 #include "Kestrane.Tools.Viduzav.Classes.h"
 
-TMinutesDataRenderer::TMinutesDataRenderer(TMinutesData *AMinutesData) : FMinutesData(AMinutesData) {}
+TMinutesDataRenderer::TMinutesDataRenderer(TMinutesData *minutesData) : FMinutesData(minutesData) {}
 
 TMinutesDataRenderer::~TMinutesDataRenderer() = default;
 

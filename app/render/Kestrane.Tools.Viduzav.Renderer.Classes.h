@@ -11,7 +11,7 @@ class TMinutesItem;
 class TMinutesDataRenderer
 {
 public:
-    explicit TMinutesDataRenderer(TMinutesData *AMinutesData);
+    explicit TMinutesDataRenderer(TMinutesData *minutesData);
     virtual ~TMinutesDataRenderer();
     TMinutesDataRenderer(const TMinutesDataRenderer &) = delete;
     TMinutesDataRenderer &operator=(const TMinutesDataRenderer &) = delete;
@@ -19,7 +19,7 @@ public:
     // DoBegin, the header, every entry in document order and the footer;
     // DoEnd comes also after a failure.
     void Render();
-    virtual void SaveToFile(const QString &AFileName) = 0;
+    virtual void SaveToFile(const QString &fileName) = 0;
 
     TMinutesData *MinutesData() const { return FMinutesData; }
 
@@ -27,7 +27,7 @@ protected:
     virtual void DoBegin() {}
     virtual void DoHeader() {}
     virtual void DoBeforeItems() {}
-    virtual void DoItem(const TMinutesItem *AItem) { (void)AItem; }
+    virtual void DoItem(const TMinutesItem *item) { (void)item; }
     virtual void DoAfterItems() {}
     virtual void DoFooter() {}
     virtual void DoEnd() {}

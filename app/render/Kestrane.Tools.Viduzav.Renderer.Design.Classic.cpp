@@ -11,47 +11,47 @@ void RegisterDesignClassic()
         DesignClassOf<TMinutesDataRenderDesignClassicProtocol>("TMinutesDataRenderDesignClassicProtocol"));
 }
 
-QString TRenderRowFormCell::FieldText(const QString &AText)
+QString TRenderRowFormCell::FieldText(const QString &text)
 {
-    qsizetype from = 0, to = AText.size();
+    qsizetype from = 0, to = text.size();
     auto lineBreak = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
-    while (from < to && lineBreak(AText.at(from)))
+    while (from < to && lineBreak(text.at(from)))
         ++from;
-    while (to > from && lineBreak(AText.at(to - 1)))
+    while (to > from && lineBreak(text.at(to - 1)))
         --to;
-    return to - from > 2 ? AText.mid(from + 1, to - from - 2) : QString();
+    return to - from > 2 ? text.mid(from + 1, to - from - 2) : QString();
 }
 
-void TRenderRowFormCell::DoDraw(TCanvas *ACanvas, const TRect &ARect)
+void TRenderRowFormCell::DoDraw(TCanvas *canvas, const TRect &rect)
 {
-    ACanvas->Pen.Style = psSolid;
-    ACanvas->Pen.Color = TColor(0x808080);
-    ACanvas->Brush.Style = bsSolid;
-    ACanvas->Brush.Color = RGB(240, 240, 240);
-    ACanvas->Rectangle(ARect);
+    canvas->Pen.Style = psSolid;
+    canvas->Pen.Color = TColor(0x808080);
+    canvas->Brush.Style = bsSolid;
+    canvas->Brush.Color = RGB(240, 240, 240);
+    canvas->Rectangle(rect);
     TFont font;
     font.Name = QStringLiteral("Arial");
     font.Style = fsItalic;
     font.Size = MulDiv(5, 96, FOwner && FOwner->Owner() ? FOwner->Owner()->DPI() : 96);
-    ACanvas->Font = font;
-    ACanvas->Brush.Style = bsClear;
-    ACanvas->TextRect(ARect, ARect.Left + 5, ARect.Top + 5, FieldText(FText));
-    ACanvas->Brush.Style = bsSolid;
-    ACanvas->Brush.Color = clWhite;
+    canvas->Font = font;
+    canvas->Brush.Style = bsClear;
+    canvas->TextRect(rect, rect.Left + 5, rect.Top + 5, FieldText(FText));
+    canvas->Brush.Style = bsSolid;
+    canvas->Brush.Color = clWhite;
 }
 
 // ---------------------------------------------------------------------------
 
-TMinutesDataRenderDesignClassicBase::TMinutesDataRenderDesignClassicBase(int AID, TLayout ALayout)
-    : TMinutesDataRenderDesignGeneric(AID)
-    , FLayout(std::move(ALayout))
+TMinutesDataRenderDesignClassicBase::TMinutesDataRenderDesignClassicBase(int id, TLayout layout)
+    : TMinutesDataRenderDesignGeneric(id)
+    , FLayout(std::move(layout))
 {}
 
 bool TMinutesDataRenderDesignClassicBase::IsEmpty(QString &reference) { return HasNoEntriesOrTexts(reference); }
 
-bool TMinutesDataRenderDesignClassicBase::SectionShown(const char *AName) const
+bool TMinutesDataRenderDesignClassicBase::SectionShown(const char *name) const
 {
-    return !FLayout.SectionsByParts || SectionVisible(QString::fromLatin1(AName));
+    return !FLayout.SectionsByParts || SectionVisible(QString::fromLatin1(name));
 }
 
 void TMinutesDataRenderDesignClassicBase::DoInitRenderer()
@@ -95,34 +95,34 @@ void TMinutesDataRenderDesignClassicBase::AddTitleBlock()
     FRenderer->AddSeparator()->SetHeight(FLayout.TitleSeparator);
 }
 
-void TMinutesDataRenderDesignClassicBase::AddRule(int AHeight, bool AKeepWithBefore)
+void TMinutesDataRenderDesignClassicBase::AddRule(int height, bool keepWithBefore)
 {
-    if (AHeight <= 0)
+    if (height <= 0)
         return;
     TRenderSeparator *rule = FRenderer->AddSeparator();
-    rule->SetHeight(AHeight);
+    rule->SetHeight(height);
     rule->Brush().Color = TextColor();
-    rule->SetBreakBeforeAllowed(!AKeepWithBefore);
+    rule->SetBreakBeforeAllowed(!keepWithBefore);
 }
 
-void TMinutesDataRenderDesignClassicBase::AddHeadingA(const QString &AText)
+void TMinutesDataRenderDesignClassicBase::AddHeadingA(const QString &text)
 {
-    TRenderText *t = FRenderer->AddText(AText);
+    TRenderText *t = FRenderer->AddText(text);
     t->SetFont(FRenderer->DefaultFontH2());
     t->Padding().SetTop(6);
     AddRule(FLayout.RuleA, false);
     FRenderer->AddSeparator()->SetHeight(36);
 }
 
-void TMinutesDataRenderDesignClassicBase::AddHeadingB(const QString &AText, int ARule)
+void TMinutesDataRenderDesignClassicBase::AddHeadingB(const QString &text, int rule)
 {
-    TRenderText *t = FRenderer->AddText(AText);
+    TRenderText *t = FRenderer->AddText(text);
     t->SetFont(FRenderer->DefaultFontH2());
     t->Font().Style |= fsBold;
     t->SetAlignment(riaLeft);
     t->Border().Color = clWhite;
     t->Padding().SetTop(6);
-    AddRule(ARule, true);
+    AddRule(rule, true);
     TRenderSeparator *gap = FRenderer->AddSeparator();
     gap->SetHeight(36);
     gap->SetBreakBeforeAllowed(false);
@@ -150,10 +150,10 @@ bool TMinutesDataRenderDesignClassicBase::AddContacts()
         return false;
     AddHeadingA(Tr(QStringLiteral("Teilnehmer")));
     TRenderTableEx *table = FRenderer->AddTable();
-    auto row = [&](const TMarginsEx &APadding, const QString &A, const QString &B, const QString &C) {
+    auto row = [&](const TMarginsEx &padding, const QString &A, const QString &B, const QString &C) {
         TRenderRow *r = table->AddRow();
         r->Border().Color = FRenderer->DefaultFont().Color;
-        r->Padding() = APadding;
+        r->Padding() = padding;
         r->AddCell(FLayout.FirstWeight, A);
         r->AddCell(20, B);
         r->AddCell(20, C);
@@ -167,49 +167,49 @@ bool TMinutesDataRenderDesignClassicBase::AddContacts()
     return true;
 }
 
-bool TMinutesDataRenderDesignClassicBase::AddText(const QString &AHeading, const QString &AText, int ARule,
-                                                  int APaddingTop, bool ASeparator)
+bool TMinutesDataRenderDesignClassicBase::AddText(const QString &heading, const QString &text, int rule,
+                                                  int paddingTop, bool separator)
 {
-    if (AText.isEmpty())
+    if (text.isEmpty())
         return false;
-    AddHeadingB(AHeading, ARule);
-    TRenderText *t = FRenderer->AddText(AText);
+    AddHeadingB(heading, rule);
+    TRenderText *t = FRenderer->AddText(text);
     t->SetAlignment(riaLeft);
     t->Border().Color = clWhite;
-    t->Padding().SetTop(APaddingTop);
+    t->Padding().SetTop(paddingTop);
     t->SetBreakBeforeAllowed(false);
-    if (ASeparator)
+    if (separator)
         FRenderer->AddSeparator()->SetHeight(48);
     return true;
 }
 
-QList<std::pair<QString, QString>> TMinutesDataRenderDesignClassicBase::Values(const TMinutesItem *AItem) const
+QList<std::pair<QString, QString>> TMinutesDataRenderDesignClassicBase::Values(const TMinutesItem *item) const
 {
     QList<std::pair<QString, QString>> values;
-    if (!AItem->Owner().isEmpty())
-        values.append({Tr(QStringLiteral("Wer:")), AItem->Owner()});
-    if (!AItem->DueDate().isEmpty())
-        values.append({Tr(QStringLiteral("Wann:")), AItem->DueDate()});
-    if (!AItem->Status().isEmpty())
-        values.append({Tr(QStringLiteral("Status:")), AItem->Status()});
+    if (!item->Owner().isEmpty())
+        values.append({Tr(QStringLiteral("Wer:")), item->Owner()});
+    if (!item->DueDate().isEmpty())
+        values.append({Tr(QStringLiteral("Wann:")), item->DueDate()});
+    if (!item->Status().isEmpty())
+        values.append({Tr(QStringLiteral("Status:")), item->Status()});
     return values;
 }
 
-TRenderRow *TMinutesDataRenderDesignClassicBase::AddEntryRow(TRenderTableEx *ATable, const TMinutesItem *AItem,
-                                                             int ARight)
+TRenderRow *TMinutesDataRenderDesignClassicBase::AddEntryRow(TRenderTableEx *table, const TMinutesItem *item,
+                                                             int right)
 {
-    TRenderRow *row = ATable->AddRow();
-    if (AItem->IsHeadline1()) {
+    TRenderRow *row = table->AddRow();
+    if (item->IsHeadline1()) {
         row->SetFont(FRenderer->DefaultFontH1());
-        row->Padding().SetBounds(6, 48, ARight, 18);
-    } else if (AItem->IsHeadline2()) {
+        row->Padding().SetBounds(6, 48, right, 18);
+    } else if (item->IsHeadline2()) {
         row->SetFont(FRenderer->DefaultFontH2());
-        row->Padding().SetBounds(6, 24, ARight, 18);
+        row->Padding().SetBounds(6, 24, right, 18);
     } else {
         row->SetFont(FRenderer->DefaultFont());
-        row->Padding().SetBounds(6, 12, ARight, 18);
+        row->Padding().SetBounds(6, 12, right, 18);
     }
-    row->AddCell(50, AItem->Number())->SetAlignment(riaRight);
+    row->AddCell(50, item->Number())->SetAlignment(riaRight);
     return row;
 }
 
@@ -219,21 +219,21 @@ void TMinutesDataRenderDesignClassicBase::AddEntries()
     if (items->Count() == 0)
         return;
     TRenderTableEx *table = FRenderer->AddTable();
-    auto lined = [&](TRenderRow *ARow) {
-        ARow->Border().Color = clBlack;
-        ARow->Border().Width = 1;
-        ARow->SetBorderEdges(TBorderEdges {ribVertical});
+    auto lined = [&](TRenderRow *row) {
+        row->Border().Color = clBlack;
+        row->Border().Width = 1;
+        row->SetBorderEdges(TBorderEdges {ribVertical});
     };
     // A form field gets its box, two lines taller than its text.
-    auto textCell = [](TRenderRow *ARow, const QString &AText, const QString &ASuffix) {
-        if (!TMinutesItem::IsFormField(AText)) {
-            ARow->AddCell(350, AText);
+    auto textCell = [](TRenderRow *row, const QString &text, const QString &suffix) {
+        if (!TMinutesItem::IsFormField(text)) {
+            row->AddCell(350, text);
             return;
         }
-        auto cell = std::make_unique<TRenderRowFormCell>(ARow);
+        auto cell = std::make_unique<TRenderRowFormCell>(row);
         cell->SetWidth(350);
-        cell->SetText(AText + ASuffix);
-        ARow->AddCell(std::move(cell));
+        cell->SetText(text + suffix);
+        row->AddCell(std::move(cell));
     };
     for (int i = 0; i < items->Count(); ++i) {
         const TMinutesItem *item = items->Items(i);

@@ -16,11 +16,11 @@ class TRenderRowFormCell : public TRenderRowCell
 {
 public:
     using TRenderRowCell::TRenderRowCell;
-    void DoDraw(TCanvas *ACanvas, const TRect &ARect) override;
+    void DoDraw(TCanvas *canvas, const TRect &rect) override;
     bool DrawsItself() const override { return true; }
     // The placeholder's word: the text without surrounding line breaks and
     // without its first and last character.
-    static QString FieldText(const QString &AText);
+    static QString FieldText(const QString &text);
 };
 
 class TMinutesDataRenderDesignClassicBase : public TMinutesDataRenderDesignGeneric
@@ -51,7 +51,7 @@ public:
     };
 
 protected:
-    TMinutesDataRenderDesignClassicBase(int AID, TLayout ALayout);
+    TMinutesDataRenderDesignClassicBase(int id, TLayout layout);
 
     // The document's title and "Protokoll", then the title separator.
     virtual void AddTitleBlock();
@@ -62,18 +62,18 @@ protected:
 
     const TLayout &Layout() const { return FLayout; }
     // The value labels of an entry with their values, for those it has.
-    QList<std::pair<QString, QString>> Values(const TMinutesItem *AItem) const;
+    QList<std::pair<QString, QString>> Values(const TMinutesItem *item) const;
     // A main entry row of the table: padding and font by the entry's level.
-    TRenderRow *AddEntryRow(TRenderTableEx *ATable, const TMinutesItem *AItem, int ARight);
+    TRenderRow *AddEntryRow(TRenderTableEx *table, const TMinutesItem *item, int right);
 
 private:
-    bool SectionShown(const char *AName) const;
-    void AddHeadingA(const QString &AText);
-    void AddHeadingB(const QString &AText, int ARule);
-    void AddRule(int AHeight, bool AKeepWithBefore);
+    bool SectionShown(const char *name) const;
+    void AddHeadingA(const QString &text);
+    void AddHeadingB(const QString &text, int rule);
+    void AddRule(int height, bool keepWithBefore);
     bool AddAppointment();
     bool AddContacts();
-    bool AddText(const QString &AHeading, const QString &AText, int ARule, int APaddingTop, bool ASeparator);
+    bool AddText(const QString &heading, const QString &text, int rule, int paddingTop, bool separator);
 
     TLayout FLayout;
 };

@@ -22,7 +22,7 @@ void RegisterDesignMetro()
         DesignClassOf<TMinutesDataRenderDesignMetroProtocol>("TMinutesDataRenderDesignMetroProtocol"));
 }
 
-TMinutesDataRenderDesignMetroBase::TMinutesDataRenderDesignMetroBase(int AID) : TMinutesDataRenderDesignGeneric(AID) {}
+TMinutesDataRenderDesignMetroBase::TMinutesDataRenderDesignMetroBase(int id) : TMinutesDataRenderDesignGeneric(id) {}
 
 void TMinutesDataRenderDesignMetroBase::InitDesign()
 {
@@ -38,10 +38,10 @@ void TMinutesDataRenderDesignMetroBase::InitDesign()
         ->SetColor(RGB(60, 60, 60));
 }
 
-int TMinutesDataRenderDesignMetroBase::TileColumns(int AWidth)
+int TMinutesDataRenderDesignMetroBase::TileColumns(int width)
 {
     // Halves round to even, so widths of 300 and less would give none.
-    return std::max(1, int(Round(AWidth / double(kTileWidth))));
+    return std::max(1, int(Round(width / double(kTileWidth))));
 }
 
 int TMinutesDataRenderDesignMetroBase::ContentWidth() const
@@ -67,33 +67,33 @@ void TMinutesDataRenderDesignMetroBase::PrepareLook()
     FRenderer->DefaultFont() = MakeFont(kFont, 9, 0, Color2);
 }
 
-void TMinutesDataRenderDesignMetroBase::AddHeading(const QString &AText)
+void TMinutesDataRenderDesignMetroBase::AddHeading(const QString &text)
 {
-    TRenderText *t = FRenderer->AddText(AText);
+    TRenderText *t = FRenderer->AddText(text);
     t->SetFont(FRenderer->DefaultFontH2());
     t->Padding().SetBottom(30);
 }
 
-TRenderText *TMinutesDataRenderDesignMetroBase::AddTileText(const QString &AText)
+TRenderText *TMinutesDataRenderDesignMetroBase::AddTileText(const QString &text)
 {
-    TRenderText *t = FRenderer->AddText(AText);
+    TRenderText *t = FRenderer->AddText(text);
     t->Brush().Color = Color1;
     t->Padding().SetBounds(25, 25, 25, 25);
     t->SetBreakBeforeAllowed(false);
     return t;
 }
 
-TRenderRow *TMinutesDataRenderDesignMetroBase::AddTileRow(TRenderTableEx *ATable, const QStringList &ATexts,
-                                                          bool AValueRow, const TFont &AFont)
+TRenderRow *TMinutesDataRenderDesignMetroBase::AddTileRow(TRenderTableEx *table, const QStringList &texts,
+                                                          bool valueRow, const TFont &font)
 {
     const int columns = Columns();
-    TRenderRow *row = ATable->AddRow();
-    row->SetFont(AFont);
-    row->SetMaxWidth(int(ATexts.size()) * (ContentWidth() / columns) - kTileGap);
+    TRenderRow *row = table->AddRow();
+    row->SetFont(font);
+    row->SetMaxWidth(int(texts.size()) * (ContentWidth() / columns) - kTileGap);
     row->Brush().Color = Color1;
     row->Border().Width = kTileGap;
     row->Border().Color = GapColor();
-    if (AValueRow) {
+    if (valueRow) {
         row->SetBorderEdges(TBorderEdges {ribVertical, ribBottom});
         row->Padding().SetBounds(25, 25, 25, 0);
         row->Margins().SetBottom(kTileGap);
@@ -102,7 +102,7 @@ TRenderRow *TMinutesDataRenderDesignMetroBase::AddTileRow(TRenderTableEx *ATable
         row->Padding().SetBounds(25, 25, 25, 6);
         row->Margins().SetBottom(0);
     }
-    for (const QString &text : ATexts)
+    for (const QString &text : texts)
         row->AddCell(10, text);
     return row;
 }
@@ -211,15 +211,15 @@ void TMinutesDataRenderDesignMetroProtocol::AddAppointment()
                FRenderer->DefaultFont());
 }
 
-QString TMinutesDataRenderDesignMetroProtocol::InfoLines(const TMinutesItem *AItem) const
+QString TMinutesDataRenderDesignMetroProtocol::InfoLines(const TMinutesItem *item) const
 {
     QStringList lines;
-    if (!AItem->Owner().isEmpty())
-        lines << Tr(QStringLiteral("WER:")) + QLatin1Char(' ') + AItem->Owner();
-    if (!AItem->DueDate().isEmpty())
-        lines << Tr(QStringLiteral("WANN:")) + QLatin1Char(' ') + AItem->DueDate();
-    if (!AItem->Status().isEmpty())
-        lines << Tr(QStringLiteral("STATUS:")) + QLatin1Char(' ') + AItem->Status();
+    if (!item->Owner().isEmpty())
+        lines << Tr(QStringLiteral("WER:")) + QLatin1Char(' ') + item->Owner();
+    if (!item->DueDate().isEmpty())
+        lines << Tr(QStringLiteral("WANN:")) + QLatin1Char(' ') + item->DueDate();
+    if (!item->Status().isEmpty())
+        lines << Tr(QStringLiteral("STATUS:")) + QLatin1Char(' ') + item->Status();
     return lines.join(QStringLiteral("\r\n"));
 }
 

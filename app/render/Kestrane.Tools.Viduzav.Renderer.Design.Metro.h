@@ -18,13 +18,13 @@ public:
 
     // Tile columns across a content width: one per 600 units, and at least
     // one, so that a narrow page still gets a column.
-    static int TileColumns(int AWidth);
+    static int TileColumns(int width);
 
     TColor Color1 = clNone; // tile colour
     TColor Color2 = clBlack; // text colour
 
 protected:
-    explicit TMinutesDataRenderDesignMetroBase(int AID);
+    explicit TMinutesDataRenderDesignMetroBase(int id);
 
     // A page of its own for the participants: a separator of 300, the
     // heading and the tiles, then a page skip.
@@ -34,12 +34,12 @@ protected:
     void PrepareLook();
     int ContentWidth() const;
     int Columns() const { return TileColumns(ContentWidth()); }
-    void AddHeading(const QString &AText);
+    void AddHeading(const QString &text);
     // A text on the tile colour over the whole width.
-    TRenderText *AddTileText(const QString &AText);
-    // A row of ATexts.size() tiles in AFont: the label kind stays close to
+    TRenderText *AddTileText(const QString &text);
+    // A row of texts.size() tiles in font: the label kind stays close to
     // the row below it, the value kind ends with the gap below the tiles.
-    TRenderRow *AddTileRow(TRenderTableEx *ATable, const QStringList &ATexts, bool AValueRow, const TFont &AFont);
+    TRenderRow *AddTileRow(TRenderTableEx *table, const QStringList &texts, bool valueRow, const TFont &font);
     // The participants in value rows of as many tiles as the columns allow.
     void AddContactTiles();
 
@@ -64,5 +64,5 @@ private:
     void AddAppointment();
     void AddEntries();
     // "WER: …", "WANN: …", "STATUS: …" for the values an entry has.
-    QString InfoLines(const TMinutesItem *AItem) const;
+    QString InfoLines(const TMinutesItem *item) const;
 };

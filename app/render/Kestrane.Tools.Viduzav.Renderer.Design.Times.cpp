@@ -8,8 +8,8 @@ void RegisterDesignTimes()
         DesignClassOf<TMinutesDataRenderDesignTimesProtocol>("TMinutesDataRenderDesignTimesProtocol"));
 }
 
-TMinutesDataRenderDesignTimesBase::TMinutesDataRenderDesignTimesBase(int AID)
-    : TMinutesDataRenderDesignClassicBase(AID, TimesLayout())
+TMinutesDataRenderDesignTimesBase::TMinutesDataRenderDesignTimesBase(int id)
+    : TMinutesDataRenderDesignClassicBase(id, TimesLayout())
 {}
 
 TMinutesDataRenderDesignClassicBase::TLayout TMinutesDataRenderDesignTimesBase::TimesLayout()

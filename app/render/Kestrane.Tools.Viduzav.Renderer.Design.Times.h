@@ -8,7 +8,7 @@
 class TMinutesDataRenderDesignTimesBase : public TMinutesDataRenderDesignClassicBase
 {
 protected:
-    explicit TMinutesDataRenderDesignTimesBase(int AID);
+    explicit TMinutesDataRenderDesignTimesBase(int id);
     void AddEntries() override;
     static TLayout TimesLayout();
 };

@@ -8,17 +8,17 @@
 
 #include <initializer_list>
 
-QString TMinutesDataRendererHTMLMobileOriginal::Tr(const QString &AText) const
+QString TMinutesDataRendererHTMLMobileOriginal::Tr(const QString &text) const
 {
-    return FLocContext ? TranslateTo(AText, FLocContext->TLD()) : Translate(AText);
+    return FLocContext ? TranslateTo(text, FLocContext->TLD()) : Translate(text);
 }
 
 void TMinutesDataRendererHTMLMobileOriginal::AddStyle()
 {
     AddLine(QStringLiteral("<style type=\"text/css\">"));
-    auto rule = [this](const char *ASelector, std::initializer_list<const char *> ADeclarations) {
-        AddLine(QString::fromLatin1(ASelector));
-        for (const char *d : ADeclarations)
+    auto rule = [this](const char *selector, std::initializer_list<const char *> declarations) {
+        AddLine(QString::fromLatin1(selector));
+        for (const char *d : declarations)
             AddLine(QLatin1Char('\t') + QString::fromLatin1(d));
         AddLine(QStringLiteral("}"));
     };
@@ -62,8 +62,8 @@ void TMinutesDataRendererHTMLMobileOriginal::DoHeader()
     AddLine(QStringLiteral("  </colgroup>"));
     AddLine(QStringLiteral("<thead>"));
     AddLine(QStringLiteral("<tr>"));
-    auto header = [this](const QString &AText) {
-        AddLine(QStringLiteral("<th>") + HtmlEscape(AText) + QStringLiteral("</th>"));
+    auto header = [this](const QString &text) {
+        AddLine(QStringLiteral("<th>") + HtmlEscape(text) + QStringLiteral("</th>"));
     };
     header(Tr(QStringLiteral("Art")));
     header(QStringLiteral("#/!"));
@@ -77,31 +77,31 @@ void TMinutesDataRendererHTMLMobileOriginal::DoHeader()
 }
 
 const TMinutesDataRendererHTMLMobileOriginal::TKindCells &TMinutesDataRendererHTMLMobileOriginal::KindCells(
-    const QString &AKind)
+    const QString &kind)
 {
-    auto known = FKindCells.constFind(AKind);
+    auto known = FKindCells.constFind(kind);
     if (known != FKindCells.constEnd())
         return *known;
-    QString id = AKind;
+    QString id = kind;
     id.replace(QLatin1Char('?'), QLatin1Char('_'));
     // The kind comes from the document: as an attribute value it is escaped.
     TKindCells cells;
     cells.Open = QLatin1String("<td id=\"F") % HtmlAttributeEscape(id) % QLatin1Char('"');
-    cells.Symbol = cells.Open % QLatin1String(" align=center>[") % HtmlEscape(AKind) % QLatin1String("]</td>");
+    cells.Symbol = cells.Open % QLatin1String(" align=center>[") % HtmlEscape(kind) % QLatin1String("]</td>");
     cells.Start = cells.Open % QLatin1Char('>');
     cells.Empty = cells.Start % QLatin1String("</td>");
-    return *FKindCells.insert(AKind, cells);
+    return *FKindCells.insert(kind, cells);
 }
 
-void TMinutesDataRendererHTMLMobileOriginal::DoItem(const TMinutesItem *AItem)
+void TMinutesDataRendererHTMLMobileOriginal::DoItem(const TMinutesItem *item)
 {
     static const QString rowStart = QStringLiteral("<tr>"), rowEnd = QStringLiteral("</tr>");
     static const QString cellEnd = QStringLiteral("</td>");
-    const TKindCells &cells = KindCells(AItem->Kind());
+    const TKindCells &cells = KindCells(item->Kind());
     AddLine(rowStart);
     AddLine(cells.Symbol);
     for (const QString *text :
-         {&AItem->Number(), &AItem->Text(), &AItem->Owner(), &AItem->DueDate(), &AItem->Status()}) {
+         {&item->Number(), &item->Text(), &item->Owner(), &item->DueDate(), &item->Status()}) {
         if (text->isEmpty())
             AddLine(cells.Empty);
         else

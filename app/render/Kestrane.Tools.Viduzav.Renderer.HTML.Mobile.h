@@ -16,11 +16,11 @@ public:
 
     // The language the page's own texts are written in; without one the
     // interface's.
-    void SetLocContext(TLocContext *AContext) { FLocContext = AContext; }
+    void SetLocContext(TLocContext *context) { FLocContext = context; }
 
 protected:
     void DoHeader() override;
-    void DoItem(const TMinutesItem *AItem) override;
+    void DoItem(const TMinutesItem *item) override;
     void DoFooter() override;
 
 private:
@@ -34,8 +34,8 @@ private:
         QString Symbol;
         QString Empty;
     };
-    const TKindCells &KindCells(const QString &AKind);
-    QString Tr(const QString &AText) const;
+    const TKindCells &KindCells(const QString &kind);
+    QString Tr(const QString &text) const;
     void AddStyle();
 
     QHash<QString, TKindCells> FKindCells;

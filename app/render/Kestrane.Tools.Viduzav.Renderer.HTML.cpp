@@ -11,22 +11,22 @@
 
 namespace {
 
-inline bool IsSpecial(char16_t c, bool AQuotes)
+inline bool IsSpecial(char16_t c, bool quotes)
 {
     // Letters and most else lie above '>': one comparison passes them.
-    return c <= u'>' && (c == u'<' || c == u'>' || c == u'&' || c == u'\r' || (AQuotes && c == u'"'));
+    return c <= u'>' && (c == u'<' || c == u'>' || c == u'&' || c == u'\r' || (quotes && c == u'"'));
 }
 
 // The first character at or after p that escaping may replace (a CR may
 // turn out to be a lone one), or end. Document texts are long and mostly
 // plain, so the search looks at eight characters at a time.
-const char16_t *FindSpecial(const char16_t *p, const char16_t *end, bool AQuotes)
+const char16_t *FindSpecial(const char16_t *p, const char16_t *end, bool quotes)
 {
 #if defined(__SSE2__)
     const __m128i lt = _mm_set1_epi16(short(u'<')), gt = _mm_set1_epi16(short(u'>'));
     const __m128i amp = _mm_set1_epi16(short(u'&')), cr = _mm_set1_epi16(short(u'\r'));
     // Without quotes, the quotation mark's lane repeats '<', found already.
-    const __m128i quot = _mm_set1_epi16(short(AQuotes ? u'"' : u'<'));
+    const __m128i quot = _mm_set1_epi16(short(quotes ? u'"' : u'<'));
     for (; end - p >= 8; p += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const __m128i hits = _mm_or_si128(
@@ -36,16 +36,16 @@ const char16_t *FindSpecial(const char16_t *p, const char16_t *end, bool AQuotes
             return p + std::countr_zero(mask) / 2;
     }
 #endif
-    while (p != end && !IsSpecial(*p, AQuotes))
+    while (p != end && !IsSpecial(*p, quotes))
         ++p;
     return p;
 }
 
-char16_t *Write(char16_t *out, QStringView AText)
+char16_t *Write(char16_t *out, QStringView text)
 {
-    if (!AText.isEmpty())
-        std::memcpy(out, AText.utf16(), size_t(AText.size()) * sizeof(char16_t));
-    return out + AText.size();
+    if (!text.isEmpty())
+        std::memcpy(out, text.utf16(), size_t(text.size()) * sizeof(char16_t));
+    return out + text.size();
 }
 
 // What the character at p becomes, or an empty view when it stays (a lone
@@ -63,11 +63,11 @@ QLatin1String Replacement(const char16_t *p, const char16_t *end)
 
 // How many characters the escaped text has, counted from its first special
 // character on; the caller knows the plain run before it.
-qsizetype EscapedSizeFrom(const char16_t *p, const char16_t *end, bool AQuotes)
+qsizetype EscapedSizeFrom(const char16_t *p, const char16_t *end, bool quotes)
 {
     qsizetype size = 0;
     for (const char16_t *run = p; p != end; run = p) {
-        p = FindSpecial(p, end, AQuotes);
+        p = FindSpecial(p, end, quotes);
         size += p - run;
         if (p == end)
             break;
@@ -85,10 +85,10 @@ qsizetype EscapedSizeFrom(const char16_t *p, const char16_t *end, bool AQuotes)
 
 // Writes the escaped text from p on into out, which has room for it, and
 // returns the end of what it wrote.
-char16_t *WriteEscapedFrom(char16_t *out, const char16_t *p, const char16_t *end, bool AQuotes)
+char16_t *WriteEscapedFrom(char16_t *out, const char16_t *p, const char16_t *end, bool quotes)
 {
     for (const char16_t *run = p; p != end; run = p) {
-        p = FindSpecial(p, end, AQuotes);
+        p = FindSpecial(p, end, quotes);
         out = Write(out, QStringView(run, p));
         if (p == end)
             break;
@@ -104,46 +104,46 @@ char16_t *WriteEscapedFrom(char16_t *out, const char16_t *p, const char16_t *end
     return out;
 }
 
-// APrefix, the escaped text and ASuffix, made at their final size. The
+// prefix, the escaped text and suffix, made at their final size. The
 // escapes are written from the text itself, never from an escaped one, so
 // no escape is escaped again.
-QString EscapedBetween(QStringView APrefix, QStringView AText, QStringView ASuffix, bool AQuotes)
+QString EscapedBetween(QStringView prefix, QStringView text, QStringView suffix, bool quotes)
 {
-    const char16_t *begin = AText.utf16(), *end = begin + AText.size();
-    const char16_t *first = FindSpecial(begin, end, AQuotes);
+    const char16_t *begin = text.utf16(), *end = begin + text.size();
+    const char16_t *first = FindSpecial(begin, end, quotes);
     const qsizetype plain = first - begin;
-    const qsizetype size = plain + (first == end ? 0 : EscapedSizeFrom(first, end, AQuotes));
-    QString out(APrefix.size() + size + ASuffix.size(), Qt::Uninitialized);
+    const qsizetype size = plain + (first == end ? 0 : EscapedSizeFrom(first, end, quotes));
+    QString out(prefix.size() + size + suffix.size(), Qt::Uninitialized);
     char16_t *p = reinterpret_cast<char16_t *>(out.data());
-    p = Write(p, APrefix);
+    p = Write(p, prefix);
     p = Write(p, QStringView(begin, plain));
     if (first != end)
-        p = WriteEscapedFrom(p, first, end, AQuotes);
-    Write(p, ASuffix);
+        p = WriteEscapedFrom(p, first, end, quotes);
+    Write(p, suffix);
     return out;
 }
 
 // A text without anything to escape is handed back as it is, without a copy.
-QString Escaped(const QString &AText, bool AQuotes)
+QString Escaped(const QString &text, bool quotes)
 {
-    const char16_t *begin = reinterpret_cast<const char16_t *>(AText.constData()), *end = begin + AText.size();
-    if (FindSpecial(begin, end, AQuotes) == end)
-        return AText;
-    return EscapedBetween({}, AText, {}, AQuotes);
+    const char16_t *begin = reinterpret_cast<const char16_t *>(text.constData()), *end = begin + text.size();
+    if (FindSpecial(begin, end, quotes) == end)
+        return text;
+    return EscapedBetween({}, text, {}, quotes);
 }
 
 } // namespace
 
-QString HtmlEscape(const QString &AText) { return Escaped(AText, false); }
+QString HtmlEscape(const QString &text) { return Escaped(text, false); }
 
-QString HtmlAttributeEscape(const QString &AText) { return Escaped(AText, true); }
+QString HtmlAttributeEscape(const QString &text) { return Escaped(text, true); }
 
-QString HtmlEscapedBetween(QStringView APrefix, QStringView AText, QStringView ASuffix)
+QString HtmlEscapedBetween(QStringView prefix, QStringView text, QStringView suffix)
 {
-    return EscapedBetween(APrefix, AText, ASuffix, false);
+    return EscapedBetween(prefix, text, suffix, false);
 }
 
-TMinutesDataRendererHTML::TMinutesDataRendererHTML(TMinutesData *AMinutesData) : TMinutesDataRenderer(AMinutesData) {}
+TMinutesDataRendererHTML::TMinutesDataRendererHTML(TMinutesData *minutesData) : TMinutesDataRenderer(minutesData) {}
 
 void TMinutesDataRendererHTML::DoBegin()
 {
@@ -158,9 +158,9 @@ void TMinutesDataRendererHTML::AssignTo(QStringList &Strings)
     Strings = FXML;
 }
 
-void TMinutesDataRendererHTML::SaveToFile(const QString &AFileName)
+void TMinutesDataRendererHTML::SaveToFile(const QString &fileName)
 {
-    FFilename = AFileName;
+    FFilename = fileName;
     Render();
     // Every line ends in CR LF, the last one too; the text is made at its
     // final size, so that a long page is not copied again to end it.
@@ -172,5 +172,5 @@ void TMinutesDataRendererHTML::SaveToFile(const QString &AFileName)
     for (const QString &line : std::as_const(FXML))
         text.append(line).append(u"\r\n");
     // A page of its own says it is UTF-8 in its head, and is.
-    TMemoryStream(text.toUtf8()).SaveToFile(AFileName);
+    TMemoryStream(text.toUtf8()).SaveToFile(fileName);
 }

@@ -23,10 +23,10 @@ namespace {
 
 // A PDF text string in UTF-16 with byte-order mark, written as hex so that
 // no character of the text needs escaping.
-QByteArray PdfTextString(const QString &AText)
+QByteArray PdfTextString(const QString &text)
 {
     QByteArray bytes("\xFE\xFF", 2);
-    for (QChar c : AText) {
+    for (QChar c : text) {
         bytes.append(char(c.unicode() >> 8));
         bytes.append(char(c.unicode() & 0xFF));
     }
@@ -37,90 +37,90 @@ QByteArray PdfTextString(const QString &AText)
 
 } // namespace
 
-TKVPagePicture *TPictureList::Add(std::unique_ptr<TKVPagePicture> APicture)
+TKVPagePicture *TPictureList::Add(std::unique_ptr<TKVPagePicture> picture)
 {
-    FItems.push_back(std::move(APicture));
+    FItems.push_back(std::move(picture));
     return FItems.back().get();
 }
 
-void ReplayPagePictures(QPagedPaintDevice *ADevice, QPainter *APainter, const TPictureList &APictures,
-                        const std::vector<int> &AOrder)
+void ReplayPagePictures(QPagedPaintDevice *device, QPainter *painter, const TPictureList &pictures,
+                        const std::vector<int> &order)
 {
-    const QRectF target(0, 0, ADevice->width(), ADevice->height());
-    for (size_t i = 0; i < AOrder.size(); ++i) {
+    const QRectF target(0, 0, device->width(), device->height());
+    for (size_t i = 0; i < order.size(); ++i) {
         if (i > 0)
-            ADevice->newPage();
-        APictures.Items(AOrder[i])->Draw(APainter, target);
+            device->newPage();
+        pictures.Items(order[i])->Draw(painter, target);
     }
 }
 
-std::vector<int> PrintPageOrder(int APageCount, int AFromPage, int AToPage, int ACopies, bool ACollate)
+std::vector<int> PrintPageOrder(int pageCount, int fromPage, int toPage, int copies, bool collate)
 {
     int first = 0;
-    int last = APageCount - 1;
-    if (AFromPage > 0 || AToPage > 0) {
-        first = std::max(first, AFromPage - 1);
-        if (AToPage > 0)
-            last = std::min(last, AToPage - 1);
+    int last = pageCount - 1;
+    if (fromPage > 0 || toPage > 0) {
+        first = std::max(first, fromPage - 1);
+        if (toPage > 0)
+            last = std::min(last, toPage - 1);
     }
-    const int copies = std::max(1, ACopies);
+    const int sets = std::max(1, copies);
     std::vector<int> order;
     if (first > last)
         return order;
-    order.reserve(size_t(last - first + 1) * size_t(copies));
-    if (ACollate) {
-        for (int copy = 0; copy < copies; ++copy)
+    order.reserve(size_t(last - first + 1) * size_t(sets));
+    if (collate) {
+        for (int copy = 0; copy < sets; ++copy)
             for (int page = first; page <= last; ++page)
                 order.push_back(page);
     } else {
         for (int page = first; page <= last; ++page)
-            order.insert(order.end(), size_t(copies), page);
+            order.insert(order.end(), size_t(sets), page);
     }
     return order;
 }
 
-void PrintPagePictures(QPrinter *APrinter, const TPictureList &APictures)
+void PrintPagePictures(QPrinter *printer, const TPictureList &pictures)
 {
     // A printer that makes the copies itself is handed the pages once.
-    const int copies = APrinter->supportsMultipleCopies() ? 1 : APrinter->copyCount();
+    const int copies = printer->supportsMultipleCopies() ? 1 : printer->copyCount();
     // A range left on the printer counts only while the range is chosen.
-    const bool range = APrinter->printRange() == QPrinter::PageRange;
-    const std::vector<int> order = PrintPageOrder(APictures.Count(), range ? APrinter->fromPage() : 0,
-                                                  range ? APrinter->toPage() : 0, copies, APrinter->collateCopies());
+    const bool range = printer->printRange() == QPrinter::PageRange;
+    const std::vector<int> order = PrintPageOrder(pictures.Count(), range ? printer->fromPage() : 0,
+                                                  range ? printer->toPage() : 0, copies, printer->collateCopies());
     if (order.empty())
         return;
     // The pictures hold the whole paper, margins and all, as the PDF pages do.
-    APrinter->setFullPage(true);
+    printer->setFullPage(true);
     QPainter painter;
-    if (!painter.begin(APrinter))
+    if (!painter.begin(printer))
         throw Exception(Translate(QStringLiteral("Der Drucker kann nicht angesprochen werden.")));
-    ReplayPagePictures(APrinter, &painter, APictures, order);
+    ReplayPagePictures(printer, &painter, pictures, order);
     // A printer that failed on the way gets its job taken back, so that no
     // half job stays in its queue.
-    if (!painter.end() || APrinter->printerState() == QPrinter::Error) {
-        APrinter->abort();
+    if (!painter.end() || printer->printerState() == QPrinter::Error) {
+        printer->abort();
         throw Exception(Translate(QStringLiteral("Der Druckauftrag konnte nicht abgeschlossen werden.")));
     }
 }
 
 // ---------------------------------------------------------------------------
 
-TMinutesPDFPrinter::TMinutesPDFPrinter(TMinutesData *AMinutesData)
-    : FMinutesData(AMinutesData)
+TMinutesPDFPrinter::TMinutesPDFPrinter(TMinutesData *minutesData)
+    : FMinutesData(minutesData)
     , Renderer(std::make_unique<TRenderer>())
 {}
 
 TMinutesPDFPrinter::~TMinutesPDFPrinter() = default;
 
-void TMinutesPDFPrinter::SetPDFExportStyles(const TPDFExportStyle &AStyle)
+void TMinutesPDFPrinter::SetPDFExportStyles(const TPDFExportStyle &style)
 {
-    const bool sameFile = FDesign && AStyle.DesignTemplate == FPDFExportStyles.DesignTemplate;
-    FPDFExportStyles = AStyle;
+    const bool sameFile = FDesign && style.DesignTemplate == FPDFExportStyles.DesignTemplate;
+    FPDFExportStyles = style;
     if (sameFile)
         return;
     FDesign.reset();
 
-    std::unique_ptr<TMinutesDataRenderDesign> design = CreateDesignFromFile(AStyle.DesignTemplate);
+    std::unique_ptr<TMinutesDataRenderDesign> design = CreateDesignFromFile(style.DesignTemplate);
     design->SetMinutesData(FMinutesData);
     design->SetRenderer(Renderer.get());
     design->SetLocContext(FLocContext);
@@ -129,42 +129,42 @@ void TMinutesPDFPrinter::SetPDFExportStyles(const TPDFExportStyle &AStyle)
     FDesign = std::move(design);
 }
 
-void TMinutesPDFPrinter::SetLocContext(TLocContext *AContext)
+void TMinutesPDFPrinter::SetLocContext(TLocContext *context)
 {
-    FLocContext = AContext;
+    FLocContext = context;
     if (FDesign)
-        FDesign->SetLocContext(AContext);
+        FDesign->SetLocContext(context);
 }
 
-void TMinutesPDFPrinter::SetMinutesFilename(const QString &AFileName)
+void TMinutesPDFPrinter::SetMinutesFilename(const QString &fileName)
 {
-    FMinutesFilename = AFileName;
+    FMinutesFilename = fileName;
     if (FDesign)
-        FDesign->SetMinutesFilename(AFileName);
+        FDesign->SetMinutesFilename(fileName);
 }
 
-QPageSize TMinutesPDFPrinter::PaperPageSize(int APaperSize) { return TPageHost::PageSizeOfCode(APaperSize); }
+QPageSize TMinutesPDFPrinter::PaperPageSize(int paperSize) { return TPageHost::PageSizeOfCode(paperSize); }
 
-TRect TMinutesPDFPrinter::PaperPageRect(int APaperSize, bool ALandscape)
+TRect TMinutesPDFPrinter::PaperPageRect(int paperSize, bool landscape)
 {
-    const QSizeF mm = PaperPageSize(APaperSize).size(QPageSize::Millimeter);
+    const QSizeF mm = PaperPageSize(paperSize).size(QPageSize::Millimeter);
     int w = int(Round(mm.width() * 10));
     int h = int(Round(mm.height() * 10));
-    if (ALandscape)
+    if (landscape)
         std::swap(w, h);
     return TRect(0, 0, w, h);
 }
 
-void TMinutesPDFPrinter::RenderPages(const TRect &APage) { RenderPagePictures(FDesign.get(), APage, FPictures); }
+void TMinutesPDFPrinter::RenderPages(const TRect &page) { RenderPagePictures(FDesign.get(), page, FPictures); }
 
-QByteArray TMinutesPDFPrinter::WritePDF(const TRect &APage) const
+QByteArray TMinutesPDFPrinter::WritePDF(const TRect &page) const
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
         // The page is exactly the rendered page: 1/100 cm is 1/10 mm.
-        writer.setPageSize(QPageSize(QSizeF(APage.Width() / 10.0, APage.Height() / 10.0), QPageSize::Millimeter,
+        writer.setPageSize(QPageSize(QSizeF(page.Width() / 10.0, page.Height() / 10.0), QPageSize::Millimeter,
                                      QString(), QPageSize::ExactMatch));
         writer.setPageOrientation(QPageLayout::Portrait);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -180,7 +180,7 @@ QByteArray TMinutesPDFPrinter::WritePDF(const TRect &APage) const
     return buffer.data();
 }
 
-void TMinutesPDFPrinter::Print(const QString &AFileName)
+void TMinutesPDFPrinter::Print(const QString &fileName)
 {
     if (!FDesign)
         throw Exception(Translate(QStringLiteral("Es ist kein Druckdesign ausgewählt.")));
@@ -190,25 +190,25 @@ void TMinutesPDFPrinter::Print(const QString &AFileName)
         WritePDF(page),
         Format(FDesign->Tr(QStringLiteral("Kestrane Viduzav (Version %s)")), RendererPrint::VersionText));
     // A failed export never leaves half a file where the user's old one was.
-    TMemoryStream(pdf).SaveToFile(AFileName);
+    TMemoryStream(pdf).SaveToFile(fileName);
 }
 
-QByteArray TMinutesPDFPrinter::SetPDFProducer(const QByteArray &APDF, const QString &AProducer)
+QByteArray TMinutesPDFPrinter::SetPDFProducer(const QByteArray &pdf, const QString &producer)
 {
     // The last trailer names the document's root and information objects
     // and where the last cross-reference section starts.
-    const qsizetype trailerAt = APDF.lastIndexOf("trailer");
-    const qsizetype startXrefAt = APDF.lastIndexOf("startxref");
+    const qsizetype trailerAt = pdf.lastIndexOf("trailer");
+    const qsizetype startXrefAt = pdf.lastIndexOf("startxref");
     if (trailerAt < 0 || startXrefAt < trailerAt)
         NotAPdf();
-    const QString trailer = QString::fromLatin1(APDF.mid(trailerAt, startXrefAt - trailerAt));
+    const QString trailer = QString::fromLatin1(pdf.mid(trailerAt, startXrefAt - trailerAt));
     const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(trailer);
     const QRegularExpressionMatch root =
         QRegularExpression(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)")).match(trailer);
     const QRegularExpressionMatch info =
         QRegularExpression(QStringLiteral("/Info\\s+(\\d+)\\s+(\\d+)\\s+R")).match(trailer);
     const QRegularExpressionMatch prev =
-        QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(QString::fromLatin1(APDF.mid(startXrefAt, 64)));
+        QRegularExpression(QStringLiteral("startxref\\s+(\\d+)")).match(QString::fromLatin1(pdf.mid(startXrefAt, 64)));
     if (!size.hasMatch() || !root.hasMatch() || !prev.hasMatch())
         NotAPdf();
     const int newObject = size.captured(1).toInt();
@@ -220,27 +220,27 @@ QByteArray TMinutesPDFPrinter::SetPDFProducer(const QByteArray &APDF, const QStr
     if (info.hasMatch()) {
         const QByteArray header = info.captured(1).toLatin1() + ' ' + info.captured(2).toLatin1() + " obj";
         qsizetype objAt = -1;
-        for (qsizetype at = APDF.indexOf(header); at >= 0; at = APDF.indexOf(header, at + 1))
-            if (at == 0 || APDF.at(at - 1) == '\n' || APDF.at(at - 1) == '\r')
+        for (qsizetype at = pdf.indexOf(header); at >= 0; at = pdf.indexOf(header, at + 1))
+            if (at == 0 || pdf.at(at - 1) == '\n' || pdf.at(at - 1) == '\r')
                 objAt = at;
-        const qsizetype open = objAt >= 0 ? APDF.indexOf("<<", objAt) : -1;
-        const qsizetype close = open >= 0 ? APDF.indexOf("endobj", open) : -1;
+        const qsizetype open = objAt >= 0 ? pdf.indexOf("<<", objAt) : -1;
+        const qsizetype close = open >= 0 ? pdf.indexOf("endobj", open) : -1;
         if (close < 0)
             NotAPdf();
-        const QByteArray dict = APDF.mid(open + 2, APDF.lastIndexOf(">>", close) - open - 2);
+        const QByteArray dict = pdf.mid(open + 2, pdf.lastIndexOf(">>", close) - open - 2);
         static const QRegularExpression producerEntry(
             QStringLiteral("/Producer\\s*(\\((?:[^()\\\\]|\\\\.)*\\)|<[0-9A-Fa-f\\s]*>)"));
         entries = QString::fromLatin1(dict).remove(producerEntry).toLatin1().trimmed();
     }
 
-    QByteArray out = APDF;
+    QByteArray out = pdf;
     if (!out.endsWith('\n'))
         out += '\n';
     const qsizetype objectOffset = out.size();
     out += QByteArray::number(newObject) + " 0 obj\n<<\n";
     if (!entries.isEmpty())
         out += entries + '\n';
-    out += "/Producer " + PdfTextString(AProducer) + "\n>>\nendobj\n";
+    out += "/Producer " + PdfTextString(producer) + "\n>>\nendobj\n";
     const qsizetype xrefOffset = out.size();
     out += "xref\n" + QByteArray::number(newObject) + " 1\n";
     out += QByteArray::number(objectOffset).rightJustified(10, '0') + " 00000 n \n";

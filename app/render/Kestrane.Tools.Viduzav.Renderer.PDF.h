@@ -37,7 +37,7 @@ struct TPDFExportStyle
 class TPictureList
 {
 public:
-    TKVPagePicture *Add(std::unique_ptr<TKVPagePicture> APicture);
+    TKVPagePicture *Add(std::unique_ptr<TKVPagePicture> picture);
     void Clear() { FItems.clear(); }
     int Count() const { return int(FItems.size()); }
     TKVPagePicture *Items(int Index) const { return FItems.at(size_t(Index)).get(); }
@@ -48,24 +48,24 @@ private:
 
 // Replays the pictures of the given indexes in that order onto a paged device
 // the painter is active on, each as one page filling the device's page.
-void ReplayPagePictures(QPagedPaintDevice *ADevice, QPainter *APainter, const TPictureList &APictures,
-                        const std::vector<int> &AOrder);
+void ReplayPagePictures(QPagedPaintDevice *device, QPainter *painter, const TPictureList &pictures,
+                        const std::vector<int> &order);
 
-// The pages of a print job as picture indexes: the pages AFromPage to
-// AToPage (from 1; 0 and 0 for all) of APageCount, ACopies times, each copy
-// whole when collated, or else each page ACopies times in turn.
-std::vector<int> PrintPageOrder(int APageCount, int AFromPage, int AToPage, int ACopies, bool ACollate);
+// The pages of a print job as picture indexes: the pages fromPage to
+// toPage (from 1; 0 and 0 for all) of pageCount, copies times, each copy
+// whole when collated, or else each page copies times in turn.
+std::vector<int> PrintPageOrder(int pageCount, int fromPage, int toPage, int copies, bool collate);
 
 // Prints the pictures on a printer at its full paper: the printer's page
 // range in its copies, made here when the printer cannot make them itself.
 // Raises when the printer cannot be opened or fails on the way, whose job
 // is then aborted; no pages print nothing.
-void PrintPagePictures(QPrinter *APrinter, const TPictureList &APictures);
+void PrintPagePictures(QPrinter *printer, const TPictureList &pictures);
 
 class TMinutesPDFPrinter
 {
 public:
-    explicit TMinutesPDFPrinter(TMinutesData *AMinutesData);
+    explicit TMinutesPDFPrinter(TMinutesData *minutesData);
     ~TMinutesPDFPrinter();
     TMinutesPDFPrinter(const TMinutesPDFPrinter &) = delete;
     TMinutesPDFPrinter &operator=(const TMinutesPDFPrinter &) = delete;
@@ -74,32 +74,32 @@ public:
     // Takes the style and binds the design of its file; the bound design
     // stays while the file name does not change. A file that cannot be read,
     // or whose design ID no design has, leaves no design bound and raises.
-    void SetPDFExportStyles(const TPDFExportStyle &AStyle);
+    void SetPDFExportStyles(const TPDFExportStyle &style);
     TMinutesDataRenderDesign *Design() const { return FDesign.get(); }
 
     // The output's language context and the open document's name, handed on
     // to the design.
-    void SetLocContext(TLocContext *AContext);
-    void SetMinutesFilename(const QString &AFileName);
+    void SetLocContext(TLocContext *context);
+    void SetMinutesFilename(const QString &fileName);
 
     // Writes the PDF; without a bound design it raises and writes nothing.
-    void Print(const QString &AFileName);
+    void Print(const QString &fileName);
     // The page pictures of the last Print.
     const TPictureList &Pictures() const { return FPictures; }
 
     // The paper of a paper code, turned for landscape; unknown codes and the
     // custom code give A4.
-    static QPageSize PaperPageSize(int APaperSize);
+    static QPageSize PaperPageSize(int paperSize);
     // The full page in 1/100 cm.
-    static TRect PaperPageRect(int APaperSize, bool ALandscape);
+    static TRect PaperPageRect(int paperSize, bool landscape);
     // Sets the producer of a finished PDF: a new information dictionary is
     // appended as an incremental update, so every offset of the file stays
     // valid. Raises when the data is not a PDF this routine understands.
-    static QByteArray SetPDFProducer(const QByteArray &APDF, const QString &AProducer);
+    static QByteArray SetPDFProducer(const QByteArray &pdf, const QString &producer);
 
 private:
-    void RenderPages(const TRect &APage);
-    QByteArray WritePDF(const TRect &APage) const;
+    void RenderPages(const TRect &page);
+    QByteArray WritePDF(const TRect &page) const;
 
     TMinutesData *FMinutesData;
     std::unique_ptr<TRenderer> Renderer;

@@ -25,7 +25,7 @@ void RegisterDesignCustomerLetter();
 
 // ---------------------------------------------------------------------------
 
-TMinutesDataRenderDesign::TMinutesDataRenderDesign(int AID) : FDesign(std::make_unique<TGenericDesignTemplate>(AID)) {}
+TMinutesDataRenderDesign::TMinutesDataRenderDesign(int id) : FDesign(std::make_unique<TGenericDesignTemplate>(id)) {}
 
 TMinutesDataRenderDesign::~TMinutesDataRenderDesign() = default;
 
@@ -59,7 +59,7 @@ QString TMinutesDataRenderDesign::MinutesFilename() const
     return Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt");
 }
 
-QString TMinutesDataRenderDesign::Tr(const QString &AText) const { return TranslateTo(AText, LocContext()->TLD()); }
+QString TMinutesDataRenderDesign::Tr(const QString &text) const { return TranslateTo(text, LocContext()->TLD()); }
 
 TDateTime TMinutesDataRenderDesign::PrintMoment() const
 {
@@ -107,30 +107,30 @@ void TMinutesDataRenderDesign::AddPrintInfo()
 TMinutesDataRenderDesignClassList::TMinutesDataRenderDesignClassList() = default;
 TMinutesDataRenderDesignClassList::~TMinutesDataRenderDesignClassList() = default;
 
-void TMinutesDataRenderDesignClassList::Register(const TMinutesDataRenderDesignClass *AClass)
+void TMinutesDataRenderDesignClassList::Register(const TMinutesDataRenderDesignClass *classValue)
 {
-    if (!AClass || IndexOf(AClass) >= 0)
+    if (!classValue || IndexOf(classValue) >= 0)
         return;
-    FClassList.push_back(AClass);
+    FClassList.push_back(classValue);
 }
 
-int TMinutesDataRenderDesignClassList::IndexOf(const QString &AName) const
+int TMinutesDataRenderDesignClassList::IndexOf(const QString &name) const
 {
     for (size_t i = 0; i < FClassList.size(); ++i)
-        if (FClassList[i]->ClassName.compare(AName, Qt::CaseInsensitive) == 0)
+        if (FClassList[i]->ClassName.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
 }
 
-int TMinutesDataRenderDesignClassList::IndexOf(const TMinutesDataRenderDesignClass *AClass) const
+int TMinutesDataRenderDesignClassList::IndexOf(const TMinutesDataRenderDesignClass *classValue) const
 {
-    return AClass ? IndexOf(AClass->ClassName) : -1;
+    return classValue ? IndexOf(classValue->ClassName) : -1;
 }
 
-const TMinutesDataRenderDesignClass *TMinutesDataRenderDesignClassList::GetByID(int ADesignID) const
+const TMinutesDataRenderDesignClass *TMinutesDataRenderDesignClassList::GetByID(int designID) const
 {
     for (const TMinutesDataRenderDesignClass *c : FClassList)
-        if (c->ID() == ADesignID)
+        if (c->ID() == designID)
             return c;
     return nullptr;
 }
@@ -161,9 +161,9 @@ TMinutesDataRenderDesignClassList *DesignClassList()
 
 // ---------------------------------------------------------------------------
 
-bool MinutesPartHasContent(const TMinutesData *AData, int APart)
+bool MinutesPartHasContent(const TMinutesData *data, int part)
 {
-    const TMinutesItemsList *items = AData->Items();
+    const TMinutesItemsList *items = data->Items();
     auto anyItem = [items](auto pred) {
         for (int i = 0; i < items->Count(); ++i) {
             const TMinutesItem *it = items->Items(i);
@@ -172,22 +172,22 @@ bool MinutesPartHasContent(const TMinutesData *AData, int APart)
         }
         return false;
     };
-    switch (APart) {
+    switch (part) {
     case 0:
-        for (int i = 0; i < AData->Contacts()->Count(); ++i)
-            if (!AData->Contacts()->Items(i)->IsEmpty())
+        for (int i = 0; i < data->Contacts()->Count(); ++i)
+            if (!data->Contacts()->Items(i)->IsEmpty())
                 return true;
         return false;
     case 1: return anyItem([](const TMinutesItem *) { return true; });
     case 2: return anyItem([](const TMinutesItem *it) { return it->Kind() == ikTask; });
-    case 3: return !AData->Description().trimmed().isEmpty();
-    case 4: return !AData->Summary().trimmed().isEmpty();
+    case 3: return !data->Description().trimmed().isEmpty();
+    case 4: return !data->Summary().trimmed().isEmpty();
     case 5:
-        return MinutesPartHasContent(AData, 7) || MinutesPartHasContent(AData, 8) || MinutesPartHasContent(AData, 9);
-    case 6: return !AData->Ideenspeicher().trimmed().isEmpty();
-    case 7: return !AData->Ort().trimmed().isEmpty();
-    case 8: return AData->AppointmentDate() > 1;
-    case 9: return AData->AppointmentStartTime() > 0 || AData->AppointmentEndTime() > 0;
+        return MinutesPartHasContent(data, 7) || MinutesPartHasContent(data, 8) || MinutesPartHasContent(data, 9);
+    case 6: return !data->Ideenspeicher().trimmed().isEmpty();
+    case 7: return !data->Ort().trimmed().isEmpty();
+    case 8: return data->AppointmentDate() > 1;
+    case 9: return data->AppointmentStartTime() > 0 || data->AppointmentEndTime() > 0;
     case 10: return anyItem([](const TMinutesItem *it) { return it->IsHeadline(); });
     case 11:
         return anyItem([](const TMinutesItem *it) { return it->Kind() == ikTask && it->Owner().trimmed().isEmpty(); });
@@ -195,51 +195,51 @@ bool MinutesPartHasContent(const TMinutesData *AData, int APart)
     }
 }
 
-bool MinutesPartsHaveContent(const TMinutesData *AData, quint16 APartSet)
+bool MinutesPartsHaveContent(const TMinutesData *data, quint16 partSet)
 {
     for (int part = 0; part < 16; ++part)
-        if ((APartSet & (1u << part)) && MinutesPartHasContent(AData, part))
+        if ((partSet & (1u << part)) && MinutesPartHasContent(data, part))
             return true;
     return false;
 }
 
-QString AppointmentDateText(const TMinutesData *, TDate ADate)
+QString AppointmentDateText(const TMinutesData *, TDate date)
 {
-    if (!(ADate > 1))
+    if (!(date > 1))
         return QString();
-    return FormatDateTime(QStringLiteral("ddddd"), ADate);
+    return FormatDateTime(QStringLiteral("ddddd"), date);
 }
 
-QString AppointmentTimeText(const TMinutesData *AData, const TLocContext *AContext)
+QString AppointmentTimeText(const TMinutesData *data, const TLocContext *context)
 {
     QString result;
-    if (AData->AppointmentStartTime() > 0)
-        result = FormatDateTime(QStringLiteral("hh:mm"), AData->AppointmentStartTime());
-    if (AData->AppointmentEndTime() > 0)
-        result += QStringLiteral(" - ") + FormatDateTime(QStringLiteral("hh:mm"), AData->AppointmentEndTime());
+    if (data->AppointmentStartTime() > 0)
+        result = FormatDateTime(QStringLiteral("hh:mm"), data->AppointmentStartTime());
+    if (data->AppointmentEndTime() > 0)
+        result += QStringLiteral(" - ") + FormatDateTime(QStringLiteral("hh:mm"), data->AppointmentEndTime());
     if (!result.isEmpty())
-        result += TranslateTo(QStringLiteral(" Uhr"), AContext->TLD());
+        result += TranslateTo(QStringLiteral(" Uhr"), context->TLD());
     return result;
 }
 
 namespace {
-QString NumberAndText(const TMinutesItem *AItem)
+QString NumberAndText(const TMinutesItem *item)
 {
-    if (AItem->Number().isEmpty())
-        return AItem->Text();
-    if (AItem->Text().isEmpty())
-        return AItem->Number();
-    return AItem->Number() + QLatin1Char(' ') + AItem->Text();
+    if (item->Number().isEmpty())
+        return item->Text();
+    if (item->Text().isEmpty())
+        return item->Number();
+    return item->Number() + QLatin1Char(' ') + item->Text();
 }
 } // namespace
 
-QString ParentNumberingText(const TMinutesData *AData, const TMinutesItem *AItem)
+QString ParentNumberingText(const TMinutesData *data, const TMinutesItem *item)
 {
-    const TMinutesItem *parent = AData->Items()->Parent(AItem);
+    const TMinutesItem *parent = data->Items()->Parent(item);
     if (!parent)
         return QString();
     QString result = NumberAndText(parent);
-    if (const TMinutesItem *grand = AData->Items()->Parent(parent))
+    if (const TMinutesItem *grand = data->Items()->Parent(parent))
         result = NumberAndText(grand) + QStringLiteral(" / ") + result;
     return result;
 }

@@ -26,12 +26,12 @@ public:
     TMinutesDataRenderDesign(const TMinutesDataRenderDesign &) = delete;
     TMinutesDataRenderDesign &operator=(const TMinutesDataRenderDesign &) = delete;
 
-    // Page header and footer callbacks: the page count comes as AID, the page
-    // number (from 1) as ATypeID.
-    virtual int CalcHeader(int AID, int ATypeID, int AWidth, TRenderObject AObject, TCanvas *ACanvas);
-    virtual void DrawHeader(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas);
-    virtual int CalcFooter(int AID, int ATypeID, int AWidth, TRenderObject AObject, TCanvas *ACanvas);
-    virtual void DrawFooter(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas);
+    // Page header and footer callbacks: the page count comes as id, the page
+    // number (from 1) as typeID.
+    virtual int CalcHeader(int id, int typeID, int width, TRenderObject object, TCanvas *canvas);
+    virtual void DrawHeader(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas);
+    virtual int CalcFooter(int id, int typeID, int width, TRenderObject object, TCanvas *canvas);
+    virtual void DrawFooter(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas);
     // Defines the design's parts; the factory calls it once after construction.
     virtual void InitDesign();
 
@@ -62,10 +62,10 @@ public:
     void SetMinutesFilename(const QString &v) { FMinutesFilename = v; }
 
     // Translates a German text into the output's language.
-    QString Tr(const QString &AText) const;
+    QString Tr(const QString &text) const;
 
 protected:
-    explicit TMinutesDataRenderDesign(int AID);
+    explicit TMinutesDataRenderDesign(int id);
 
     // The line "printed on … with …" and, when the user lets it, the
     // recommendation; every design ends its items with it.
@@ -94,9 +94,9 @@ struct TMinutesDataRenderDesignClass
 // The class record of a design type T with static ID(), Caption() and a
 // default constructor; Create also runs InitDesign.
 template<class T>
-const TMinutesDataRenderDesignClass *DesignClassOf(const char *AClassName)
+const TMinutesDataRenderDesignClass *DesignClassOf(const char *className)
 {
-    static const TMinutesDataRenderDesignClass cls {QString::fromLatin1(AClassName), [] { return T::ID(); },
+    static const TMinutesDataRenderDesignClass cls {QString::fromLatin1(className), [] { return T::ID(); },
                                                     [] { return T::Caption(); },
                                                     []() -> std::unique_ptr<TMinutesDataRenderDesign> {
                                                         auto d = std::make_unique<T>();
@@ -115,10 +115,10 @@ public:
     TMinutesDataRenderDesignClassList &operator=(const TMinutesDataRenderDesignClassList &) = delete;
 
     // Ignores nil and a class whose name (without regard to case) is there.
-    void Register(const TMinutesDataRenderDesignClass *AClass);
-    int IndexOf(const QString &AName) const;
-    int IndexOf(const TMinutesDataRenderDesignClass *AClass) const;
-    const TMinutesDataRenderDesignClass *GetByID(int ADesignID) const;
+    void Register(const TMinutesDataRenderDesignClass *classValue);
+    int IndexOf(const QString &name) const;
+    int IndexOf(const TMinutesDataRenderDesignClass *classValue) const;
+    const TMinutesDataRenderDesignClass *GetByID(int designID) const;
     int Count() const { return int(FClassList.size()); }
     const TMinutesDataRenderDesignClass *GetClasses(int Index) const { return FClassList.at(size_t(Index)); }
     const TMinutesDataRenderDesignClass *Designs(int Index) const { return GetClasses(Index); }
@@ -133,13 +133,13 @@ private:
 TMinutesDataRenderDesignClassList *DesignClassList();
 
 // Content parts a design or text asks about.
-bool MinutesPartHasContent(const TMinutesData *AData, int APart);
-// APartSet: bit n stands for part n.
-bool MinutesPartsHaveContent(const TMinutesData *AData, quint16 APartSet);
-QString AppointmentDateText(const TMinutesData *AData, TDate ADate);
+bool MinutesPartHasContent(const TMinutesData *data, int part);
+// partSet: bit n stands for part n.
+bool MinutesPartsHaveContent(const TMinutesData *data, quint16 partSet);
+QString AppointmentDateText(const TMinutesData *data, TDate date);
 // The word after the times is in the output's language, not the interface's.
-QString AppointmentTimeText(const TMinutesData *AData, const TLocContext *AContext);
-QString ParentNumberingText(const TMinutesData *AData, const TMinutesItem *AItem);
+QString AppointmentTimeText(const TMinutesData *data, const TLocContext *context);
+QString ParentNumberingText(const TMinutesData *data, const TMinutesItem *item);
 
 namespace RendererPrint {
 inline const QString VersionText = QStringLiteral("6.0.0");

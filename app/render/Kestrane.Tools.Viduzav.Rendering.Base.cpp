@@ -35,18 +35,18 @@ TFont Rendering::DefaultRenderFont()
     return f;
 }
 
-void TMarginsEx::SetBounds(int ALeft, int ATop, int ARight, int ABottom)
+void TMarginsEx::SetBounds(int left, int top, int right, int bottom)
 {
-    FLeft = ALeft;
-    FTop = ATop;
-    FRight = ARight;
-    FBottom = ABottom;
+    FLeft = left;
+    FTop = top;
+    FRight = right;
+    FBottom = bottom;
 }
 
-void TMarginsEx::Assign(const TMarginsEx *ASource)
+void TMarginsEx::Assign(const TMarginsEx *source)
 {
-    if (ASource)
-        *this = *ASource;
+    if (source)
+        *this = *source;
 }
 
 void TMarginsEx::SaveToStream(TStream *Stream) const
@@ -72,26 +72,26 @@ TRenderTextMeasurer::~TRenderTextMeasurer() = default;
 
 // ---------------------------------------------------------------------------
 
-TRenderItem::TRenderItem(TCustomRenderer *AOwner) : FOwner(AOwner) {}
+TRenderItem::TRenderItem(TCustomRenderer *owner) : FOwner(owner) {}
 
 TRenderItem::~TRenderItem() = default;
 
-void TRenderItem::Assign(const TRenderItem *ASource)
+void TRenderItem::Assign(const TRenderItem *source)
 {
-    if (!ASource)
+    if (!source)
         return;
-    FID = ASource->FID;
-    FTypeID = ASource->FTypeID;
-    FIsVisible = ASource->FIsVisible;
-    FIsSeparator = ASource->FIsSeparator;
-    FMargins = ASource->FMargins;
-    FObj = ASource->FObj;
+    FID = source->FID;
+    FTypeID = source->FTypeID;
+    FIsVisible = source->FIsVisible;
+    FIsSeparator = source->FIsSeparator;
+    FMargins = source->FMargins;
+    FObj = source->FObj;
 }
 
 // ---------------------------------------------------------------------------
 
-TRenderText::TRenderText(TCustomRenderer *AOwner)
-    : TRenderItem(AOwner)
+TRenderText::TRenderText(TCustomRenderer *owner)
+    : TRenderItem(owner)
     , FFont(Rendering::DefaultRenderFont())
     , FBorderEdges {ribLeft, ribTop, ribRight, ribBottom}
 {
@@ -130,10 +130,10 @@ bool TRenderText::IsSplittable() const
     return FOwnDraw && FOwnCalc && typeid(*this) == typeid(TRenderText) && FMaxHeight <= 0;
 }
 
-void TRenderText::Assign(const TRenderItem *ASource)
+void TRenderText::Assign(const TRenderItem *source)
 {
-    TRenderItem::Assign(ASource);
-    if (const auto *src = dynamic_cast<const TRenderText *>(ASource)) {
+    TRenderItem::Assign(source);
+    if (const auto *src = dynamic_cast<const TRenderText *>(source)) {
         FText = src->FText;
         FBorder = src->FBorder;
         FFont = src->FFont;
@@ -145,22 +145,22 @@ void TRenderText::Assign(const TRenderItem *ASource)
     }
 }
 
-void TRenderText::Assign(const TRenderDesignAspect *ASource)
+void TRenderText::Assign(const TRenderDesignAspect *source)
 {
-    if (ASource)
-        ASource->AssignTo(this);
+    if (source)
+        source->AssignTo(this);
 }
 
-int TRenderText::YP(int ASize) const
+int TRenderText::YP(int size) const
 {
     const int dpi = FOwner ? FOwner->DPI() : 96;
-    return MulDiv(ASize, 96, dpi);
+    return MulDiv(size, 96, dpi);
 }
 
-TFont TRenderText::ScaledFont(const TFont &AFont) const
+TFont TRenderText::ScaledFont(const TFont &font) const
 {
-    TFont f = AFont;
-    f.Size = YP(AFont.Size);
+    TFont f = font;
+    f.Size = YP(font.Size);
     return f;
 }
 
@@ -169,9 +169,9 @@ static TRenderTextMeasurer *MeasurerOf(const TCustomRenderer *owner)
     return owner ? owner->TextMeasurer() : RenderCanvas::DefaultMeasurer();
 }
 
-qint64 TRenderText::InnerWidth(int AWidth) const
+qint64 TRenderText::InnerWidth(int width) const
 {
-    qint64 w = AWidth;
+    qint64 w = width;
     if (FBorderEdges.Contains(ribLeft))
         w -= BorderWidth();
     if (FBorderEdges.Contains(ribRight))
@@ -179,9 +179,9 @@ qint64 TRenderText::InnerWidth(int AWidth) const
     return w;
 }
 
-int TRenderText::OuterHeight(qint64 AContent) const
+int TRenderText::OuterHeight(qint64 content) const
 {
-    qint64 h = AContent;
+    qint64 h = content;
     if (FBorderEdges.Contains(ribTop))
         h += BorderWidth();
     if (FBorderEdges.Contains(ribBottom))
@@ -194,64 +194,64 @@ int TRenderText::OuterHeight(qint64 AContent) const
     return Checked(h);
 }
 
-int TRenderText::DoCalc(int, int, int AWidth, TRenderObject, TCanvas *ACanvas)
+int TRenderText::DoCalc(int, int, int width, TRenderObject, TCanvas *canvas)
 {
-    const int w = Checked(InnerWidth(AWidth) - FPadding.Left() - FPadding.Right());
-    return OuterHeight(MeasurerOf(FOwner)->TextHeight(ACanvas, ScaledFont(FFont), FText, w, true));
+    const int w = Checked(InnerWidth(width) - FPadding.Left() - FPadding.Right());
+    return OuterHeight(MeasurerOf(FOwner)->TextHeight(canvas, ScaledFont(FFont), FText, w, true));
 }
 
 // Fills the item's rectangle when its brush is not "no fill" and draws the
 // set border edges; returns the rectangle inside the drawn edges.
-static TRect DrawFrame(TCanvas *ACanvas, const TBrush &ABrush, const TPen &ABorder, TBorderEdges AEdges,
-                       const TRect &ARect)
+static TRect DrawFrame(TCanvas *canvas, const TBrush &brush, const TPen &border, TBorderEdges edges,
+                       const TRect &rect)
 {
-    TRect r = ARect;
-    if (ABrush.Color == clNone) {
-        RenderCanvas::SetBrushClear(ACanvas);
+    TRect r = rect;
+    if (brush.Color == clNone) {
+        RenderCanvas::SetBrushClear(canvas);
     } else {
         TPen fillPen;
-        fillPen.Color = ABrush.Color;
+        fillPen.Color = brush.Color;
         fillPen.Style = psSolid;
         fillPen.Width = 0;
-        RenderCanvas::FillAndOutline(ACanvas, ABrush, fillPen, TRect(r.Left, r.Top, r.Right + 1, r.Bottom + 1));
+        RenderCanvas::FillAndOutline(canvas, brush, fillPen, TRect(r.Left, r.Top, r.Right + 1, r.Bottom + 1));
     }
-    RenderCanvas::SetPen(ACanvas, ABorder);
-    const int b = std::max(0, ABorder.Width);
+    RenderCanvas::SetPen(canvas, border);
+    const int b = std::max(0, border.Width);
     if (b > 0) {
         const TRect o = r;
-        if (AEdges.Contains(ribLeft)) {
-            RenderCanvas::Line(ACanvas, o.Left, o.Top, o.Left, o.Bottom);
+        if (edges.Contains(ribLeft)) {
+            RenderCanvas::Line(canvas, o.Left, o.Top, o.Left, o.Bottom);
             r.Left += b;
         }
-        if (AEdges.Contains(ribRight)) {
-            RenderCanvas::Line(ACanvas, o.Right - 1, o.Top, o.Right - 1, o.Bottom - 1);
+        if (edges.Contains(ribRight)) {
+            RenderCanvas::Line(canvas, o.Right - 1, o.Top, o.Right - 1, o.Bottom - 1);
             r.Right -= b;
         }
-        if (AEdges.Contains(ribTop)) {
-            RenderCanvas::Line(ACanvas, o.Left, o.Top, o.Right, o.Top);
+        if (edges.Contains(ribTop)) {
+            RenderCanvas::Line(canvas, o.Left, o.Top, o.Right, o.Top);
             r.Top += b;
         }
-        if (AEdges.Contains(ribBottom)) {
-            RenderCanvas::Line(ACanvas, o.Left, o.Bottom - 1, o.Right, o.Bottom - 1);
+        if (edges.Contains(ribBottom)) {
+            RenderCanvas::Line(canvas, o.Left, o.Bottom - 1, o.Right, o.Bottom - 1);
             r.Bottom -= b;
         }
     }
     return r;
 }
 
-void TRenderText::DoDraw(int, int, const TRect &ARect, TRenderObject, TCanvas *ACanvas)
+void TRenderText::DoDraw(int, int, const TRect &rect, TRenderObject, TCanvas *canvas)
 {
-    RenderCanvas::SetFont(ACanvas, ScaledFont(FFont));
-    TRect r = DrawFrame(ACanvas, FBrush, FBorder, FBorderEdges, ARect);
+    RenderCanvas::SetFont(canvas, ScaledFont(FFont));
+    TRect r = DrawFrame(canvas, FBrush, FBorder, FBorderEdges, rect);
     r.Left += FPadding.Left();
     r.Top += FPadding.Top();
     r.Right -= FPadding.Right();
     r.Bottom -= FPadding.Bottom();
-    RenderCanvas::SetBrushClear(ACanvas);
-    RenderCanvas::DrawText(ACanvas, r, FText, true, FAlignment, false);
+    RenderCanvas::SetBrushClear(canvas);
+    RenderCanvas::DrawText(canvas, r, FText, true, FAlignment, false);
 }
 
-TRenderSeparator::TRenderSeparator(TCustomRenderer *AOwner) : TRenderText(AOwner)
+TRenderSeparator::TRenderSeparator(TCustomRenderer *owner) : TRenderText(owner)
 {
     FIsSeparator = true;
     FBorderEdges = TBorderEdges();
@@ -259,57 +259,57 @@ TRenderSeparator::TRenderSeparator(TCustomRenderer *AOwner) : TRenderText(AOwner
 
 // ---------------------------------------------------------------------------
 
-TRenderRowCell::TRenderRowCell(TRenderRow *AOwner)
-    : FOwner(AOwner)
-    , FFont(AOwner ? AOwner->Font() : Rendering::DefaultRenderFont())
+TRenderRowCell::TRenderRowCell(TRenderRow *owner)
+    : FOwner(owner)
+    , FFont(owner ? owner->Font() : Rendering::DefaultRenderFont())
 {}
 
 TRenderRowCell::~TRenderRowCell() = default;
 
-void TRenderRowCell::DoDraw(TCanvas *ACanvas, const TRect &ARect)
+void TRenderRowCell::DoDraw(TCanvas *canvas, const TRect &rect)
 {
     if (FOnDraw)
-        FOnDraw(FColumnID, FTreeLevel, ARect, FOwner ? FOwner->Obj() : nullptr, ACanvas);
+        FOnDraw(FColumnID, FTreeLevel, rect, FOwner ? FOwner->Obj() : nullptr, canvas);
 }
 
-void TRenderRowCell::Assign(const TRenderDesignAspect *ASource)
+void TRenderRowCell::Assign(const TRenderDesignAspect *source)
 {
-    if (ASource)
-        ASource->AssignTo(this);
+    if (source)
+        source->AssignTo(this);
 }
 
-TRenderRow::TRenderRow(TCustomRenderer *AOwner) : TRenderText(AOwner)
+TRenderRow::TRenderRow(TCustomRenderer *owner) : TRenderText(owner)
 {
     FBorderEdges = TBorderEdges {ribLeft, ribTop, ribRight, ribBottom, ribVertical};
 }
 
 TRenderRow::~TRenderRow() = default;
 
-TRenderRowCell *TRenderRow::AddCell(int AWidth, const QString &AText)
+TRenderRowCell *TRenderRow::AddCell(int width, const QString &text)
 {
     auto cell = std::make_unique<TRenderRowCell>(this);
-    cell->SetWidth(AWidth);
-    cell->SetText(AText);
+    cell->SetWidth(width);
+    cell->SetText(text);
     return AddCell(std::move(cell));
 }
 
-TRenderRowCell *TRenderRow::AddCell(std::unique_ptr<TRenderRowCell> ACell)
+TRenderRowCell *TRenderRow::AddCell(std::unique_ptr<TRenderRowCell> cell)
 {
-    FCells.push_back(std::move(ACell));
+    FCells.push_back(std::move(cell));
     return FCells.back().get();
 }
 
-void TRenderRow::Assign(const TRenderItem *ASource)
+void TRenderRow::Assign(const TRenderItem *source)
 {
-    TRenderText::Assign(ASource);
-    if (const auto *src = dynamic_cast<const TRenderRow *>(ASource)) {
+    TRenderText::Assign(source);
+    if (const auto *src = dynamic_cast<const TRenderRow *>(source)) {
         FCells.clear();
         for (const auto &c : src->FCells)
             AddCell(c->Width(), c->Text());
     }
 }
 
-std::vector<int> TRenderRow::CellWidths(int AWidth) const
+std::vector<int> TRenderRow::CellWidths(int width) const
 {
     std::vector<int> widths;
     widths.reserve(FCells.size());
@@ -318,18 +318,18 @@ std::vector<int> TRenderRow::CellWidths(int AWidth) const
         sum += c->Width();
     for (const auto &c : FCells) {
         // Truncation as in the platform: (weight * width) div sum.
-        const qint64 w = sum != 0 ? qint64(c->Width()) * AWidth / sum : qint64(AWidth) / qint64(FCells.size());
+        const qint64 w = sum != 0 ? qint64(c->Width()) * width / sum : qint64(width) / qint64(FCells.size());
         widths.push_back(Checked(w));
     }
     return widths;
 }
 
-int TRenderRow::DoCalc(int, int, int AWidth, TRenderObject, TCanvas *ACanvas)
+int TRenderRow::DoCalc(int, int, int width, TRenderObject, TCanvas *canvas)
 {
     if (FCells.empty())
         return 0;
     const qint64 v = FBorderEdges.Contains(ribVertical) ? qint64(BorderWidth()) * qint64(FCells.size() - 1) : 0;
-    const std::vector<int> widths = CellWidths(Checked(InnerWidth(AWidth) - v));
+    const std::vector<int> widths = CellWidths(Checked(InnerWidth(width) - v));
     TRenderTextMeasurer *m = MeasurerOf(FOwner);
     qint64 content = 0;
     for (size_t i = 0; i < FCells.size(); ++i) {
@@ -337,20 +337,20 @@ int TRenderRow::DoCalc(int, int, int AWidth, TRenderObject, TCanvas *ACanvas)
         const QString text = cell.Text().isEmpty() ? QStringLiteral(" ") : cell.Text();
         const int cw = Checked(qint64(widths[i]) - FPadding.Left() - FPadding.Right());
         const int h =
-            m->TextHeight(ACanvas, ScaledFont(cell.Font()), text, cw, cell.WordWrap() && !cell.Text().isEmpty());
+            m->TextHeight(canvas, ScaledFont(cell.Font()), text, cw, cell.WordWrap() && !cell.Text().isEmpty());
         content = std::max<qint64>(content, h);
     }
     return OuterHeight(content);
 }
 
-void TRenderRow::DoDraw(int, int, const TRect &ARect, TRenderObject, TCanvas *ACanvas)
+void TRenderRow::DoDraw(int, int, const TRect &rect, TRenderObject, TCanvas *canvas)
 {
     if (FCells.empty())
         return;
     // The edges come after the cells, so that nothing a cell draws covers them.
-    DrawFrame(ACanvas, FBrush, FBorder, TBorderEdges(), ARect);
-    const TRect o = ARect;
-    TRect r = ARect;
+    DrawFrame(canvas, FBrush, FBorder, TBorderEdges(), rect);
+    const TRect o = rect;
+    TRect r = rect;
     const int b = BorderWidth();
     if (b > 0) {
         if (FBorderEdges.Contains(ribLeft))
@@ -364,48 +364,48 @@ void TRenderRow::DoDraw(int, int, const TRect &ARect, TRenderObject, TCanvas *AC
     }
     r.Top += FPadding.Top();
     r.Bottom -= FPadding.Bottom();
-    RenderCanvas::SetBrushClear(ACanvas);
+    RenderCanvas::SetBrushClear(canvas);
 
     const int v = FBorderEdges.Contains(ribVertical) ? Checked(qint64(b) * qint64(FCells.size() - 1)) : 0;
     const std::vector<int> widths = CellWidths(r.Width() - v);
     int x = 0;
     for (size_t i = 0; i < FCells.size(); ++i) {
         TRenderRowCell &cell = *FCells[i];
-        RenderCanvas::SetFont(ACanvas, ScaledFont(cell.Font()));
+        RenderCanvas::SetFont(canvas, ScaledFont(cell.Font()));
         const int cw = widths[i];
         const TRect cr(r.Left + x + FPadding.Left(), r.Top, r.Left + x + cw - FPadding.Right(), r.Bottom);
         if (cell.DrawsItself()) {
-            cell.DoDraw(ACanvas, cr);
+            cell.DoDraw(canvas, cr);
         } else {
             const QString text = cell.Text().isEmpty() ? QStringLiteral(" ") : cell.Text();
-            RenderCanvas::DrawText(ACanvas, cr, text, cell.WordWrap() && !cell.Text().isEmpty(), cell.Alignment(),
+            RenderCanvas::DrawText(canvas, cr, text, cell.WordWrap() && !cell.Text().isEmpty(), cell.Alignment(),
                                    true);
         }
         x += cw;
-        RenderCanvas::SetPen(ACanvas, FBorder);
+        RenderCanvas::SetPen(canvas, FBorder);
         if (b > 0 && FBorderEdges.Contains(ribVertical) && i + 1 < FCells.size()) {
-            RenderCanvas::Line(ACanvas, o.Left + x + b / 2, o.Top, o.Left + x + b / 2, o.Bottom);
+            RenderCanvas::Line(canvas, o.Left + x + b / 2, o.Top, o.Left + x + b / 2, o.Bottom);
             x += b;
         }
     }
     if (b > 0) {
         if (FBorderEdges.Contains(ribLeft))
-            RenderCanvas::Line(ACanvas, o.Left, o.Top, o.Left, o.Bottom);
+            RenderCanvas::Line(canvas, o.Left, o.Top, o.Left, o.Bottom);
         if (FBorderEdges.Contains(ribRight))
-            RenderCanvas::Line(ACanvas, o.Right - 1, o.Top, o.Right - 1, o.Bottom - 1);
+            RenderCanvas::Line(canvas, o.Right - 1, o.Top, o.Right - 1, o.Bottom - 1);
         if (FBorderEdges.Contains(ribTop))
-            RenderCanvas::Line(ACanvas, o.Left, o.Top, o.Right, o.Top);
+            RenderCanvas::Line(canvas, o.Left, o.Top, o.Right, o.Top);
         if (FBorderEdges.Contains(ribBottom))
-            RenderCanvas::Line(ACanvas, o.Left, o.Bottom - 1, o.Right, o.Bottom - 1);
+            RenderCanvas::Line(canvas, o.Left, o.Bottom - 1, o.Right, o.Bottom - 1);
     }
 }
 
 // ---------------------------------------------------------------------------
 
-TRenderTableEx::TRenderTableEx(TCustomRenderer *AOwner)
-    : TRenderText(AOwner)
-    , FTableHeader(std::make_unique<TRenderRow>(AOwner))
-    , FTableFooter(std::make_unique<TRenderRow>(AOwner))
+TRenderTableEx::TRenderTableEx(TCustomRenderer *owner)
+    : TRenderText(owner)
+    , FTableHeader(std::make_unique<TRenderRow>(owner))
+    , FTableFooter(std::make_unique<TRenderRow>(owner))
 {
     FIsMeta = true;
     FTableHeader->SetIsVisible(false);
@@ -476,35 +476,35 @@ void TCustomRenderer::Clear()
     FItems.clear();
 }
 
-void TCustomRenderer::ReportBegin(int, int, TOnDrawItem AOnDrawHeader, TOnCalcItem AOnCalcHeader, int,
-                                  TOnDrawItem AOnDrawFooter, TOnCalcItem AOnCalcFooter, TRenderObject)
+void TCustomRenderer::ReportBegin(int, int, TOnDrawItem onDrawHeader, TOnCalcItem onCalcHeader, int,
+                                  TOnDrawItem onDrawFooter, TOnCalcItem onCalcFooter, TRenderObject)
 {
     Clear();
-    FOnDrawHeader = std::move(AOnDrawHeader);
-    FOnCalcHeader = std::move(AOnCalcHeader);
-    FOnDrawFooter = std::move(AOnDrawFooter);
-    FOnCalcFooter = std::move(AOnCalcFooter);
+    FOnDrawHeader = std::move(onDrawHeader);
+    FOnCalcHeader = std::move(onCalcHeader);
+    FOnDrawFooter = std::move(onDrawFooter);
+    FOnCalcFooter = std::move(onCalcFooter);
 }
 
 void TCustomRenderer::ReportEnd() {}
 
-TRenderItem *TCustomRenderer::AddItem(int AID, int ATypeID, TOnDrawItem AOnDraw, TOnCalcItem AOnCalc,
-                                      TRenderObject AObject)
+TRenderItem *TCustomRenderer::AddItem(int id, int typeID, TOnDrawItem onDraw, TOnCalcItem onCalc,
+                                      TRenderObject object)
 {
     auto item = std::make_unique<TRenderItem>(this);
-    item->SetID(AID);
-    item->SetTypeID(ATypeID);
-    item->SetOnDraw(std::move(AOnDraw));
-    item->SetOnCalc(std::move(AOnCalc));
-    item->SetObj(AObject);
+    item->SetID(id);
+    item->SetTypeID(typeID);
+    item->SetOnDraw(std::move(onDraw));
+    item->SetOnCalc(std::move(onCalc));
+    item->SetObj(object);
     return Append(std::move(item));
 }
 
-int TCustomRenderer::YP(double ACm) { return int(Round(ACm * 72.0 / 2.54)); }
+int TCustomRenderer::YP(double cm) { return int(Round(cm * 72.0 / 2.54)); }
 
-void TCustomRenderer::SetTextMeasurer(std::unique_ptr<TRenderTextMeasurer> AMeasurer)
+void TCustomRenderer::SetTextMeasurer(std::unique_ptr<TRenderTextMeasurer> measurer)
 {
-    FTextMeasurer = std::move(AMeasurer);
+    FTextMeasurer = std::move(measurer);
 }
 
 TRenderTextMeasurer *TCustomRenderer::TextMeasurer() const
@@ -525,7 +525,7 @@ TRect TCustomRenderer::ContentRect() const
 class TCustomRenderer::TPaginator
 {
 public:
-    TPaginator(TCustomRenderer &ARenderer, TCanvas *ACanvas) : R(ARenderer), Canvas(ACanvas) {}
+    TPaginator(TCustomRenderer &renderer, TCanvas *canvas) : R(renderer), Canvas(canvas) {}
 
     void Run();
 
@@ -537,100 +537,100 @@ private:
         int Calls = 0;
     };
 
-    int WidthFor(const TRenderItem *AItem) const
+    int WidthFor(const TRenderItem *item) const
     {
-        qint64 w = qint64(C.Width()) - AItem->Margins().Left() - AItem->Margins().Right();
-        if (AItem->MaxWidth() > 0 && AItem->MaxWidth() < w)
-            w = AItem->MaxWidth();
+        qint64 w = qint64(C.Width()) - item->Margins().Left() - item->Margins().Right();
+        if (item->MaxWidth() > 0 && item->MaxWidth() < w)
+            w = item->MaxWidth();
         return Checked(w);
     }
 
-    static qint64 VSpace(const TRenderItem *AItem)
+    static qint64 VSpace(const TRenderItem *item)
     {
-        return qint64(AItem->Margins().Top()) + AItem->Margins().Bottom();
+        return qint64(item->Margins().Top()) + item->Margins().Bottom();
     }
 
     // Heights depend on the item and the width only, so each item is
     // measured once per width however often pagination needs the value.
-    int Measure(TRenderItem *AItem, int AWidth)
+    int Measure(TRenderItem *item, int width)
     {
-        auto it = Cache.find(AItem);
-        if (it != Cache.end() && it->second.Width == AWidth)
+        auto it = Cache.find(item);
+        if (it != Cache.end() && it->second.Width == width)
             return it->second.Height;
         ++R.FMeasureCalls;
-        const int h = AItem->OnCalc()(AItem->ID(), AItem->TypeID(), AWidth, AItem->Obj(), Canvas);
-        TMeasure &m = Cache[AItem];
-        m = TMeasure {AWidth, h, m.Calls + 1};
+        const int h = item->OnCalc()(item->ID(), item->TypeID(), width, item->Obj(), Canvas);
+        TMeasure &m = Cache[item];
+        m = TMeasure {width, h, m.Calls + 1};
         R.FMaxItemMeasures = std::max(R.FMaxItemMeasures, m.Calls);
         return h;
     }
 
-    // Height the group header of AItem adds on this page (0 when its group
+    // Height the group header of item adds on this page (0 when its group
     // is already running here).
-    qint64 GroupSpace(TRenderItem *AItem, int AWidth)
+    qint64 GroupSpace(TRenderItem *item, int width)
     {
-        TRenderItem *g = AItem->GroupBegin();
+        TRenderItem *g = item->GroupBegin();
         if (!g || g == Group || !g->OnCalc())
             return 0;
-        return qint64(Measure(g, AWidth)) + VSpace(g);
+        return qint64(Measure(g, width)) + VSpace(g);
     }
 
     // The same, whether or not the group already runs on this page: the
     // space the item needs on a page of its own.
-    qint64 FullGroupSpace(TRenderItem *AItem, int AWidth)
+    qint64 FullGroupSpace(TRenderItem *item, int width)
     {
-        TRenderItem *g = AItem->GroupBegin();
+        TRenderItem *g = item->GroupBegin();
         if (!g || !g->OnCalc())
             return 0;
-        return qint64(Measure(g, AWidth)) + VSpace(g);
+        return qint64(Measure(g, width)) + VSpace(g);
     }
 
-    TRenderBand *NewBand(TRenderItem *AItem, int AWidth, int AHeight)
+    TRenderBand *NewBand(TRenderItem *item, int width, int height)
     {
         auto band = std::make_unique<TRenderBand>();
-        band->FRenderItem = AItem;
-        SetBandRect(*band, AWidth, AHeight);
+        band->FRenderItem = item;
+        SetBandRect(*band, width, height);
         band->FPageID = Page;
         R.FBands.push_back(std::move(band));
         return R.FBands.back().get();
     }
 
-    void SetBandRect(TRenderBand &ABand, int AWidth, int AHeight)
+    void SetBandRect(TRenderBand &band, int width, int height)
     {
-        const TRenderItem *item = ABand.FRenderItem;
+        const TRenderItem *item = band.FRenderItem;
         const int left = Checked(qint64(C.Left) + item->Margins().Left());
         const int top = Checked(qint64(C.Top) + Y + item->Margins().Top());
-        ABand.FRect = TRect(left, top, Checked(qint64(left) + AWidth), Checked(qint64(top) + AHeight));
-        ABand.FRenderHeight = AHeight;
-        Y = Checked(Y + qint64(AHeight) + VSpace(item));
+        band.FRect = TRect(left, top, Checked(qint64(left) + width), Checked(qint64(top) + height));
+        band.FRenderHeight = height;
+        Y = Checked(Y + qint64(height) + VSpace(item));
     }
 
-    void PlaceGroupHeader(TRenderItem *AItem, int AWidth)
+    void PlaceGroupHeader(TRenderItem *item, int width)
     {
-        TRenderItem *g = AItem->GroupBegin();
+        TRenderItem *g = item->GroupBegin();
         if (!g || g == Group || !g->OnCalc())
             return;
-        const int h = Measure(g, AWidth);
-        TRenderBand *band = NewBand(g, AWidth, h);
+        const int h = Measure(g, width);
+        TRenderBand *band = NewBand(g, width, h);
         band->FIsGroupHeader = true;
         PageEmpty = false;
         Group = g;
     }
 
-    void Place(TRenderItem *AItem, int AWidth, int AHeight)
+    void Place(TRenderItem *item, int width, int height)
     {
-        NewBand(AItem, AWidth, AHeight);
+        NewBand(item, width, height);
         // A page skip standing alone on its page leaves the page empty, so a
         // second skip or a separator right after it is dropped.
-        PageEmpty = PageEmpty && AItem->IsSeparator();
+        PageEmpty = PageEmpty && item->IsSeparator();
     }
 
-    void BreakPage(TRenderItem *AItem);
-    void MoveChain(int AClosedPage);
-    TRenderItem *PlaceSplit(TRenderItem *AItem, int AWidth, int AHeight);
-    TRenderItem *PlaceOne(TRenderItem *AItem);
-    std::unique_ptr<TRenderText> MakePiece(const TRenderText *ASource, const QString &AText, bool AFirst, bool ALast);
-    qsizetype FitPrefix(const TRenderText *ASource, int AWidth, qint64 AAvail, bool AForceOne);
+    void BreakPage(TRenderItem *item);
+    void MoveChain(int closedPage);
+    TRenderItem *PlaceSplit(TRenderItem *item, int width, int height);
+    TRenderItem *PlaceOne(TRenderItem *item);
+    std::unique_ptr<TRenderText> MakePiece(const TRenderText *source, const QString &text, bool first, bool last);
+    qsizetype FitPrefix(const TRenderText *source, int width, qint64 avail, bool forceOne);
 
     TCustomRenderer &R;
     TCanvas *Canvas;
@@ -643,7 +643,7 @@ private:
     std::unordered_map<const TRenderItem *, TMeasure> Cache;
 };
 
-void TCustomRenderer::TPaginator::BreakPage(TRenderItem *AItem)
+void TCustomRenderer::TPaginator::BreakPage(TRenderItem *item)
 {
     const int closed = Page;
     YClosed = Y;
@@ -651,19 +651,19 @@ void TCustomRenderer::TPaginator::BreakPage(TRenderItem *AItem)
     Y = 0;
     PageEmpty = true;
     Group = nullptr;
-    if (!AItem->BreakBeforeAllowed())
+    if (!item->BreakBeforeAllowed())
         MoveChain(closed);
 }
 
-void TCustomRenderer::TPaginator::MoveChain(int AClosedPage)
+void TCustomRenderer::TPaginator::MoveChain(int closedPage)
 {
     auto &bands = R.FBands;
     qsizetype s = qsizetype(bands.size()) - 1;
-    if (s < 0 || bands[size_t(s)]->FPageID != AClosedPage)
+    if (s < 0 || bands[size_t(s)]->FPageID != closedPage)
         return; // the closed page holds nothing to take along
-    while (s >= 0 && bands[size_t(s)]->FPageID == AClosedPage && !bands[size_t(s)]->FRenderItem->BreakBeforeAllowed())
+    while (s >= 0 && bands[size_t(s)]->FPageID == closedPage && !bands[size_t(s)]->FRenderItem->BreakBeforeAllowed())
         --s;
-    if (s < 0 || bands[size_t(s)]->FPageID != AClosedPage) {
+    if (s < 0 || bands[size_t(s)]->FPageID != closedPage) {
         // Every band of the closed page forbids a break: moving them all
         // would leave a blank page and fit no better on the next one, so the
         // chain is broken here instead.
@@ -682,27 +682,27 @@ void TCustomRenderer::TPaginator::MoveChain(int AClosedPage)
     }
 }
 
-std::unique_ptr<TRenderText> TCustomRenderer::TPaginator::MakePiece(const TRenderText *ASource, const QString &AText,
-                                                                    bool AFirst, bool ALast)
+std::unique_ptr<TRenderText> TCustomRenderer::TPaginator::MakePiece(const TRenderText *source, const QString &text,
+                                                                    bool first, bool last)
 {
     auto piece = std::make_unique<TRenderText>(&R);
-    piece->Assign(ASource);
-    piece->SetText(AText);
-    piece->SetAlignment(ASource->Alignment());
-    piece->SetMaxWidth(ASource->MaxWidth());
-    piece->SetGroupBegin(ASource->GroupBegin());
-    piece->SetGroupEnd(ASource->GroupEnd());
-    piece->SetOnBeforeDraw(ASource->OnBeforeDraw());
-    piece->SetBreakBeforeAllowed(AFirst ? ASource->BreakBeforeAllowed() : true);
+    piece->Assign(source);
+    piece->SetText(text);
+    piece->SetAlignment(source->Alignment());
+    piece->SetMaxWidth(source->MaxWidth());
+    piece->SetGroupBegin(source->GroupBegin());
+    piece->SetGroupEnd(source->GroupEnd());
+    piece->SetOnBeforeDraw(source->OnBeforeDraw());
+    piece->SetBreakBeforeAllowed(first ? source->BreakBeforeAllowed() : true);
     piece->SetMinHeight(0);
     piece->SetMaxHeight(0);
     TBorderEdges edges = piece->BorderEdges();
-    if (!AFirst) {
+    if (!first) {
         edges.Exclude(ribTop);
         piece->Margins().SetTop(0);
         piece->Padding().SetTop(0);
     }
-    if (!ALast) {
+    if (!last) {
         edges.Exclude(ribBottom);
         piece->Margins().SetBottom(0);
         piece->Padding().SetBottom(0);
@@ -711,19 +711,19 @@ std::unique_ptr<TRenderText> TCustomRenderer::TPaginator::MakePiece(const TRende
     return piece;
 }
 
-// Length of the longest head of ASource's text, cut where a word starts,
-// whose piece fits AAvail; 0 when none fits and AForceOne is false. A single
+// Length of the longest head of source's text, cut where a word starts,
+// whose piece fits avail; 0 when none fits and forceOne is false. A single
 // word longer than the space is cut between characters.
-qsizetype TCustomRenderer::TPaginator::FitPrefix(const TRenderText *ASource, int AWidth, qint64 AAvail, bool AForceOne)
+qsizetype TCustomRenderer::TPaginator::FitPrefix(const TRenderText *source, int width, qint64 avail, bool forceOne)
 {
-    const QString &text = ASource->Text();
+    const QString &text = source->Text();
     std::vector<qsizetype> cuts;
     for (qsizetype i = 1; i < text.size(); ++i)
         if (IsBlank(text[i - 1]) && !IsBlank(text[i]))
             cuts.push_back(i);
     auto fits = [&](qsizetype n) {
-        auto piece = MakePiece(ASource, text.left(n), true, false);
-        return piece->DoCalc(piece->ID(), piece->TypeID(), AWidth, piece->Obj(), Canvas) <= AAvail;
+        auto piece = MakePiece(source, text.left(n), true, false);
+        return piece->DoCalc(piece->ID(), piece->TypeID(), width, piece->Obj(), Canvas) <= avail;
     };
     auto longest = [&](const std::vector<qsizetype> &cands) -> qsizetype {
         // Heights grow with the head, so the longest fitting head is found by bisection.
@@ -749,7 +749,7 @@ qsizetype TCustomRenderer::TPaginator::FitPrefix(const TRenderText *ASource, int
     n = longest(chars);
     if (n > 0)
         return n;
-    if (!AForceOne)
+    if (!forceOne)
         return 0;
     if (!cuts.empty())
         return cuts.front();
@@ -758,57 +758,57 @@ qsizetype TCustomRenderer::TPaginator::FitPrefix(const TRenderText *ASource, int
 
 // Places the head of an overlong text on this page and returns the rest as
 // a new piece, so that no line is lost below the page bottom.
-TRenderItem *TCustomRenderer::TPaginator::PlaceSplit(TRenderItem *AItem, int AWidth, int AHeight)
+TRenderItem *TCustomRenderer::TPaginator::PlaceSplit(TRenderItem *item, int width, int height)
 {
-    auto *text = static_cast<TRenderText *>(AItem);
-    if (AItem->PageBegin())
-        BreakPage(AItem);
+    auto *text = static_cast<TRenderText *>(item);
+    if (item->PageBegin())
+        BreakPage(item);
     auto avail = [&]() {
-        return qint64(C.Bottom) - (qint64(C.Top) + Y) - AItem->Margins().Top() - GroupSpace(AItem, AWidth);
+        return qint64(C.Bottom) - (qint64(C.Top) + Y) - item->Margins().Top() - GroupSpace(item, width);
     };
-    qsizetype n = FitPrefix(text, AWidth, avail(), PageEmpty);
+    qsizetype n = FitPrefix(text, width, avail(), PageEmpty);
     if (n == 0) {
-        BreakPage(AItem);
-        n = FitPrefix(text, AWidth, avail(), true);
+        BreakPage(item);
+        n = FitPrefix(text, width, avail(), true);
     }
-    PlaceGroupHeader(AItem, AWidth);
+    PlaceGroupHeader(item, width);
     if (n == 0) {
         // Nothing to cut at (a single character): it overflows as a whole.
-        Place(AItem, AWidth, AHeight);
+        Place(item, width, height);
         return nullptr;
     }
     QString head = text->Text().left(n);
     while (!head.isEmpty() && IsBlank(head.back()))
         head.chop(1);
     auto piece = MakePiece(text, head, true, false);
-    const int h = piece->DoCalc(piece->ID(), piece->TypeID(), AWidth, piece->Obj(), Canvas);
+    const int h = piece->DoCalc(piece->ID(), piece->TypeID(), width, piece->Obj(), Canvas);
     TRenderItem *placed = piece.get();
     R.FPieces.push_back(std::move(piece));
-    Place(placed, AWidth, h);
+    Place(placed, width, h);
     auto rest = MakePiece(text, text->Text().mid(n), false, true);
     TRenderItem *restItem = rest.get();
     R.FPieces.push_back(std::move(rest));
     return restItem;
 }
 
-TRenderItem *TCustomRenderer::TPaginator::PlaceOne(TRenderItem *AItem)
+TRenderItem *TCustomRenderer::TPaginator::PlaceOne(TRenderItem *item)
 {
-    if ((PageEmpty && AItem->IsSeparator()) || AItem->IsMeta() || !AItem->OnCalc())
+    if ((PageEmpty && item->IsSeparator()) || item->IsMeta() || !item->OnCalc())
         return nullptr;
-    const int w = WidthFor(AItem);
-    const int h = Measure(AItem, w);
-    const qint64 g = GroupSpace(AItem, w);
-    const qint64 need = qint64(h) + VSpace(AItem) + g;
+    const int w = WidthFor(item);
+    const int h = Measure(item, w);
+    const qint64 g = GroupSpace(item, w);
+    const qint64 need = qint64(h) + VSpace(item) + g;
 
-    auto *text = dynamic_cast<TRenderText *>(AItem);
-    if (text && text->IsSplittable() && qint64(h) + VSpace(AItem) + FullGroupSpace(AItem, w) > C.Height() &&
+    auto *text = dynamic_cast<TRenderText *>(item);
+    if (text && text->IsSplittable() && qint64(h) + VSpace(item) + FullGroupSpace(item, w) > C.Height() &&
         h > text->MinHeight() && text->Text().size() > 1)
-        return PlaceSplit(AItem, w, h);
+        return PlaceSplit(item, w, h);
 
-    if ((qint64(C.Top) + Y + need > C.Bottom && !PageEmpty) || AItem->PageBegin())
-        BreakPage(AItem);
-    PlaceGroupHeader(AItem, w);
-    Place(AItem, w, h);
+    if ((qint64(C.Top) + Y + need > C.Bottom && !PageEmpty) || item->PageBegin())
+        BreakPage(item);
+    PlaceGroupHeader(item, w);
+    Place(item, w, h);
     return nullptr;
 }
 
@@ -837,46 +837,46 @@ void TCustomRenderer::TPaginator::Run()
     R.FPosY = Checked(Y);
 }
 
-void TCustomRenderer::ReportRender(TCanvas *ACanvas, const TRect &APageSize, int DPI, int YRes)
+void TCustomRenderer::ReportRender(TCanvas *canvas, const TRect &pageSize, int DPI, int YRes)
 {
     FBands.clear();
     FPieces.clear();
     FDPI = DPI;
     FYRes = YRes;
-    FPageSize = APageSize;
+    FPageSize = pageSize;
     FMeasureCalls = 0;
     FMaxItemMeasures = 0;
     FPageCount = 1;
     FPosY = 0;
-    TPaginator(*this, ACanvas).Run();
+    TPaginator(*this, canvas).Run();
 }
 
-void TCustomRenderer::DrawReport(TCanvas *ACanvas, int APage)
+void TCustomRenderer::DrawReport(TCanvas *canvas, int page)
 {
-    RenderCanvas::SetBrushColor(ACanvas, clWhite);
-    RenderCanvas::SetBrushClear(ACanvas);
+    RenderCanvas::SetBrushColor(canvas, clWhite);
+    RenderCanvas::SetBrushClear(canvas);
     const TRect c = ContentRect();
     if (FOnCalcHeader && FOnDrawHeader) {
-        const int h = FOnCalcHeader(FPageCount, APage + 1, c.Width(), nullptr, ACanvas);
-        FOnDrawHeader(FPageCount, APage + 1, TRect(c.Left, c.Top, c.Right, Checked(qint64(c.Top) + h)), nullptr,
-                      ACanvas);
+        const int h = FOnCalcHeader(FPageCount, page + 1, c.Width(), nullptr, canvas);
+        FOnDrawHeader(FPageCount, page + 1, TRect(c.Left, c.Top, c.Right, Checked(qint64(c.Top) + h)), nullptr,
+                      canvas);
     }
     int n = 0;
     for (const auto &band : FBands) {
-        if (band->FPageID != APage)
+        if (band->FPageID != page)
             continue;
         TRenderItem *item = band->FRenderItem;
         if (!item->OnDraw())
             continue;
         if (item->OnBeforeDraw())
-            item->OnBeforeDraw()(item, APage, n, n);
-        item->OnDraw()(item->ID(), item->TypeID(), band->FRect, item->Obj(), ACanvas);
+            item->OnBeforeDraw()(item, page, n, n);
+        item->OnDraw()(item->ID(), item->TypeID(), band->FRect, item->Obj(), canvas);
         ++n;
     }
     if (FOnCalcFooter && FOnDrawFooter) {
-        const int f = FOnCalcFooter(FPageCount, APage + 1, c.Width(), nullptr, ACanvas);
-        FOnDrawFooter(FPageCount, APage + 1, TRect(c.Left, Checked(qint64(c.Bottom) - f), c.Right, c.Bottom), nullptr,
-                      ACanvas);
+        const int f = FOnCalcFooter(FPageCount, page + 1, c.Width(), nullptr, canvas);
+        FOnDrawFooter(FPageCount, page + 1, TRect(c.Left, Checked(qint64(c.Bottom) - f), c.Right, c.Bottom), nullptr,
+                      canvas);
     }
 }
 
@@ -896,11 +896,11 @@ void TRenderer::DefaultFontsInit()
     FDefaultFontH1 = FDefaultFont;
 }
 
-TRenderText *TRenderer::AddText(const QString &AText)
+TRenderText *TRenderer::AddText(const QString &text)
 {
     auto item = std::make_unique<TRenderText>(this);
     item->SetFont(FDefaultFont);
-    item->SetText(AText);
+    item->SetText(text);
     return Append(std::move(item));
 }
 

@@ -28,9 +28,9 @@ class TRenderRowCell;
 using TRenderObject = void *;
 
 using TOnDrawItem =
-    std::function<void(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas)>;
-using TOnCalcItem = std::function<int(int AID, int ATypeID, int AWidth, TRenderObject AObject, TCanvas *ACanvas)>;
-using TOnBeforeDraw = std::function<void(TRenderItem *AItem, int APageIndex, int APageItemIndex, int AGroupItemIndex)>;
+    std::function<void(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas)>;
+using TOnCalcItem = std::function<int(int id, int typeID, int width, TRenderObject object, TCanvas *canvas)>;
+using TOnBeforeDraw = std::function<void(TRenderItem *item, int pageIndex, int pageItemIndex, int groupItemIndex)>;
 
 enum TRenderItemAlignment { riaLeft, riaRight, riaCenter };
 enum TRenderItemVerticalAlignment { rivTop, rivMiddle, rivBottom };
@@ -69,7 +69,7 @@ class TMarginsEx
 {
 public:
     TMarginsEx() = default;
-    TMarginsEx(int ALeft, int ATop, int ARight, int ABottom) { SetBounds(ALeft, ATop, ARight, ABottom); }
+    TMarginsEx(int left, int top, int right, int bottom) { SetBounds(left, top, right, bottom); }
 
     int Left() const { return FLeft; }
     int Top() const { return FTop; }
@@ -82,8 +82,8 @@ public:
     TRect AsRect() const { return TRect(FLeft, FTop, FRight, FBottom); }
     void SetAsRect(const TRect &r) { SetBounds(r.Left, r.Top, r.Right, r.Bottom); }
 
-    void SetBounds(int ALeft, int ATop, int ARight, int ABottom);
-    void Assign(const TMarginsEx *ASource);
+    void SetBounds(int left, int top, int right, int bottom);
+    void Assign(const TMarginsEx *source);
     // Sub-stream version 0, then the four values as one rectangle.
     void SaveToStream(TStream *Stream) const;
     void LoadFromStream(TStream *Stream);
@@ -100,13 +100,13 @@ private:
 class TRenderDesignAspect
 {
 public:
-    explicit TRenderDesignAspect(const QString &AName);
+    explicit TRenderDesignAspect(const QString &name);
     virtual ~TRenderDesignAspect();
     TRenderDesignAspect(const TRenderDesignAspect &) = delete;
     TRenderDesignAspect &operator=(const TRenderDesignAspect &) = delete;
 
-    virtual void AssignTo(TRenderItem *ADestination) const;
-    virtual void AssignTo(TRenderRowCell *ADestination) const;
+    virtual void AssignTo(TRenderItem *destination) const;
+    virtual void AssignTo(TRenderRowCell *destination) const;
 };
 
 // Measures text the way DrawText's calculate mode does. The engine's default
@@ -115,21 +115,21 @@ class TRenderTextMeasurer
 {
 public:
     virtual ~TRenderTextMeasurer();
-    // Height of AText laid out AWidth units wide in AFont (size already scaled
-    // for the renderer's DPI); AWordBreak false lays it out on one line.
-    virtual int TextHeight(TCanvas *ACanvas, const TFont &AFont, const QString &AText, int AWidth, bool AWordBreak) = 0;
+    // Height of text laid out width units wide in font (size already scaled
+    // for the renderer's DPI); wordBreak false lays it out on one line.
+    virtual int TextHeight(TCanvas *canvas, const TFont &font, const QString &text, int width, bool wordBreak) = 0;
 };
 
 class TRenderItem
 {
 public:
-    explicit TRenderItem(TCustomRenderer *AOwner);
+    explicit TRenderItem(TCustomRenderer *owner);
     virtual ~TRenderItem();
     TRenderItem(const TRenderItem &) = delete;
     TRenderItem &operator=(const TRenderItem &) = delete;
 
     // Copies ID, type ID, visibility, separator flag, margins and object only.
-    virtual void Assign(const TRenderItem *ASource);
+    virtual void Assign(const TRenderItem *source);
 
     TCustomRenderer *Owner() const { return FOwner; }
     int ID() const { return FID; }
@@ -186,15 +186,15 @@ protected:
 class TRenderText : public TRenderItem
 {
 public:
-    explicit TRenderText(TCustomRenderer *AOwner);
+    explicit TRenderText(TCustomRenderer *owner);
 
     using TRenderItem::Assign;
-    void Assign(const TRenderItem *ASource) override;
+    void Assign(const TRenderItem *source) override;
     // A design part styles the item with the values its aspects offer.
-    void Assign(const TRenderDesignAspect *ASource);
+    void Assign(const TRenderDesignAspect *source);
 
-    virtual void DoDraw(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas);
-    virtual int DoCalc(int AID, int ATypeID, int AWidth, TRenderObject AObject, TCanvas *ACanvas);
+    virtual void DoDraw(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas);
+    virtual int DoCalc(int id, int typeID, int width, TRenderObject object, TCanvas *canvas);
 
     void SetOnDraw(TOnDrawItem v) override;
     void SetOnCalc(TOnCalcItem v) override;
@@ -222,9 +222,9 @@ public:
     void SetAlignment(TRenderItemAlignment v) { FAlignment = v; }
 
     // A font size in points scaled for the owner renderer's DPI.
-    int YP(int ASize) const;
+    int YP(int size) const;
     // The font drawn and measured: the item font with the scaled size.
-    TFont ScaledFont(const TFont &AFont) const;
+    TFont ScaledFont(const TFont &font) const;
     // Width of the border lines (never negative).
     int BorderWidth() const { return FBorder.Width > 0 ? FBorder.Width : 0; }
     // True while measuring and drawing are the item's own, so pagination may
@@ -233,11 +233,11 @@ public:
 
 protected:
     void BindOwnCallbacks();
-    // AWidth less the left and right border lines that are set.
-    qint64 InnerWidth(int AWidth) const;
+    // width less the left and right border lines that are set.
+    qint64 InnerWidth(int width) const;
     // A content height with the top and bottom lines and paddings added,
     // kept to the minimum and maximum height.
-    int OuterHeight(qint64 AContent) const;
+    int OuterHeight(qint64 content) const;
 
     QString FText;
     TPen FBorder;
@@ -257,7 +257,7 @@ private:
 class TRenderSeparator : public TRenderText
 {
 public:
-    explicit TRenderSeparator(TCustomRenderer *AOwner);
+    explicit TRenderSeparator(TCustomRenderer *owner);
     int Height() const { return FMinHeight; }
     void SetHeight(int v) { FMinHeight = v; }
 };
@@ -265,14 +265,14 @@ public:
 class TRenderRowCell
 {
 public:
-    explicit TRenderRowCell(TRenderRow *AOwner);
+    explicit TRenderRowCell(TRenderRow *owner);
     virtual ~TRenderRowCell();
     TRenderRowCell(const TRenderRowCell &) = delete;
     TRenderRowCell &operator=(const TRenderRowCell &) = delete;
 
-    virtual void DoDraw(TCanvas *ACanvas, const TRect &ARect);
+    virtual void DoDraw(TCanvas *canvas, const TRect &rect);
     // Only a design part styles a cell.
-    virtual void Assign(const TRenderDesignAspect *ASource);
+    virtual void Assign(const TRenderDesignAspect *source);
     // True when the cell is drawn by DoDraw instead of as text; cells of
     // classes that draw themselves override it.
     virtual bool DrawsItself() const { return bool(FOnDraw); }
@@ -311,24 +311,24 @@ protected:
 class TRenderRow : public TRenderText
 {
 public:
-    explicit TRenderRow(TCustomRenderer *AOwner);
+    explicit TRenderRow(TCustomRenderer *owner);
     ~TRenderRow() override;
 
-    TRenderRowCell *AddCell(int AWidth, const QString &AText);
-    TRenderRowCell *AddCell(std::unique_ptr<TRenderRowCell> ACell);
+    TRenderRowCell *AddCell(int width, const QString &text);
+    TRenderRowCell *AddCell(std::unique_ptr<TRenderRowCell> cell);
     TRenderRowCell *GetCells(int Index) const { return FCells.at(size_t(Index)).get(); }
     TRenderRowCell *Cells(int Index) const { return GetCells(Index); }
     int CellCount() const { return int(FCells.size()); }
 
     using TRenderText::Assign;
-    void Assign(const TRenderItem *ASource) override;
-    void DoDraw(int AID, int ATypeID, const TRect &ARect, TRenderObject AObject, TCanvas *ACanvas) override;
-    int DoCalc(int AID, int ATypeID, int AWidth, TRenderObject AObject, TCanvas *ACanvas) override;
+    void Assign(const TRenderItem *source) override;
+    void DoDraw(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas) override;
+    int DoCalc(int id, int typeID, int width, TRenderObject object, TCanvas *canvas) override;
 
-    // Width of each cell in a row AWidth units wide (vertical lines taken
+    // Width of each cell in a row width units wide (vertical lines taken
     // off). Cells share by weight; when the weights add up to 0 they share
     // equally instead of dividing by zero.
-    std::vector<int> CellWidths(int AWidth) const;
+    std::vector<int> CellWidths(int width) const;
 
 private:
     std::vector<std::unique_ptr<TRenderRowCell>> FCells;
@@ -339,7 +339,7 @@ private:
 class TRenderTableEx : public TRenderText
 {
 public:
-    explicit TRenderTableEx(TCustomRenderer *AOwner);
+    explicit TRenderTableEx(TCustomRenderer *owner);
     ~TRenderTableEx() override;
 
     TRenderRow *AddHeader();
@@ -385,28 +385,28 @@ public:
     TCustomRenderer &operator=(const TCustomRenderer &) = delete;
 
     void Clear();
-    void ReportBegin(int AID, int AHeaderTypeID, TOnDrawItem AOnDrawHeader, TOnCalcItem AOnCalcHeader,
-                     int AFooterTypeID, TOnDrawItem AOnDrawFooter, TOnCalcItem AOnCalcFooter, TRenderObject AObject);
+    void ReportBegin(int id, int headerTypeID, TOnDrawItem onDrawHeader, TOnCalcItem onCalcHeader,
+                     int footerTypeID, TOnDrawItem onDrawFooter, TOnCalcItem onCalcFooter, TRenderObject object);
     virtual void ReportEnd();
-    TRenderItem *AddItem(int AID, int ATypeID, TOnDrawItem AOnDraw, TOnCalcItem AOnCalc, TRenderObject AObject);
+    TRenderItem *AddItem(int id, int typeID, TOnDrawItem onDraw, TOnCalcItem onCalc, TRenderObject object);
     // Appends an item the caller created for this renderer; returns it.
     template<class T>
-    T *Append(std::unique_ptr<T> AItem)
+    T *Append(std::unique_ptr<T> item)
     {
-        T *p = AItem.get();
-        FItems.push_back(std::move(AItem));
+        T *p = item.get();
+        FItems.push_back(std::move(item));
         return p;
     }
 
-    void PreInitPageSize(const TRect &ASize) { FPageSize = ASize; }
-    void SetPageSize(const TRect &ARect) { FPageSize = ARect; }
+    void PreInitPageSize(const TRect &size) { FPageSize = size; }
+    void SetPageSize(const TRect &rect) { FPageSize = rect; }
     const TRect &PageSize() const { return FPageSize; }
 
-    void ReportRender(TCanvas *ACanvas, const TRect &APageSize, int DPI, int YRes);
-    void DrawReport(TCanvas *ACanvas, int APage);
+    void ReportRender(TCanvas *canvas, const TRect &pageSize, int DPI, int YRes);
+    void DrawReport(TCanvas *canvas, int page);
 
     // Centimetres to points.
-    static int YP(double ACm);
+    static int YP(double cm);
 
     int PageCount() const { return FPageCount; }
     TMarginsEx &Margins() { return FMargins; }
@@ -422,7 +422,7 @@ public:
 
     // How self-measuring items measure text; the default measures on the
     // canvas handed to ReportRender.
-    void SetTextMeasurer(std::unique_ptr<TRenderTextMeasurer> AMeasurer);
+    void SetTextMeasurer(std::unique_ptr<TRenderTextMeasurer> measurer);
     TRenderTextMeasurer *TextMeasurer() const;
 
     // How many times the last ReportRender called item height callbacks
@@ -464,7 +464,7 @@ public:
     ~TRenderer() override;
 
     void DefaultFontsInit();
-    TRenderText *AddText(const QString &AText);
+    TRenderText *AddText(const QString &text);
     TRenderRow *AddRow();
     TRenderTableEx *AddTable();
     TRenderSeparator *AddSeparator();

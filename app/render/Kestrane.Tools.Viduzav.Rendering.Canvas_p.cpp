@@ -8,14 +8,14 @@ namespace {
 
 const unsigned kTextFormat = DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL | DT_TOP;
 
-unsigned Format(bool AWordBreak, TRenderItemAlignment AAlignment, bool AClip)
+unsigned Format(bool wordBreak, TRenderItemAlignment alignment, bool clip)
 {
-    unsigned f = kTextFormat | (AWordBreak ? DT_WORDBREAK : DT_SINGLELINE);
-    if (!AClip)
+    unsigned f = kTextFormat | (wordBreak ? DT_WORDBREAK : DT_SINGLELINE);
+    if (!clip)
         f |= DT_NOCLIP;
-    if (AAlignment == riaRight)
+    if (alignment == riaRight)
         f |= DT_RIGHT;
-    else if (AAlignment == riaCenter)
+    else if (alignment == riaCenter)
         f |= DT_CENTER;
     return f;
 }
@@ -26,14 +26,14 @@ unsigned Format(bool AWordBreak, TRenderItemAlignment AAlignment, bool AClip)
 class TCanvasMeasurer : public TRenderTextMeasurer
 {
 public:
-    int TextHeight(TCanvas *ACanvas, const TFont &AFont, const QString &AText, int AWidth, bool AWordBreak) override
+    int TextHeight(TCanvas *canvas, const TFont &font, const QString &text, int width, bool wordBreak) override
     {
-        if (auto *own = dynamic_cast<TRenderTextMeasurer *>(ACanvas))
-            return own->TextHeight(ACanvas, AFont, AText, AWidth, AWordBreak);
-        TCanvas *canvas = ACanvas ? ACanvas : &FFallback;
-        canvas->Font = AFont;
-        TRect r(0, 0, AWidth, 1);
-        canvas->DrawText(AText, r, Format(AWordBreak, riaLeft, false) | DT_CALCRECT);
+        if (auto *own = dynamic_cast<TRenderTextMeasurer *>(canvas))
+            return own->TextHeight(canvas, font, text, width, wordBreak);
+        TCanvas *target = canvas ? canvas : &FFallback;
+        target->Font = font;
+        TRect r(0, 0, width, 1);
+        target->DrawText(text, r, Format(wordBreak, riaLeft, false) | DT_CALCRECT);
         return r.Height();
     }
 
@@ -43,32 +43,32 @@ private:
 
 } // namespace
 
-void SetFont(TCanvas *ACanvas, const TFont &AFont) { ACanvas->Font = AFont; }
+void SetFont(TCanvas *canvas, const TFont &font) { canvas->Font = font; }
 
-void SetPen(TCanvas *ACanvas, const TPen &APen) { ACanvas->Pen = APen; }
+void SetPen(TCanvas *canvas, const TPen &pen) { canvas->Pen = pen; }
 
-void SetBrushColor(TCanvas *ACanvas, TColor AColor) { ACanvas->Brush.Color = AColor; }
+void SetBrushColor(TCanvas *canvas, TColor color) { canvas->Brush.Color = color; }
 
-void SetBrushClear(TCanvas *ACanvas) { ACanvas->Brush.Style = bsClear; }
+void SetBrushClear(TCanvas *canvas) { canvas->Brush.Style = bsClear; }
 
-void FillAndOutline(TCanvas *ACanvas, const TBrush &ABrush, const TPen &APen, const TRect &ARect)
+void FillAndOutline(TCanvas *canvas, const TBrush &brush, const TPen &pen, const TRect &rect)
 {
-    ACanvas->Brush = ABrush;
-    ACanvas->Pen = APen;
-    ACanvas->Rectangle(ARect);
+    canvas->Brush = brush;
+    canvas->Pen = pen;
+    canvas->Rectangle(rect);
 }
 
-void Line(TCanvas *ACanvas, int X1, int Y1, int X2, int Y2)
+void Line(TCanvas *canvas, int X1, int Y1, int X2, int Y2)
 {
-    ACanvas->MoveTo(X1, Y1);
-    ACanvas->LineTo(X2, Y2);
+    canvas->MoveTo(X1, Y1);
+    canvas->LineTo(X2, Y2);
 }
 
-void DrawText(TCanvas *ACanvas, const TRect &ARect, const QString &AText, bool AWordBreak,
-              TRenderItemAlignment AAlignment, bool AClip)
+void DrawText(TCanvas *canvas, const TRect &rect, const QString &text, bool wordBreak,
+              TRenderItemAlignment alignment, bool clip)
 {
-    TRect r = ARect;
-    ACanvas->DrawText(AText, r, Format(AWordBreak, AAlignment, AClip));
+    TRect r = rect;
+    canvas->DrawText(text, r, Format(wordBreak, alignment, clip));
 }
 
 TRenderTextMeasurer *DefaultMeasurer()

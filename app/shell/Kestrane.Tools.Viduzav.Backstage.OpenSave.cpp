@@ -48,11 +48,11 @@ QWidget *SheetPage(TBackstageTabSheet *sheet)
 
 } // namespace
 
-TBackstageOpenSaveSheets::TBackstageOpenSaveSheets(TBackstageTabSheet *AOpenSheet, TBackstageTabSheet *ASaveAsSheet,
-                                                   QObject *AParent)
-    : QObject(AParent)
-    , FOpenSheet(AOpenSheet)
-    , FSaveAsSheet(ASaveAsSheet)
+TBackstageOpenSaveSheets::TBackstageOpenSaveSheets(TBackstageTabSheet *openSheet, TBackstageTabSheet *saveAsSheet,
+                                                   QObject *parent)
+    : QObject(parent)
+    , FOpenSheet(openSheet)
+    , FSaveAsSheet(saveAsSheet)
 {
     QWidget *openPage = SheetPage(FOpenSheet);
     SheetPage(FSaveAsSheet);
@@ -129,29 +129,29 @@ TBackstageOpenSaveSheets::TBackstageOpenSaveSheets(TBackstageTabSheet *AOpenShee
 
 TBackstageOpenSaveSheets::~TBackstageOpenSaveSheets() = default;
 
-void TBackstageOpenSaveSheets::ConnectGallery(TBackstageGallery *AGallery,
-                                              const std::function<void(const QString &)> *AHandler)
+void TBackstageOpenSaveSheets::ConnectGallery(TBackstageGallery *gallery,
+                                              const std::function<void(const QString &)> *handler)
 {
-    AGallery->OnItemClick = [AGallery, AHandler](int group, int item) {
+    gallery->OnItemClick = [gallery, handler](int group, int item) {
         // The handler may refill the gallery: the path is taken first.
-        const QString path = AGallery->Group(group).Items.at(item).Data.toString();
-        if (*AHandler)
-            (*AHandler)(path);
+        const QString path = gallery->Group(group).Items.at(item).Data.toString();
+        if (*handler)
+            (*handler)(path);
     };
 }
 
-void TBackstageOpenSaveSheets::ShowOn(TBackstageTabSheet *ASheet)
+void TBackstageOpenSaveSheets::ShowOn(TBackstageTabSheet *sheet)
 {
-    Q_ASSERT(ASheet == FOpenSheet || ASheet == FSaveAsSheet); // the panel belongs to these two
-    FSheet = ASheet;
-    QWidget *page = ASheet->Frame();
+    Q_ASSERT(sheet == FOpenSheet || sheet == FSaveAsSheet); // the panel belongs to these two
+    FSheet = sheet;
+    QWidget *page = sheet->Frame();
     // The panel is made on the open sheet's page, so its parent alone does
     // not say that the page's layout holds it.
     if (page->layout()->indexOf(FLocationPanel) < 0) {
         FLocationPanel->setParent(page);
         static_cast<QBoxLayout *>(page->layout())->addWidget(FLocationPanel, 1);
     }
-    const bool recentShown = ASheet == FOpenSheet;
+    const bool recentShown = sheet == FOpenSheet;
     grpRecentDocuments->setVisible(recentShown);
     CheckLocation(recentShown && !bvlComputer->isChecked());
     FLocationPanel->show();
@@ -164,9 +164,9 @@ void TBackstageOpenSaveSheets::UpdateCurrentFolderPane()
 
 bool TBackstageOpenSaveSheets::RecentDocumentsChecked() const { return bvlRecentDocuments->isChecked(); }
 
-void TBackstageOpenSaveSheets::CheckLocation(bool ARecentDocuments)
+void TBackstageOpenSaveSheets::CheckLocation(bool recentDocuments)
 {
-    (ARecentDocuments ? bvlRecentDocuments : bvlComputer)->setChecked(true);
+    (recentDocuments ? bvlRecentDocuments : bvlComputer)->setChecked(true);
     LocationClick();
 }
 

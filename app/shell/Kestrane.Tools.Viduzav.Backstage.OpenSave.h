@@ -25,7 +25,7 @@ class TBackstageOpenSaveSheets : public QObject
 {
     Q_OBJECT
 public:
-    TBackstageOpenSaveSheets(TBackstageTabSheet *AOpenSheet, TBackstageTabSheet *ASaveAsSheet, QObject *AParent);
+    TBackstageOpenSaveSheets(TBackstageTabSheet *openSheet, TBackstageTabSheet *saveAsSheet, QObject *parent);
     ~TBackstageOpenSaveSheets() override;
 
     TBackstageGallery *RecentDocuments() const { return bvgcRecentDocuments; }
@@ -35,13 +35,13 @@ public:
     // Puts the location panel on the open or the save-as sheet. The recent
     // documents are a location only on the open sheet; "Computer" is checked
     // where they are not, or when it was checked before.
-    void ShowOn(TBackstageTabSheet *ASheet);
+    void ShowOn(TBackstageTabSheet *sheet);
     TBackstageTabSheet *Sheet() const { return FSheet; }
     // The current folder's pane is there only when its gallery has groups.
     void UpdateCurrentFolderPane();
 
     bool RecentDocumentsChecked() const;
-    void CheckLocation(bool ARecentDocuments);
+    void CheckLocation(bool recentDocuments);
     // The notebook's page: 0 the recent documents, 1 the folders.
     int NotebookPage() const;
     QWidget *LocationPanel() const { return FLocationPanel; }
@@ -51,13 +51,13 @@ public:
 
     // A recent document, a folder of either folder gallery, and the browse
     // button were clicked.
-    std::function<void(const QString &AFileName)> OnRecentDocumentClick;
-    std::function<void(const QString &AFolder)> OnFolderClick;
+    std::function<void(const QString &fileName)> OnRecentDocumentClick;
+    std::function<void(const QString &folder)> OnFolderClick;
     std::function<void()> OnBrowseClick;
 
 private:
     void LocationClick();
-    void ConnectGallery(TBackstageGallery *AGallery, const std::function<void(const QString &)> *AHandler);
+    void ConnectGallery(TBackstageGallery *gallery, const std::function<void(const QString &)> *handler);
 
     TBackstageTabSheet *FOpenSheet;
     TBackstageTabSheet *FSaveAsSheet;

@@ -11,7 +11,7 @@
 
 // --- in-place editor --------------------------------------------------------
 
-TInplaceEdit::TInplaceEdit(TCustomSmartGrid *AGrid) : QPlainTextEdit(AGrid->viewport()), FGrid(AGrid)
+TInplaceEdit::TInplaceEdit(TCustomSmartGrid *grid) : QPlainTextEdit(grid->viewport()), FGrid(grid)
 {
     setFrameStyle(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -49,22 +49,22 @@ QString TInplaceEdit::Text() const
     return text;
 }
 
-bool TInplaceEdit::ShowsText(const QString &AText) const { return toPlainText() == ShownText(AText); }
+bool TInplaceEdit::ShowsText(const QString &text) const { return toPlainText() == ShownText(text); }
 
-void TInplaceEdit::SetText(const QString &AText)
+void TInplaceEdit::SetText(const QString &text)
 {
     // Re-placing the editor while the user types hands it the text it already
     // shows; setting it again would lose caret and selection.
-    if (ShowsText(AText))
+    if (ShowsText(text))
         return;
     FSettingText = true;
-    setPlainText(ShownText(AText));
+    setPlainText(ShownText(text));
     FSettingText = false;
 }
 
-void TInplaceEdit::Move(int ARow, int ACol) { PlaceAt(ARow, ACol, true); }
+void TInplaceEdit::Move(int row, int col) { PlaceAt(row, col, true); }
 
-void TInplaceEdit::UpdateLoc(int ARow, int ACol) { PlaceAt(ARow, ACol, false); }
+void TInplaceEdit::UpdateLoc(int row, int col) { PlaceAt(row, col, false); }
 
 void TInplaceEdit::Hide()
 {
@@ -98,16 +98,16 @@ void TInplaceEdit::ApplyFormatRect()
     setViewportMargins(0, 0, 1, 1);
 }
 
-void TInplaceEdit::PlaceAt(int ARow, int ACol, bool Redraw)
+void TInplaceEdit::PlaceAt(int row, int col, bool Redraw)
 {
-    if (ARow < 0 || ACol < 0) {
+    if (row < 0 || col < 0) {
         Hide();
         return;
     }
     const bool forced = Redraw || !isVisible();
-    TRect rect = FGrid->CellRect(ARow, ACol);
+    TRect rect = FGrid->CellRect(row, col);
     if (FGrid->OnBeforeEditCell)
-        FGrid->OnBeforeEditCell(FGrid, ARow, ACol, rect);
+        FGrid->OnBeforeEditCell(FGrid, row, col, rect);
     setGeometry(rect.toQRect());
     show();
     ApplyFormatRect();
@@ -120,7 +120,7 @@ void TInplaceEdit::PlaceAt(int ARow, int ACol, bool Redraw)
         setFocus();
 }
 
-void TInplaceEdit::SetCaretAt(const QPoint &APoint) { setTextCursor(cursorForPosition(APoint)); }
+void TInplaceEdit::SetCaretAt(const QPoint &point) { setTextCursor(cursorForPosition(point)); }
 
 void TInplaceEdit::wheelEvent(QWheelEvent *event)
 {

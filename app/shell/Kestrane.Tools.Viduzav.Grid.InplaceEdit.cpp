@@ -30,13 +30,13 @@ void TInplaceEdit::ApplyTextOptions()
     setTabStopDistance(8 * QFontMetrics(font()).averageCharWidth());
 }
 
-void TInplaceEdit::SetEditFont(const TFont &AFont)
+void TInplaceEdit::SetEditFont(const TFont &font)
 {
-    const QFont font = ToQFont(AFont);
-    if (this->font() != font)
-        setFont(font);
+    const QFont theFont = ToQFont(font);
+    if (this->font() != theFont)
+        setFont(theFont);
     QPalette palette = this->palette();
-    const QColor color = ToQColor(AFont.Color);
+    const QColor color = ToQColor(font.Color);
     if (palette.color(QPalette::Text) != color) {
         palette.setColor(QPalette::Text, color);
         setPalette(palette);
@@ -44,13 +44,13 @@ void TInplaceEdit::SetEditFont(const TFont &AFont)
     ApplyTextOptions();
 }
 
-void TInplaceEdit::SetEditColor(TColor AColor)
+void TInplaceEdit::SetEditColor(TColor color)
 {
     QPalette palette = this->palette();
-    const QColor color = ToQColor(AColor);
-    if (palette.color(QPalette::Base) == color)
+    const QColor theColor = ToQColor(color);
+    if (palette.color(QPalette::Base) == theColor)
         return;
-    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Base, theColor);
     setPalette(palette);
 }
 
@@ -105,41 +105,41 @@ bool TInplaceEdit::CaretAtEnd() const
     return !cursor.hasSelection() && cursor.position() == int(toPlainText().size());
 }
 
-void TInplaceEdit::GetSelection(int &AStart, int &ALength) const
+void TInplaceEdit::GetSelection(int &start, int &length) const
 {
     const QTextCursor cursor = textCursor();
-    AStart = cursor.selectionStart();
-    ALength = cursor.selectionEnd() - cursor.selectionStart();
+    start = cursor.selectionStart();
+    length = cursor.selectionEnd() - cursor.selectionStart();
 }
 
-void TInplaceEdit::SetSelection(int AStart, int ALength)
+void TInplaceEdit::SetSelection(int start, int length)
 {
-    const int length = int(toPlainText().size());
-    const int start = qBound(0, AStart, length);
-    const int end = qBound(start, start + qMax(0, ALength), length);
+    const int theLength = int(toPlainText().size());
+    const int theStart = qBound(0, start, theLength);
+    const int end = qBound(theStart, theStart + qMax(0, length), theLength);
     QTextCursor cursor = textCursor();
-    cursor.setPosition(start);
+    cursor.setPosition(theStart);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 
 // --- keys ---------------------------------------------------------------------------
 
-void TInplaceEdit::MoveToCell(int ARow, int ACol)
+void TInplaceEdit::MoveToCell(int row, int col)
 {
-    FGrid->SetRow(ARow);
-    FGrid->SetCol(ACol);
-    FGrid->MakeRowVisible(ARow);
+    FGrid->SetRow(row);
+    FGrid->SetCol(col);
+    FGrid->MakeRowVisible(row);
     FGrid->PlaceEditor();
 }
 
-void TInplaceEdit::CrossRow(int ARow, bool ToLastLine)
+void TInplaceEdit::CrossRow(int row, bool ToLastLine)
 {
     const int x = cursorRect().x();
-    FGrid->SetRow(ARow);
-    FGrid->SetRowAnchor(ARow);
+    FGrid->SetRow(row);
+    FGrid->SetRowAnchor(row);
     FGrid->Invalidate();
-    FGrid->MakeRowVisible(ARow);
+    FGrid->MakeRowVisible(row);
     FGrid->PlaceEditor();
     const int height = viewport()->height();
     if (!ToLastLine)
@@ -330,11 +330,11 @@ void TInplaceEdit::ContentsChange(int Position, int, int Added)
     FLastChangeAdded = Added;
 }
 
-int TInplaceEdit::AllowedLength(int ALengthBefore) const
+int TInplaceEdit::AllowedLength(int lengthBefore) const
 {
     // The limit holds for new input only: a stored text that is longer
     // already keeps its length, it may just not grow.
-    return qMax(FMaxLength, ALengthBefore);
+    return qMax(FMaxLength, lengthBefore);
 }
 
 void TInplaceEdit::Change()

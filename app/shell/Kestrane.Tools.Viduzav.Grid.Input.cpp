@@ -37,9 +37,9 @@ struct TGridKeyBinding
 };
 
 // Whether a row follows the current one downwards, or precedes it upwards.
-bool HasRowBeyond(const TCustomSmartGrid &AGrid, bool Down)
+bool HasRowBeyond(const TCustomSmartGrid &grid, bool Down)
 {
-    return Down ? AGrid.Row() < AGrid.RowCount() - 1 : AGrid.Row() > 0;
+    return Down ? grid.Row() < grid.RowCount() - 1 : grid.Row() > 0;
 }
 
 } // namespace
@@ -75,13 +75,13 @@ void TCustomSmartGrid::EnterEdit()
         SetGridMode(gmEdit);
 }
 
-void TCustomSmartGrid::JumpToRow(int ARow)
+void TCustomSmartGrid::JumpToRow(int row)
 {
     if (FGridMode == gmSelect)
         FCol = DefaultEditCol();
     else
         HideEditor();
-    FRow = ARow;
+    FRow = row;
     ClearSelection();
     FRowAnchor = FRow;
 }
@@ -343,10 +343,10 @@ bool TCustomSmartGrid::focusNextPrevChild(bool)
 // Mouse ------------------------------------------------------------------------------
 
 template<class THandle>
-bool TCustomSmartGrid::OfferToBadges(int ARow, int ACol, THandle &&Handle) const
+bool TCustomSmartGrid::OfferToBadges(int row, int col, THandle &&Handle) const
 {
-    for (const auto &badge : *FRowData[size_t(ARow)]->CellBadges()) {
-        if (!badge->Visible() || badge->ColIndex() != ACol)
+    for (const auto &badge : *FRowData[size_t(row)]->CellBadges()) {
+        if (!badge->Visible() || badge->ColIndex() != col)
             continue;
         bool handled = false;
         Handle(badge.get(), handled);
@@ -483,12 +483,12 @@ void TCustomSmartGrid::mousePressEvent(QMouseEvent *event)
     notify();
 }
 
-void TCustomSmartGrid::ClickIntoEditor(Qt::MouseButton Button, const QPoint &AClient, int ARow, int ACol,
+void TCustomSmartGrid::ClickIntoEditor(Qt::MouseButton Button, const QPoint &client, int row, int col,
                                        bool MovedFromFixed)
 {
     if (!FInplaceEdit || !FInplaceEdit->isVisible())
         return;
-    QPoint at = MovedFromFixed ? CellRect(ARow, ACol).toQRect().topLeft() : AClient;
+    QPoint at = MovedFromFixed ? CellRect(row, col).toQRect().topLeft() : client;
     at = FInplaceEdit->mapFrom(viewport(), at);
     if (!FInplaceEdit->rect().contains(at))
         return;

@@ -7,7 +7,7 @@
 
 IFormMainTaskLinks::~IFormMainTaskLinks() = default;
 
-TTaskBadge::TTaskBadge(int AColIndex) : TCellBadge(AColIndex) {}
+TTaskBadge::TTaskBadge(int colIndex) : TCellBadge(colIndex) {}
 
 TTaskItemLink *TTaskBadge::FindLink() const
 {
@@ -30,36 +30,36 @@ void TTaskBadge::Update()
     FText = link->Text();
 }
 
-void TTaskBadge::UpdateBounds(const TRect &ARect)
+void TTaskBadge::UpdateBounds(const TRect &rect)
 {
     // The padding of the headline's right cell keeps the badge off the cell
     // border; the lengths are kept at 96 dpi, which is the grid's resolution.
-    TRect padded = ARect;
+    TRect padded = rect;
     if (KestraneMinutesDataModule) {
         const TRect padding = KestraneMinutesDataModule->skHead1Right->Padding().ToRect();
-        padded = TRect(ARect.Left + padding.Left, ARect.Top + padding.Top, ARect.Right - padding.Right,
-                       ARect.Bottom - padding.Bottom);
+        padded = TRect(rect.Left + padding.Left, rect.Top + padding.Top, rect.Right - padding.Right,
+                       rect.Bottom - padding.Bottom);
     }
     FBounds = TRect(padded.Right - FWidth, padded.Bottom - FHeight + 2, padded.Right, padded.Bottom + 2);
 }
 
-void TTaskBadge::Draw(TGridCanvas *ACanvas, const TPoint &Origin)
+void TTaskBadge::Draw(TGridCanvas *canvas, const TPoint &Origin)
 {
     TRect bounds = FBounds;
     bounds.Offset(Origin.X, Origin.Y);
     // The cell painters after this one find the canvas as they left it.
-    ACanvas->Save();
-    ACanvas->Pen.Style = psClear;
-    ACanvas->Brush.Style = bsSolid;
-    ACanvas->Brush.Color = FColor;
-    ACanvas->RoundRect(bounds, 3, 3);
-    ACanvas->Brush.Style = bsClear;
-    ACanvas->Font.Color = FColorText;
-    ACanvas->Font.Size = 8;
-    ACanvas->Font.Style = 0;
+    canvas->Save();
+    canvas->Pen.Style = psClear;
+    canvas->Brush.Style = bsSolid;
+    canvas->Brush.Color = FColor;
+    canvas->RoundRect(bounds, 3, 3);
+    canvas->Brush.Style = bsClear;
+    canvas->Font.Color = FColorText;
+    canvas->Font.Size = 8;
+    canvas->Font.Style = 0;
     bounds.Top += 1;
-    ACanvas->DrawText(FText, bounds, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
-    ACanvas->Restore();
+    canvas->DrawText(FText, bounds, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
+    canvas->Restore();
 }
 
 void TTaskBadge::MouseDown(Qt::MouseButton, TShiftState, int X, int Y, bool &Handled)

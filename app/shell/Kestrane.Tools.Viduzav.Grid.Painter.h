@@ -23,11 +23,11 @@ public:
 class TTaskBadge : public TCellBadge
 {
 public:
-    explicit TTaskBadge(int AColIndex);
+    explicit TTaskBadge(int colIndex);
 
     void Update() override;
-    void UpdateBounds(const TRect &ARect) override;
-    void Draw(TGridCanvas *ACanvas, const TPoint &Origin) override;
+    void UpdateBounds(const TRect &rect) override;
+    void Draw(TGridCanvas *canvas, const TPoint &Origin) override;
     void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y, bool &Handled) override;
     void MouseMove(TShiftState Shift, int X, int Y, bool &Handled) override;
 

@@ -37,11 +37,11 @@ void TCustomSmartGrid::paintEvent(QPaintEvent *event)
     FCanvas = nullptr;
 }
 
-void TCustomSmartGrid::DoPaint(TCanvas &ACanvas, const QRect &Area)
+void TCustomSmartGrid::DoPaint(TCanvas &canvas, const QRect &Area)
 {
-    ACanvas.Brush.Color = FColor;
-    ACanvas.Brush.Style = bsSolid;
-    ACanvas.FillRect(TRect::fromQRect(Area));
+    canvas.Brush.Color = FColor;
+    canvas.Brush.Style = bsSolid;
+    canvas.FillRect(TRect::fromQRect(Area));
     if (RowCount() == 0 || ColCount() == 0)
         return;
     const int vpos = FVertScrollBar->Position();
@@ -77,13 +77,13 @@ void TCustomSmartGrid::DoPaint(TCanvas &ACanvas, const QRect &Area)
                         if (badge->Visible() && badge->ColIndex() == c)
                             badge->Draw(FCanvas, TPoint(x, y));
                     if (FShowBorder) {
-                        ACanvas.Pen.Color = GridLineColor;
-                        ACanvas.Pen.Style = psSolid;
-                        ACanvas.Pen.Width = 1;
-                        ACanvas.MoveTo(x + width - 1, y);
-                        ACanvas.LineTo(x + width - 1, y + height);
-                        ACanvas.MoveTo(x, y + height - 1);
-                        ACanvas.LineTo(x + width, y + height - 1);
+                        canvas.Pen.Color = GridLineColor;
+                        canvas.Pen.Style = psSolid;
+                        canvas.Pen.Width = 1;
+                        canvas.MoveTo(x + width - 1, y);
+                        canvas.LineTo(x + width - 1, y + height);
+                        canvas.MoveTo(x, y + height - 1);
+                        canvas.LineTo(x + width, y + height - 1);
                     }
                 }
                 x += width;

@@ -40,7 +40,7 @@ bool WidthsDiffer(const std::vector<TGridColumn> &A, const std::vector<TGridColu
 
 // --- badges -----------------------------------------------------------------
 
-TCustomCellBadge::TCustomCellBadge(int AColIndex) : FColIndex(AColIndex) {}
+TCustomCellBadge::TCustomCellBadge(int colIndex) : FColIndex(colIndex) {}
 TCustomCellBadge::~TCustomCellBadge() = default;
 void TCustomCellBadge::Update() {}
 void TCustomCellBadge::UpdateBounds(const TRect &) {}
@@ -50,26 +50,26 @@ void TCustomCellBadge::MouseDown(Qt::MouseButton, TShiftState, int, int, bool &H
 
 void TCustomCellBadge::MouseMove(TShiftState, int, int, bool &Handled) { Handled = false; }
 
-TCellBadge::TCellBadge(int AColIndex) : TCustomCellBadge(AColIndex) {}
+TCellBadge::TCellBadge(int colIndex) : TCustomCellBadge(colIndex) {}
 
-TCustomCellBadges::TCustomCellBadges(TCustomSmartGrid *AOwner, TRowData *ARowData) : FOwner(AOwner), FRowData(ARowData)
+TCustomCellBadges::TCustomCellBadges(TCustomSmartGrid *owner, TRowData *rowData) : FOwner(owner), FRowData(rowData)
 {}
 
 TCustomCellBadges::~TCustomCellBadges() = default;
 
-TCustomCellBadge *TCustomCellBadges::AddBadge(std::unique_ptr<TCustomCellBadge> ABadge)
+TCustomCellBadge *TCustomCellBadges::AddBadge(std::unique_ptr<TCustomCellBadge> badge)
 {
-    ABadge->FRowData = FRowData;
-    ABadge->FOwner = FOwner;
-    FItems.push_back(std::move(ABadge));
+    badge->FRowData = FRowData;
+    badge->FOwner = FOwner;
+    FItems.push_back(std::move(badge));
     return FItems.back().get();
 }
 
 // --- rows -------------------------------------------------------------------
 
-TRowData::TRowData(TCustomSmartGrid *AOwner)
-    : FOwner(AOwner)
-    , FCellBadges(std::make_unique<TCustomCellBadges>(AOwner, this))
+TRowData::TRowData(TCustomSmartGrid *owner)
+    : FOwner(owner)
+    , FCellBadges(std::make_unique<TCustomCellBadges>(owner, this))
 {
     Clear();
 }
@@ -134,28 +134,28 @@ TCustomSmartGrid::~TCustomSmartGrid()
 
 // Rows and cells ---------------------------------------------------------------
 
-void *TCustomSmartGrid::AddRow(TRowObject AObj) { return InsertRow(RowCount(), std::move(AObj)); }
+void *TCustomSmartGrid::AddRow(TRowObject obj) { return InsertRow(RowCount(), std::move(obj)); }
 
-void TCustomSmartGrid::AddEmptyRows(int ACount)
+void TCustomSmartGrid::AddEmptyRows(int count)
 {
-    for (int i = 0; i < ACount; ++i)
+    for (int i = 0; i < count; ++i)
         AddRow();
 }
 
-void *TCustomSmartGrid::InsertRow(int ARow, TRowObject AObj)
+void *TCustomSmartGrid::InsertRow(int row, TRowObject obj)
 {
-    if (!AObj) {
+    if (!obj) {
         if (!OnCreateRow)
             return nullptr;
-        AObj = OnCreateRow(this);
+        obj = OnCreateRow(this);
     }
-    ARow = std::clamp(ARow, 0, RowCount());
-    auto row = std::make_unique<TRowData>(this);
-    row->SetData(std::move(AObj));
-    TRowData *added = row.get();
-    FRowData.insert(FRowData.begin() + ARow, std::move(row));
-    FHeights->Insert(ARow, 0);
-    RenumberRows(ARow);
+    row = std::clamp(row, 0, RowCount());
+    auto theRow = std::make_unique<TRowData>(this);
+    theRow->SetData(std::move(obj));
+    TRowData *added = theRow.get();
+    FRowData.insert(FRowData.begin() + row, std::move(theRow));
+    FHeights->Insert(row, 0);
+    RenumberRows(row);
     MarkRow(added);
     FRefreshNeeded = true;
     Invalidate();
@@ -168,11 +168,11 @@ void TCustomSmartGrid::RenumberRows(int From)
         FRowData[size_t(i)]->FIndex = i;
 }
 
-void TCustomSmartGrid::ForgetMarked(TRowData *ARow)
+void TCustomSmartGrid::ForgetMarked(TRowData *row)
 {
-    if (ARow->FInMarkedList) {
-        std::erase(FMarkedRows, ARow);
-        ARow->FInMarkedList = false;
+    if (row->FInMarkedList) {
+        std::erase(FMarkedRows, row);
+        row->FInMarkedList = false;
     }
 }
 
@@ -213,15 +213,15 @@ void TCustomSmartGrid::DeleteRowsWhere(const std::vector<bool> &Doomed, bool *Wa
     FRefreshNeeded = true;
 }
 
-void TCustomSmartGrid::DeleteRow(int ARow)
+void TCustomSmartGrid::DeleteRow(int row)
 {
-    if (ARow < 0 || ARow >= RowCount())
+    if (row < 0 || row >= RowCount())
         return;
     const bool editing = FGridMode == gmEdit;
     if (editing)
         HideEditor();
     std::vector<bool> doomed(size_t(RowCount()), false);
-    doomed[size_t(ARow)] = true;
+    doomed[size_t(row)] = true;
     DeleteRowsWhere(doomed, nullptr);
     Invalidate();
     if (editing)
@@ -267,21 +267,21 @@ void TCustomSmartGrid::ExchangeRows(int Row1, int Row2)
         ShowEditor();
 }
 
-void TCustomSmartGrid::MoveRow(int ARow, int DstRow)
+void TCustomSmartGrid::MoveRow(int row, int DstRow)
 {
-    if (ARow < 0 || DstRow < 0 || ARow >= RowCount() || DstRow >= RowCount() || ARow == DstRow)
+    if (row < 0 || DstRow < 0 || row >= RowCount() || DstRow >= RowCount() || row == DstRow)
         return;
     // The editor writes its text back into the row it edits before that row
     // changes its place, and comes back on the current cell afterwards.
-    const int low = std::min(ARow, DstRow);
-    const int high = std::max(ARow, DstRow);
+    const int low = std::min(row, DstRow);
+    const int high = std::max(row, DstRow);
     const bool editing = FGridMode == gmEdit && FInplaceRow >= low && FInplaceRow <= high;
     if (editing)
         HideEditor();
-    auto moving = std::move(FRowData[size_t(ARow)]);
-    FRowData.erase(FRowData.begin() + ARow);
+    auto moving = std::move(FRowData[size_t(row)]);
+    FRowData.erase(FRowData.begin() + row);
     FRowData.insert(FRowData.begin() + DstRow, std::move(moving));
-    FHeights->Move(ARow, DstRow);
+    FHeights->Move(row, DstRow);
     RenumberRows(low);
     Invalidate();
     if (editing)
@@ -331,49 +331,49 @@ int TCustomSmartGrid::RowHeights(int Index)
     return row->FHeight;
 }
 
-int TCustomSmartGrid::RowTop(int ARow) const { return int(FHeights->Prefix(std::clamp(ARow, 0, RowCount()))); }
+int TCustomSmartGrid::RowTop(int row) const { return int(FHeights->Prefix(std::clamp(row, 0, RowCount()))); }
 
-int TCustomSmartGrid::ColLeft(int ACol) const
+int TCustomSmartGrid::ColLeft(int col) const
 {
     int left = 0;
-    for (int i = 0; i < ACol && i < ColCount(); ++i)
+    for (int i = 0; i < col && i < ColCount(); ++i)
         left += FColumns[size_t(i)].Width;
     return left;
 }
 
-TRect TCustomSmartGrid::CellRect(int ARow, int ACol) const
+TRect TCustomSmartGrid::CellRect(int row, int col) const
 {
-    if (ARow < 0 || ARow >= RowCount() || ACol < 0 || ACol >= ColCount())
+    if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount())
         return TRect();
-    const int left = ColLeft(ACol) - FHorzScrollBar->Position();
-    const int top = RowTop(ARow) - FVertScrollBar->Position();
-    return Bounds(left, top, FColumns[size_t(ACol)].Width, FHeights->Height(ARow));
+    const int left = ColLeft(col) - FHorzScrollBar->Position();
+    const int top = RowTop(row) - FVertScrollBar->Position();
+    return Bounds(left, top, FColumns[size_t(col)].Width, FHeights->Height(row));
 }
 
-bool TCustomSmartGrid::CellAtPos(const TPoint &APoint, int &ARow, int &ACol) const
+bool TCustomSmartGrid::CellAtPos(const TPoint &point, int &row, int &col) const
 {
-    return CellAtContentPos(APoint.X + FHorzScrollBar->Position(), APoint.Y + FVertScrollBar->Position(), ACol, ARow);
+    return CellAtContentPos(point.X + FHorzScrollBar->Position(), point.Y + FVertScrollBar->Position(), col, row);
 }
 
-bool TCustomSmartGrid::CellAtContentPos(int X, int Y, int &ACol, int &ARow) const
+bool TCustomSmartGrid::CellAtContentPos(int X, int Y, int &col, int &row) const
 {
-    ACol = -1;
-    ARow = -1;
+    col = -1;
+    row = -1;
     if (X < 0 || Y < 0 || RowCount() == 0 || ColCount() == 0)
         return false;
     int right = 0;
     for (int i = 0; i < ColCount(); ++i) {
         right += FColumns[size_t(i)].Width;
         if (right > X) {
-            ACol = i;
+            col = i;
             break;
         }
     }
-    if (ACol < 0)
+    if (col < 0)
         return false;
-    ARow = FHeights->RowAt(Y);
-    if (ARow < 0) {
-        ACol = -1;
+    row = FHeights->RowAt(Y);
+    if (row < 0) {
+        col = -1;
         return false;
     }
     return true;
@@ -381,21 +381,21 @@ bool TCustomSmartGrid::CellAtContentPos(int X, int Y, int &ACol, int &ARow) cons
 
 // Selection and current cell ---------------------------------------------------
 
-void TCustomSmartGrid::SelectRow(int ARow, bool Selected)
+void TCustomSmartGrid::SelectRow(int row, bool Selected)
 {
-    if (ARow < 0 || ARow >= RowCount())
+    if (row < 0 || row >= RowCount())
         return;
-    TRowData *row = FRowData[size_t(ARow)].get();
-    if (row->FSelected != Selected) {
-        row->FSelected = Selected;
-        InvalidateRow(ARow);
+    TRowData *theRow = FRowData[size_t(row)].get();
+    if (theRow->FSelected != Selected) {
+        theRow->FSelected = Selected;
+        InvalidateRow(row);
     }
 }
 
-void TCustomSmartGrid::SelectRowRange(int ARowFrom, int ARowTo, bool Selected)
+void TCustomSmartGrid::SelectRowRange(int rowFrom, int rowTo, bool Selected)
 {
-    const int from = std::max(0, std::min(ARowFrom, ARowTo));
-    const int to = std::min(RowCount() - 1, std::max(ARowFrom, ARowTo));
+    const int from = std::max(0, std::min(rowFrom, rowTo));
+    const int to = std::min(RowCount() - 1, std::max(rowFrom, rowTo));
     for (int i = from; i <= to; ++i)
         SelectRow(i, Selected);
 }
@@ -406,9 +406,9 @@ void TCustomSmartGrid::ClearSelection()
         SelectRow(i, false);
 }
 
-bool TCustomSmartGrid::IsSelected(int ARow) const
+bool TCustomSmartGrid::IsSelected(int row) const
 {
-    return ARow >= 0 && ARow < RowCount() && FRowData[size_t(ARow)]->FSelected;
+    return row >= 0 && row < RowCount() && FRowData[size_t(row)]->FSelected;
 }
 
 int TCustomSmartGrid::SelectRowCount() const
@@ -432,14 +432,14 @@ int TCustomSmartGrid::LastSelectedRow() const
     return -1;
 }
 
-void TCustomSmartGrid::SelectCell(int ARow, int ACol)
+void TCustomSmartGrid::SelectCell(int row, int col)
 {
     BeginUpdate();
     if (FGridMode == gmSelect)
         ClearSelection();
-    FRow = ARow;
-    FCol = ACol;
-    FRowAnchor = ARow;
+    FRow = row;
+    FCol = col;
+    FRowAnchor = row;
     if (FGridMode == gmSelect)
         SetGridMode(gmEdit);
     if (EditorWanted())
@@ -502,19 +502,19 @@ void TCustomSmartGrid::Invalidate()
         viewport()->update();
 }
 
-void TCustomSmartGrid::InvalidateRow(int ARow)
+void TCustomSmartGrid::InvalidateRow(int row)
 {
     Invalidate();
-    if (FGridMode == gmEdit && ARow == FRow && FInplaceEdit && FInplaceRow >= 0)
+    if (FGridMode == gmEdit && row == FRow && FInplaceEdit && FInplaceRow >= 0)
         FInplaceEdit->Move(FInplaceRow, FInplaceCol);
 }
 
-void TCustomSmartGrid::MarkRow(TRowData *ARow)
+void TCustomSmartGrid::MarkRow(TRowData *row)
 {
-    ARow->FNeedRecalc = true;
-    if (!FAllMarked && !ARow->FInMarkedList) {
-        FMarkedRows.push_back(ARow);
-        ARow->FInMarkedList = true;
+    row->FNeedRecalc = true;
+    if (!FAllMarked && !row->FInMarkedList) {
+        FMarkedRows.push_back(row);
+        row->FInMarkedList = true;
     }
     if (!FRefreshNeeded) {
         FRefreshNeeded = true;
@@ -522,7 +522,7 @@ void TCustomSmartGrid::MarkRow(TRowData *ARow)
     }
 }
 
-void TCustomSmartGrid::RowHeightChanged(TRowData *ARow) { FHeights->Set(ARow->FIndex, ARow->FHeight); }
+void TCustomSmartGrid::RowHeightChanged(TRowData *row) { FHeights->Set(row->FIndex, row->FHeight); }
 
 void TCustomSmartGrid::RefreshGrid()
 {
@@ -544,19 +544,19 @@ void TCustomSmartGrid::RefreshRow(int Index)
     MarkRow(FRowData[size_t(Index)].get());
 }
 
-void TCustomSmartGrid::MeasureRow(TRowData *ARow, bool WithBadges)
+void TCustomSmartGrid::MeasureRow(TRowData *row, bool WithBadges)
 {
-    const int height = OnGetRowHeight ? OnGetRowHeight(ARow->FIndex) : 0;
-    ARow->FNeedRecalc = false;
+    const int height = OnGetRowHeight ? OnGetRowHeight(row->FIndex) : 0;
+    row->FNeedRecalc = false;
     FMeasuredSum += height;
     ++FMeasuredCount;
-    if (height != ARow->FHeight) {
-        ARow->FHeight = height;
-        FHeights->Set(ARow->FIndex, height);
+    if (height != row->FHeight) {
+        row->FHeight = height;
+        FHeights->Set(row->FIndex, height);
     }
     if (!WithBadges)
         return;
-    for (const auto &badge : *ARow->CellBadges()) {
+    for (const auto &badge : *row->CellBadges()) {
         if (!badge->Visible())
             continue;
         const int col = badge->ColIndex();
@@ -609,7 +609,7 @@ void TCustomSmartGrid::UpdateHeights()
 
 void TCustomSmartGrid::MeasurePendingRows() { MeasurePendingSlice(-1); }
 
-void TCustomSmartGrid::MeasurePendingSlice(qint64 ABudgetNs)
+void TCustomSmartGrid::MeasurePendingSlice(qint64 budgetNs)
 {
     if (FPendingFrom < 0)
         return;
@@ -631,7 +631,7 @@ void TCustomSmartGrid::MeasurePendingSlice(qint64 ABudgetNs)
         MeasureRow(row, true);
         if (row->FIndex < firstInView)
             shift += row->FHeight - old;
-        if (ABudgetNs >= 0 && clock.nsecsElapsed() >= ABudgetNs)
+        if (budgetNs >= 0 && clock.nsecsElapsed() >= budgetNs)
             break;
     }
     FPendingFrom = r < count ? r : -1;
@@ -685,20 +685,20 @@ void TCustomSmartGrid::MeasureRowsInView()
     }
 }
 
-void TCustomSmartGrid::MeasureRowsEndingAt(int ARow)
+void TCustomSmartGrid::MeasureRowsEndingAt(int row)
 {
     const int firstInView = FHeights->RowAt(FVertScrollBar->Position());
     qint64 shift = 0;
     qint64 height = 0;
-    for (int r = ARow; r >= 0 && height < ClientHeight(); --r) {
-        TRowData *row = FRowData[size_t(r)].get();
-        if (row->FNeedRecalc) {
-            const int old = row->FHeight;
-            MeasureRow(row, true);
+    for (int r = row; r >= 0 && height < ClientHeight(); --r) {
+        TRowData *theRow = FRowData[size_t(r)].get();
+        if (theRow->FNeedRecalc) {
+            const int old = theRow->FHeight;
+            MeasureRow(theRow, true);
             if (r < firstInView)
-                shift += row->FHeight - old;
+                shift += theRow->FHeight - old;
         }
-        height += row->FHeight;
+        height += theRow->FHeight;
     }
     SetVertRangeFromHeights();
     if (shift != 0)
@@ -725,29 +725,29 @@ void TCustomSmartGrid::SetVertRangeFromHeights()
 
 void TCustomSmartGrid::UpdateWidths() { FHorzScrollBar->SetRange(ColLeft(ColCount()) + 10); }
 
-void TCustomSmartGrid::MakeRowVisible(int ARow)
+void TCustomSmartGrid::MakeRowVisible(int row)
 {
     UpdateHeights();
-    if (ARow < 0)
+    if (row < 0)
         return;
-    if (ARow < RowCount())
-        MeasureRowsEndingAt(ARow);
-    const int top = RowTop(ARow);
+    if (row < RowCount())
+        MeasureRowsEndingAt(row);
+    const int top = RowTop(row);
     if (top < FVertScrollBar->Position())
         FVertScrollBar->SetPosition(top);
-    if (ARow < RowCount()) {
-        const int bottom = top + FHeights->Height(ARow);
+    if (row < RowCount()) {
+        const int bottom = top + FHeights->Height(row);
         if (bottom > FVertScrollBar->Position() + ClientHeight())
             FVertScrollBar->SetPosition(bottom - ClientHeight() + 4);
     }
 }
 
-void TCustomSmartGrid::MakeRowVisibleTop(int ARow)
+void TCustomSmartGrid::MakeRowVisibleTop(int row)
 {
     UpdateHeights();
-    if (ARow < 0)
+    if (row < 0)
         return;
-    FVertScrollBar->SetPosition(RowTop(ARow));
+    FVertScrollBar->SetPosition(RowTop(row));
 }
 
 void TCustomSmartGrid::SetColCount(int Value)
@@ -799,12 +799,12 @@ void TCustomSmartGrid::SetHeaderCaptions(int Index, const QString &Value)
     FColumns[size_t(Index)].HeaderCaption = Value;
 }
 
-void TCustomSmartGrid::ColWidthOptimize(int AMaxWidth)
+void TCustomSmartGrid::ColWidthOptimize(int maxWidth)
 {
     qint64 flexible = 0;
     for (const TGridColumn &column : FColumns) {
         if (column.FixedWidth)
-            AMaxWidth -= column.Width;
+            maxWidth -= column.Width;
         else
             flexible += column.Width;
     }
@@ -812,24 +812,24 @@ void TCustomSmartGrid::ColWidthOptimize(int AMaxWidth)
         return;
     for (TGridColumn &column : FColumns)
         if (!column.FixedWidth)
-            column.Width = int(Round(double(AMaxWidth) * column.Width / double(flexible)));
+            column.Width = int(Round(double(maxWidth) * column.Width / double(flexible)));
 }
 
-void TCustomSmartGrid::AssignHeader(THeaderControl *AHeader) const
+void TCustomSmartGrid::AssignHeader(THeaderControl *header) const
 {
-    AHeader->SetSectionCount(ColCount());
-    AHeader->SetSectionSizing(false);
+    header->SetSectionCount(ColCount());
+    header->SetSectionSizing(false);
     for (int i = 0; i < ColCount(); ++i) {
-        AHeader->SetSectionText(i, FColumns[size_t(i)].HeaderCaption);
-        AHeader->SetSectionWidth(i, FColumns[size_t(i)].Width);
-        AHeader->SetSectionFixed(i, true);
+        header->SetSectionText(i, FColumns[size_t(i)].HeaderCaption);
+        header->SetSectionWidth(i, FColumns[size_t(i)].Width);
+        header->SetSectionFixed(i, true);
     }
 }
 
-void TCustomSmartGrid::UpdateHeaderWidths(THeaderControl *AHeader)
+void TCustomSmartGrid::UpdateHeaderWidths(THeaderControl *header)
 {
-    for (int i = 0; i < std::min(ColCount(), AHeader->SectionCount()); ++i)
-        AHeader->SetSectionWidth(i, FColumns[size_t(i)].Width);
+    for (int i = 0; i < std::min(ColCount(), header->SectionCount()); ++i)
+        header->SetSectionWidth(i, FColumns[size_t(i)].Width);
     RefreshGrid();
 }
 

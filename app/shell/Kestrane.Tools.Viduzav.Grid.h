@@ -59,15 +59,15 @@ private:
 class TCustomCellBadge
 {
 public:
-    explicit TCustomCellBadge(int AColIndex);
+    explicit TCustomCellBadge(int colIndex);
     virtual ~TCustomCellBadge();
 
     // Takes fresh data before the row's height is measured.
     virtual void Update();
     // Computes the badge's place from the cell rectangle (0, 0, width, height).
-    virtual void UpdateBounds(const TRect &ARect);
+    virtual void UpdateBounds(const TRect &rect);
     // Paints the badge with the cell's top-left as origin.
-    virtual void Draw(TGridCanvas *ACanvas, const TPoint &Origin);
+    virtual void Draw(TGridCanvas *canvas, const TPoint &Origin);
     // X and Y are relative to the cell.
     virtual void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y, bool &Handled);
     virtual void MouseMove(TShiftState Shift, int X, int Y, bool &Handled);
@@ -89,7 +89,7 @@ private:
 class TCellBadge : public TCustomCellBadge
 {
 public:
-    explicit TCellBadge(int AColIndex);
+    explicit TCellBadge(int colIndex);
     const TRect &Bounds() const { return FBounds; }
 
 protected:
@@ -100,10 +100,10 @@ protected:
 class TCustomCellBadges
 {
 public:
-    TCustomCellBadges(TCustomSmartGrid *AOwner, TRowData *ARowData);
+    TCustomCellBadges(TCustomSmartGrid *owner, TRowData *rowData);
     ~TCustomCellBadges();
 
-    TCustomCellBadge *AddBadge(std::unique_ptr<TCustomCellBadge> ABadge);
+    TCustomCellBadge *AddBadge(std::unique_ptr<TCustomCellBadge> badge);
     int Count() const { return int(FItems.size()); }
     TCustomCellBadge *Items(int Index) const { return FItems.at(size_t(Index)).get(); }
 
@@ -135,7 +135,7 @@ private:
 class TRowData
 {
 public:
-    explicit TRowData(TCustomSmartGrid *AOwner);
+    explicit TRowData(TCustomSmartGrid *owner);
     virtual ~TRowData();
 
     void Clear();
@@ -169,9 +169,9 @@ using TGridBorderStyle = TBorderStyle;
 
 using TGetRowHeight = std::function<int(int Index)>;
 using TRowCreateEvent = std::function<TRowObject(TCustomSmartGrid *Sender)>;
-using TDrawCellEvent = std::function<void(TCustomSmartGrid *Sender, int ARow, int ACol, const TRect &ARect)>;
-using TBeforeEditCellEvent = std::function<void(TCustomSmartGrid *Sender, int ARow, int ACol, TRect &ARect)>;
-using TAfterEditCellEvent = std::function<void(QObject *Sender, int ARow, int ACol, bool &CanLeave)>;
+using TDrawCellEvent = std::function<void(TCustomSmartGrid *Sender, int row, int col, const TRect &rect)>;
+using TBeforeEditCellEvent = std::function<void(TCustomSmartGrid *Sender, int row, int col, TRect &rect)>;
+using TAfterEditCellEvent = std::function<void(QObject *Sender, int row, int col, bool &CanLeave)>;
 using TContextPopupEvent = std::function<void(QObject *Sender, const TPoint &MousePos, bool &Handled)>;
 using TGridMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button, TShiftState Shift, int X, int Y)>;
 using TGridMouseMoveEvent = std::function<void(QObject *Sender, TShiftState Shift, int X, int Y)>;
@@ -191,36 +191,36 @@ class TInplaceEdit : public QPlainTextEdit
 {
     Q_OBJECT
 public:
-    explicit TInplaceEdit(TCustomSmartGrid *AGrid);
+    explicit TInplaceEdit(TCustomSmartGrid *grid);
     ~TInplaceEdit() override;
 
     TCustomSmartGrid *Grid() const { return FGrid; }
     // The text with CR LF line breaks; SetText takes CR LF, CR or LF.
     QString Text() const;
-    void SetText(const QString &AText);
+    void SetText(const QString &text);
     // The editor shows this text, line breaks of any form alike.
-    bool ShowsText(const QString &AText) const;
+    bool ShowsText(const QString &text) const;
     int CaretHeight() const { return FCaretHeight; }
 
     // Places the editor on the cell with a repaint.
-    void Move(int ARow, int ACol);
+    void Move(int row, int col);
     // Places the editor on the cell without a forced repaint.
-    void UpdateLoc(int ARow, int ACol);
+    void UpdateLoc(int row, int col);
     void Hide();
     bool IsShown() const { return isVisible(); }
     void SetFocus();
     // Caret at the end, nothing selected.
     void Deselect();
-    void PlaceAt(int ARow, int ACol, bool Redraw);
+    void PlaceAt(int row, int col, bool Redraw);
     // Sets the caret to the character nearest the point (editor client coordinates).
-    void SetCaretAt(const QPoint &APoint);
+    void SetCaretAt(const QPoint &point);
     virtual void ApplyFormatRect();
 
     // --- editing: key table, text limit, write-back ---
     // Font and background as the cell's skin gives them. The text wraps with
     // the line breaking of the canvas's DrawText at the editor's width.
-    void SetEditFont(const TFont &AFont);
-    void SetEditColor(TColor AColor);
+    void SetEditFont(const TFont &font);
+    void SetEditColor(TColor color);
     // Most characters typing, pasting or inserting may leave; 0: no limit.
     // Text set with SetText is shown whole, however long.
     int MaxLength() const { return FMaxLength; }
@@ -231,8 +231,8 @@ public:
     bool CaretAtStart() const;
     bool CaretAtEnd() const;
     // Selection start and length, as the undo snapshots keep them.
-    void GetSelection(int &AStart, int &ALength) const;
-    void SetSelection(int AStart, int ALength);
+    void GetSelection(int &start, int &length) const;
+    void SetSelection(int start, int length);
     // Key-down handling; true when the key was consumed.
     bool EditKeyDown(int Key, TShiftState Shift);
     // --- end editing ---
@@ -251,12 +251,12 @@ protected:
 private:
     void Change();
     void ContentsChange(int Position, int Removed, int Added);
-    void MoveToCell(int ARow, int ACol);
-    void CrossRow(int ARow, bool ToLastLine);
+    void MoveToCell(int row, int col);
+    void CrossRow(int row, bool ToLastLine);
     void ApplyTextOptions();
     void InitEditing();
     // How long a text that was this long may become through an edit.
-    int AllowedLength(int ALengthBefore) const;
+    int AllowedLength(int lengthBefore) const;
 
     int FMaxLength = 0;
     bool FSettingText = false;
@@ -283,18 +283,18 @@ public:
     ~TCustomSmartGrid() override;
 
     // Rows and cells
-    void *AddRow(TRowObject AObj = {});
+    void *AddRow(TRowObject obj = {});
     template<class T>
-    T *AddRow(std::unique_ptr<T> AObj)
+    T *AddRow(std::unique_ptr<T> obj)
     {
-        return static_cast<T *>(AddRow(TRowObject(std::move(AObj))));
+        return static_cast<T *>(AddRow(TRowObject(std::move(obj))));
     }
-    void AddEmptyRows(int ACount);
-    void *InsertRow(int ARow, TRowObject AObj = {});
-    void DeleteRow(int ARow);
+    void AddEmptyRows(int count);
+    void *InsertRow(int row, TRowObject obj = {});
+    void DeleteRow(int row);
     bool DeleteSelectedRows(bool &WasLastRow, bool EmptyGridAllowed);
     void ExchangeRows(int Row1, int Row2);
-    void MoveRow(int ARow, int DstRow);
+    void MoveRow(int row, int DstRow);
     void ClearRows();
     const TRowObject &RowObjects(int Index) const;
     TCustomCellBadges *RowBadges(int Index) const;
@@ -303,20 +303,20 @@ public:
     int GetRowHeight(int Index) { return RowHeights(Index); }
     int RowCount() const { return int(FRowData.size()); }
     // Content coordinates of a row's top (the sum of the heights above it).
-    int RowTop(int ARow) const;
-    TRect CellRect(int ARow, int ACol) const;
-    bool CellAtPos(const TPoint &APoint, int &ARow, int &ACol) const;
-    bool CellAtContentPos(int X, int Y, int &ACol, int &ARow) const;
+    int RowTop(int row) const;
+    TRect CellRect(int row, int col) const;
+    bool CellAtPos(const TPoint &point, int &row, int &col) const;
+    bool CellAtContentPos(int X, int Y, int &col, int &row) const;
 
     // Selection and current cell
-    void SelectRow(int ARow, bool Selected);
-    void SelectRowRange(int ARowFrom, int ARowTo, bool Selected);
+    void SelectRow(int row, bool Selected);
+    void SelectRowRange(int rowFrom, int rowTo, bool Selected);
     void ClearSelection();
-    bool IsSelected(int ARow) const;
+    bool IsSelected(int row) const;
     int SelectRowCount() const;
     int FirstSelectedRow() const;
     int LastSelectedRow() const;
-    void SelectCell(int ARow, int ACol);
+    void SelectCell(int row, int col);
     int Row() const { return FRow; }
     void SetRow(int Value) { FRow = Value; }
     int Col() const { return FCol; }
@@ -344,7 +344,7 @@ public:
     void EndUpdate();
     int UpdateLevel() const { return FInvalidateLevel; }
     void Invalidate();
-    void InvalidateRow(int ARow);
+    void InvalidateRow(int row);
     void RefreshGrid();
     void RefreshRow(int Index);
     // Measures the rows marked for it. When all or most are, the rows in
@@ -359,8 +359,8 @@ public:
     void MeasurePendingRows();
     void UpdateRowHeight(int Index);
     void UpdateWidths();
-    void MakeRowVisible(int ARow);
-    void MakeRowVisibleTop(int ARow);
+    void MakeRowVisible(int row);
+    void MakeRowVisibleTop(int row);
     int ColCount() const { return int(FColumns.size()); }
     void SetColCount(int Value);
     int ColWidths(int Index) const;
@@ -369,9 +369,9 @@ public:
     void SetColFixedWidths(int Index, bool Value);
     QString HeaderCaptions(int Index) const;
     void SetHeaderCaptions(int Index, const QString &Value);
-    void ColWidthOptimize(int AMaxWidth);
-    void AssignHeader(THeaderControl *AHeader) const;
-    void UpdateHeaderWidths(THeaderControl *AHeader);
+    void ColWidthOptimize(int maxWidth);
+    void AssignHeader(THeaderControl *header) const;
+    void UpdateHeaderWidths(THeaderControl *header);
     int FixedColCount() const { return FFixedColCount; }
     void SetFixedColCount(int Value) { FFixedColCount = Value; }
     bool ShowBorder() const { return FShowBorder; }
@@ -447,35 +447,35 @@ protected:
 
 private:
     friend class TRowData;
-    void MarkRow(TRowData *ARow);
-    void RowHeightChanged(TRowData *ARow);
-    void MeasureRow(TRowData *ARow, bool WithBadges);
+    void MarkRow(TRowData *row);
+    void RowHeightChanged(TRowData *row);
+    void MeasureRow(TRowData *row, bool WithBadges);
     // Measures the waiting rows from where the last slice stopped until the
     // time is used up (negative: all); the view keeps the rows it shows.
-    void MeasurePendingSlice(qint64 ABudgetNs);
+    void MeasurePendingSlice(qint64 budgetNs);
     // Measures the waiting rows in view (and the current row); at the end
     // of the contents the view stays at the end.
     void MeasureRowsInView();
     // Measures the row and the rows above it that fill one view above its
     // bottom, so that a row brought into view lands where it is put.
-    void MeasureRowsEndingAt(int ARow);
+    void MeasureRowsEndingAt(int row);
     int EstimatedRowHeight() const;
     void SetVertRangeFromHeights();
     void RenumberRows(int From);
-    void ForgetMarked(TRowData *ARow);
+    void ForgetMarked(TRowData *row);
     void DeleteRowsWhere(const std::vector<bool> &Doomed, bool *WasLastRow);
     int ContentTopOfCurrentRow() const;
     int PageTarget(bool Down) const;
-    int ColLeft(int ACol) const;
+    int ColLeft(int col) const;
     void Collapse();
     void SelectToAnchor();
     void EnterEdit();
     // Makes a row current as the jumping keys do: from selection mode in the
     // text column, otherwise after letting the editor go; the selection
     // cleared and the anchor on the row.
-    void JumpToRow(int ARow);
+    void JumpToRow(int row);
     bool EditorWanted() const;
-    void DoPaint(TCanvas &ACanvas, const QRect &Area);
+    void DoPaint(TCanvas &canvas, const QRect &Area);
     void HandleResize();
     void BarAction(TScrollBarKind Kind, int Action);
     void SelectionChanged();
@@ -499,9 +499,9 @@ private:
     bool KeySelectAll(int Key);
     // Hands a mouse event to the visible badges of a cell until one takes it.
     template<class THandle>
-    bool OfferToBadges(int ARow, int ACol, THandle &&Handle) const;
+    bool OfferToBadges(int row, int col, THandle &&Handle) const;
     // A click that placed the editor goes on into it.
-    void ClickIntoEditor(Qt::MouseButton Button, const QPoint &AClient, int ARow, int ACol, bool MovedFromFixed);
+    void ClickIntoEditor(Qt::MouseButton Button, const QPoint &client, int row, int col, bool MovedFromFixed);
     // Hands the editor's text to the owner; false when the owner keeps the editor.
     bool AfterEditCell();
     void CheckCol(int Index) const;

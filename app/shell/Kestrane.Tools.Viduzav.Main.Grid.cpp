@@ -36,12 +36,12 @@ bool IsPlaceholder(const QString &text)
 
 } // namespace
 
-TMainGridBinding::TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule *ADataModule)
-    : QObject(AParent)
-    , FDataModule(ADataModule)
+TMainGridBinding::TMainGridBinding(QWidget *parent, TKestraneMinutesDataModule *dataModule)
+    : QObject(parent)
+    , FDataModule(dataModule)
     , skiHelper(std::make_unique<TSmartSkinItem>())
 {
-    FPanel = new QWidget(AParent);
+    FPanel = new QWidget(parent);
     FPanel->setObjectName(QStringLiteral("pnlProtokollMain"));
     auto *layout = new QVBoxLayout(FPanel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,19 +96,19 @@ TMainGridBinding::TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule 
 
 TMainGridBinding::~TMainGridBinding() = default;
 
-TMinutesItem *TMainGridBinding::Item(int ARow) const
+TMinutesItem *TMainGridBinding::Item(int row) const
 {
-    if (ARow < 0 || ARow >= FGrid->RowCount())
+    if (row < 0 || row >= FGrid->RowCount())
         return nullptr;
-    return FGrid->RowObjects(ARow).As<TMinutesItem>();
+    return FGrid->RowObjects(row).As<TMinutesItem>();
 }
 
 // --- columns ------------------------------------------------------------------------
 
-void TMainGridBinding::SetDocumentMode(int AKind)
+void TMainGridBinding::SetDocumentMode(int kind)
 {
-    FDocumentMode = AKind;
-    if (AKind == 0) {
+    FDocumentMode = kind;
+    if (kind == 0) {
         const QString captions[ColumnCount] = {QString(),
                                                QStringLiteral("#/!"),
                                                Translate(QStringLiteral("WAS?")),
@@ -117,7 +117,7 @@ void TMainGridBinding::SetDocumentMode(int AKind)
                                                Translate(QStringLiteral("STATUS / KOMMENTAR"))};
         for (int c = 0; c < ColumnCount; ++c)
             FGrid->SetHeaderCaptions(c, captions[c]);
-    } else if (AKind == 1) {
+    } else if (kind == 1) {
         // The audit report's captions are the same in every language.
         const char *captions[ColumnCount] = {"", "#/!", "WAS?", "WO? / WER?", "WANN?", "WARUM?"};
         for (int c = 0; c < ColumnCount; ++c)
@@ -165,12 +165,12 @@ void TMainGridBinding::AdjustColumnWidths()
 
 // --- cells --------------------------------------------------------------------------
 
-QString TMainGridBinding::GetCellText(int ARow, int ACol) const
+QString TMainGridBinding::GetCellText(int row, int col) const
 {
-    const TMinutesItem *item = Item(ARow);
+    const TMinutesItem *item = Item(row);
     if (!item)
         return QString();
-    switch (ACol) {
+    switch (col) {
     case 0: return QString(item->KindAsSymbol());
     case 1: return item->Number();
     case 2: return item->Text();
@@ -181,21 +181,21 @@ QString TMainGridBinding::GetCellText(int ARow, int ACol) const
     }
 }
 
-TSmartSkinItem *TMainGridBinding::GetCellSkinItem(int ARow, int ACol) const
+TSmartSkinItem *TMainGridBinding::GetCellSkinItem(int row, int col) const
 {
-    const TMinutesItem *item = Item(ARow);
+    const TMinutesItem *item = Item(row);
     if (!item || !FDataModule)
         return nullptr;
     const TKestraneMinutesDataModule &dm = *FDataModule;
-    const bool current = ARow == FGrid->Row();
+    const bool current = row == FGrid->Row();
     TSmartSkinItem *skin;
     if (item->IsHeadline1())
-        skin = ACol == 0 ? (current ? dm.skHead1LeftFocus : dm.skHead1Left) : dm.skHead1Middle;
+        skin = col == 0 ? (current ? dm.skHead1LeftFocus : dm.skHead1Left) : dm.skHead1Middle;
     else if (item->IsHeadline2())
-        skin = ACol == 0 ? (current ? dm.skHead2LeftFocus : dm.skHead2Left) : dm.skHead2Middle;
+        skin = col == 0 ? (current ? dm.skHead2LeftFocus : dm.skHead2Left) : dm.skHead2Middle;
     else
-        skin = ACol == 0 ? (current ? dm.skItemLeftFocus : dm.skItemLeft) : dm.skItemMiddle;
-    if (ACol == FGrid->ColCount() - 1)
+        skin = col == 0 ? (current ? dm.skItemLeftFocus : dm.skItemLeft) : dm.skItemMiddle;
+    if (col == FGrid->ColCount() - 1)
         skin = item->IsHeadline1() ? dm.skHead1Right : item->IsHeadline2() ? dm.skHead2Right : dm.skItemRight;
     return skin;
 }
@@ -206,48 +206,48 @@ bool TMainGridBinding::TaskStateVisible() const
     return links && links->CanUsed() && TaskStateShown && TaskStateShown();
 }
 
-bool TMainGridBinding::HasShownTaskLink(const TMinutesItem *AItem, bool *ACompleted) const
+bool TMainGridBinding::HasShownTaskLink(const TMinutesItem *item, bool *completed) const
 {
-    if (ACompleted)
-        *ACompleted = false;
-    if (!AItem || AItem->Kind() != ikTask || !TaskStateVisible())
+    if (completed)
+        *completed = false;
+    if (!item || item->Kind() != ikTask || !TaskStateVisible())
         return false;
-    TTaskItemLink *link = TaskLinks->TaskTrackingList()->FindByGUID(AItem->GUID());
-    if (link && ACompleted)
-        *ACompleted = link->Completed();
+    TTaskItemLink *link = TaskLinks->TaskTrackingList()->FindByGUID(item->GUID());
+    if (link && completed)
+        *completed = link->Completed();
     return link != nullptr;
 }
 
-void TMainGridBinding::GridDrawCell(TCustomSmartGrid *Sender, int ARow, int ACol, const TRect &ARect)
+void TMainGridBinding::GridDrawCell(TCustomSmartGrid *Sender, int row, int col, const TRect &rect)
 {
-    TSmartSkinItem *skin = GetCellSkinItem(ARow, ACol);
+    TSmartSkinItem *skin = GetCellSkinItem(row, col);
     if (!skin)
         return;
     TGridCanvas *canvas = Sender->Canvas();
     skiHelper->Assign(skin);
-    skiHelper->Draw(canvas, ARect, ScreenPPI);
+    skiHelper->Draw(canvas, rect, ScreenPPI);
 
-    const QString text = GetCellText(ARow, ACol);
+    const QString text = GetCellText(row, col);
     if (IsPlaceholder(text))
         skiHelper->Font().Color = PlaceholderColor;
-    if (Sender->GridMode() == gmSelect && Sender->IsSelected(ARow)) {
+    if (Sender->GridMode() == gmSelect && Sender->IsSelected(row)) {
         canvas->Pen.Style = psClear;
         canvas->Brush.Color = HatchColor;
         canvas->Brush.Style = bsBDiagonal;
-        canvas->FillRect(ARect);
+        canvas->FillRect(rect);
     }
     bool completed = false;
-    if (ACol >= 1 && ACol <= 5 && HasShownTaskLink(Item(ARow), &completed) && completed)
+    if (col >= 1 && col <= 5 && HasShownTaskLink(Item(row), &completed) && completed)
         skiHelper->Font().Style |= fsStrikeOut;
-    skiHelper->TextRect(canvas, ARect, text, ACol == 0 ? SymbolFormat : TextFormat, ScreenPPI);
+    skiHelper->TextRect(canvas, rect, text, col == 0 ? SymbolFormat : TextFormat, ScreenPPI);
 }
 
-int TMainGridBinding::GridGetRowHeight(int ARow)
+int TMainGridBinding::GridGetRowHeight(int row)
 {
-    TMinutesItem *item = Item(ARow);
+    TMinutesItem *item = Item(row);
     if (!item)
         return 2;
-    TCustomCellBadges *badges = FGrid->RowBadges(ARow);
+    TCustomCellBadges *badges = FGrid->RowBadges(row);
     auto *badge = badges->FindByClass<TTaskBadge>();
     if (!badge)
         badge = static_cast<TTaskBadge *>(badges->AddBadge(std::make_unique<TTaskBadge>(StatusColumn)));
@@ -260,12 +260,12 @@ int TMainGridBinding::GridGetRowHeight(int ARow)
     badge->SetVisible(false);
     int height = 0;
     for (int c = 1; c <= 5; ++c) {
-        QString text = GetCellText(ARow, c);
+        QString text = GetCellText(row, c);
         if (c == 1 && text.isEmpty())
             text = QStringLiteral("!"); // every row is at least one line high
         if (text.endsWith(QLatin1Char('\n')))
             text += QLatin1Char(' '); // the empty last line counts
-        TSmartSkinItem *skin = GetCellSkinItem(ARow, c);
+        TSmartSkinItem *skin = GetCellSkinItem(row, c);
         if (!skin)
             continue;
         height =
@@ -279,19 +279,19 @@ int TMainGridBinding::GridGetRowHeight(int ARow)
     return height + 2;
 }
 
-void TMainGridBinding::GridBeforeEditCell(TCustomSmartGrid *Sender, int ARow, int ACol, TRect &ARect)
+void TMainGridBinding::GridBeforeEditCell(TCustomSmartGrid *Sender, int row, int col, TRect &rect)
 {
     TInplaceEdit *editor = Sender->InplaceEditor();
-    TSmartSkinItem *skin = GetCellSkinItem(ARow, ACol);
-    editor->SetText(GetCellText(ARow, ACol));
+    TSmartSkinItem *skin = GetCellSkinItem(row, col);
+    editor->SetText(GetCellText(row, col));
     if (skin) {
-        ARect = skin->PaddingDecreased(ARect, ScreenPPI);
+        rect = skin->PaddingDecreased(rect, ScreenPPI);
         TFont font = skin->Font();
         SmartGraphics::NormalizeFontSize(font, ScreenPPI);
         bool completed = false;
-        if (ACol >= 1 && ACol <= 5 && HasShownTaskLink(Item(ARow), &completed)) {
-            if (ACol == StatusColumn)
-                ARect.Bottom -= BadgeRoom;
+        if (col >= 1 && col <= 5 && HasShownTaskLink(Item(row), &completed)) {
+            if (col == StatusColumn)
+                rect.Bottom -= BadgeRoom;
             if (completed)
                 font.Style |= fsStrikeOut;
         }
@@ -301,19 +301,19 @@ void TMainGridBinding::GridBeforeEditCell(TCustomSmartGrid *Sender, int ARow, in
     editor->SetMaxLength(MaxTextLength);
 }
 
-void TMainGridBinding::GridAfterEditCell(QObject *Sender, int ARow, int ACol, bool &)
+void TMainGridBinding::GridAfterEditCell(QObject *Sender, int row, int col, bool &)
 {
     auto *editor = qobject_cast<TInplaceEdit *>(Sender);
-    TMinutesItem *item = Item(ARow);
-    if (!editor || !item || ACol < 1 || ACol > 5)
+    TMinutesItem *item = Item(row);
+    if (!editor || !item || col < 1 || col > 5)
         return;
     const QString text = editor->Text();
-    const QString field = GetCellText(ARow, ACol);
+    const QString field = GetCellText(row, col);
     // Another form of the same line breaks (LF from a file of our own) is
     // no change of the text.
     if (text == field || editor->ShowsText(field))
         return;
-    switch (ACol) {
+    switch (col) {
     case 1: item->SetNumber(text); break;
     case 2: item->SetText(text); break;
     case 3: item->SetOwner(text); break;
@@ -332,21 +332,21 @@ TRowObject TMainGridBinding::GridCreateRow(TCustomSmartGrid *)
     return TRowObject(std::move(item));
 }
 
-void TMainGridBinding::ShowMenu(TPopupMenu *AMenu, QWidget *AOrigin, const TPoint &AMousePos, bool &Handled)
+void TMainGridBinding::ShowMenu(TPopupMenu *menu, QWidget *origin, const TPoint &mousePos, bool &Handled)
 {
     // Until the window has put its commands into a menu, the editor keeps
     // its own.
-    if (!AMenu || AMenu->actions().isEmpty())
+    if (!menu || menu->actions().isEmpty())
         return;
-    AMenu->PopupAt(AOrigin->mapToGlobal(QPoint(AMousePos.X, AMousePos.Y)));
+    menu->PopupAt(origin->mapToGlobal(QPoint(mousePos.X, mousePos.Y)));
     Handled = true;
 }
 
 // --- documents ----------------------------------------------------------------------
 
-void TMainGridBinding::StoreItems(TMinutesData *ADocument)
+void TMainGridBinding::StoreItems(TMinutesData *document)
 {
-    if (auto *undo = dynamic_cast<TMinutesDataUndo *>(ADocument)) {
+    if (auto *undo = dynamic_cast<TMinutesDataUndo *>(document)) {
         TInplaceEdit *editor = FGrid->InplaceEditor();
         undo->SetItemsMode(FGrid->GridMode() == gmEdit);
         undo->SetItemsEditorPos(TPoint(FGrid->Col(), FGrid->Row()));
@@ -367,11 +367,11 @@ void TMainGridBinding::StoreItems(TMinutesData *ADocument)
             // copy while it is written would differ in every snapshot, and an
             // undo would hand the entry a new identity each time.
             item->NeedGUID();
-            ADocument->Items()->Add()->Assign(*item);
+            document->Items()->Add()->Assign(*item);
         }
 }
 
-void TMainGridBinding::RestoreItems(TMinutesData *ADocument, bool AReadOnly)
+void TMainGridBinding::RestoreItems(TMinutesData *document, bool readOnly)
 {
     FGrid->BeginUpdate();
     // The rows go away with the editor: what it showed was written back when
@@ -380,10 +380,10 @@ void TMainGridBinding::RestoreItems(TMinutesData *ADocument, bool AReadOnly)
     FGrid->HideEditor();
     FGrid->OnAfterEditCell = afterEdit;
     FGrid->ClearRows();
-    FDocumentMode = ADocument->ProtocolKind();
-    FGrid->SetReadOnly(AReadOnly);
+    FDocumentMode = document->ProtocolKind();
+    FGrid->SetReadOnly(readOnly);
 
-    TMinutesItemsList *items = ADocument->Items();
+    TMinutesItemsList *items = document->Items();
     for (int i = 0; i < items->Count(); ++i) {
         // The entry gets its GUID before it is copied, so that the row and
         // the document (a template's entries come without one) name it alike.
@@ -394,7 +394,7 @@ void TMainGridBinding::RestoreItems(TMinutesData *ADocument, bool AReadOnly)
     }
 
     const int count = FGrid->RowCount();
-    if (auto *undo = dynamic_cast<TMinutesDataUndo *>(ADocument); undo && count > 0) {
+    if (auto *undo = dynamic_cast<TMinutesDataUndo *>(document); undo && count > 0) {
         // A snapshot comes from this program, but its cell is still kept
         // inside the rows and columns there are.
         const int row = qBound(0, undo->ItemsIndex(), count - 1);

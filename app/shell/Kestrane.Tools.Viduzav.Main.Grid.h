@@ -36,7 +36,7 @@ public:
 
     // Builds the header and the grid in a panel of their own (see Panel) on
     // the parent. The data module gives the cell skins.
-    TMainGridBinding(QWidget *AParent, TKestraneMinutesDataModule *ADataModule);
+    TMainGridBinding(QWidget *parent, TKestraneMinutesDataModule *dataModule);
     ~TMainGridBinding() override;
 
     // The panel holding header and grid, for the window's client area.
@@ -47,31 +47,31 @@ public:
     TPopupMenu *EditMenu() const { return popMenuGridEdit; }
 
     // The entry of a row; none for a row without entry.
-    TMinutesItem *Item(int ARow) const;
+    TMinutesItem *Item(int row) const;
 
     int DocumentMode() const { return FDocumentMode; }
     // Column captions and widths of minutes (0) and audit reports (1); the
     // other kinds keep the columns as they are.
-    void SetDocumentMode(int AKind);
+    void SetDocumentMode(int kind);
     void AdjustColumnWidths();
 
-    QString GetCellText(int ARow, int ACol) const;
-    TSmartSkinItem *GetCellSkinItem(int ARow, int ACol) const;
+    QString GetCellText(int row, int col) const;
+    TSmartSkinItem *GetCellSkinItem(int row, int col) const;
 
     // The rows' share of copying the window into a document: the editing
     // state of an undo snapshot, the editor's text taken back, a copy of
     // every row's entry appended in row order.
-    void StoreItems(TMinutesData *ADocument);
+    void StoreItems(TMinutesData *document);
     // The rows' share of filling the window from a document: rows replaced
     // by copies of its entries, the editing state of an undo snapshot, one
     // new row in edit mode for a document without entries.
-    void RestoreItems(TMinutesData *ADocument, bool AReadOnly);
+    void RestoreItems(TMinutesData *document, bool readOnly);
 
     // The grid's events.
-    void GridDrawCell(TCustomSmartGrid *Sender, int ARow, int ACol, const TRect &ARect);
-    int GridGetRowHeight(int ARow);
-    void GridBeforeEditCell(TCustomSmartGrid *Sender, int ARow, int ACol, TRect &ARect);
-    void GridAfterEditCell(QObject *Sender, int ARow, int ACol, bool &CanLeave);
+    void GridDrawCell(TCustomSmartGrid *Sender, int row, int col, const TRect &rect);
+    int GridGetRowHeight(int row);
+    void GridBeforeEditCell(TCustomSmartGrid *Sender, int row, int col, TRect &rect);
+    void GridAfterEditCell(QObject *Sender, int row, int col, bool &CanLeave);
     TRowObject GridCreateRow(TCustomSmartGrid *Sender);
 
     // The window: its task-link list for the badges, and whether task states
@@ -86,8 +86,8 @@ public:
 private:
     bool TaskStateVisible() const;
     // The task link of a task entry while task states are shown.
-    bool HasShownTaskLink(const TMinutesItem *AItem, bool *ACompleted = nullptr) const;
-    void ShowMenu(TPopupMenu *AMenu, QWidget *AOrigin, const TPoint &AMousePos, bool &Handled);
+    bool HasShownTaskLink(const TMinutesItem *item, bool *completed = nullptr) const;
+    void ShowMenu(TPopupMenu *menu, QWidget *origin, const TPoint &mousePos, bool &Handled);
 
     TKestraneMinutesDataModule *FDataModule;
     QWidget *FPanel = nullptr;

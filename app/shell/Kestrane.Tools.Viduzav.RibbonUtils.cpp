@@ -20,49 +20,49 @@ template<typename TIni>
 class TIniAdapter : public TRecentDocumentsIni
 {
 public:
-    explicit TIniAdapter(TIni &AIni) : FIni(AIni) {}
-    QString ReadString(const QString &ASection, const QString &AIdent, const QString &ADefault) const override
+    explicit TIniAdapter(TIni &ini) : FIni(ini) {}
+    QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const override
     {
-        return FIni.ReadString(ASection, AIdent, ADefault);
+        return FIni.ReadString(section, ident, defaultValue);
     }
-    int ReadInteger(const QString &ASection, const QString &AIdent, int ADefault) const override
+    int ReadInteger(const QString &section, const QString &ident, int defaultValue) const override
     {
-        return FIni.ReadInteger(ASection, AIdent, ADefault);
+        return FIni.ReadInteger(section, ident, defaultValue);
     }
-    bool ReadBool(const QString &ASection, const QString &AIdent, bool ADefault) const override
+    bool ReadBool(const QString &section, const QString &ident, bool defaultValue) const override
     {
-        return FIni.ReadBool(ASection, AIdent, ADefault);
+        return FIni.ReadBool(section, ident, defaultValue);
     }
-    QStringList ReadSection(const QString &ASection) const override;
-    void WriteString(const QString &ASection, const QString &AIdent, const QString &AValue) override
+    QStringList ReadSection(const QString &section) const override;
+    void WriteString(const QString &section, const QString &ident, const QString &value) override
     {
-        FIni.WriteString(ASection, AIdent, AValue);
+        FIni.WriteString(section, ident, value);
     }
-    void WriteInteger(const QString &ASection, const QString &AIdent, int AValue) override
+    void WriteInteger(const QString &section, const QString &ident, int value) override
     {
-        FIni.WriteInteger(ASection, AIdent, AValue);
+        FIni.WriteInteger(section, ident, value);
     }
-    void WriteBool(const QString &ASection, const QString &AIdent, bool AValue) override
+    void WriteBool(const QString &section, const QString &ident, bool value) override
     {
-        FIni.WriteBool(ASection, AIdent, AValue);
+        FIni.WriteBool(section, ident, value);
     }
-    void EraseSection(const QString &ASection) override { FIni.EraseSection(ASection); }
+    void EraseSection(const QString &section) override { FIni.EraseSection(section); }
 
 private:
     TIni &FIni;
 };
 
 template<>
-QStringList TIniAdapter<TRegistryIniFile>::ReadSection(const QString &ASection) const
+QStringList TIniAdapter<TRegistryIniFile>::ReadSection(const QString &section) const
 {
-    return FIni.ReadSection(ASection);
+    return FIni.ReadSection(section);
 }
 
 template<>
-QStringList TIniAdapter<TMemIniFile>::ReadSection(const QString &ASection) const
+QStringList TIniAdapter<TMemIniFile>::ReadSection(const QString &section) const
 {
     TStringList idents;
-    FIni.ReadSection(ASection, idents);
+    FIni.ReadSection(section, idents);
     QStringList result;
     for (int i = 0; i < idents.Count(); ++i)
         result.append(idents[i]);
@@ -70,10 +70,10 @@ QStringList TIniAdapter<TMemIniFile>::ReadSection(const QString &ASection) const
 }
 
 // One past the highest position the section stores a path under.
-int StoredPositions(const TRecentDocumentsIni &AIniFile, const QString &ASection)
+int StoredPositions(const TRecentDocumentsIni &iniFile, const QString &section)
 {
     int result = 0;
-    for (const QString &ident : AIniFile.ReadSection(ASection)) {
+    for (const QString &ident : iniFile.ReadSection(section)) {
         bool ok = false;
         const int position = ident.toInt(&ok);
         if (ok && position >= 0 && position < INT_MAX)
@@ -84,57 +84,57 @@ int StoredPositions(const TRecentDocumentsIni &AIniFile, const QString &ASection
 
 // The add-item rule: the item of the path moves to the top of the group,
 // made when the group has none, and only the newest MaxItems stay.
-void AddItem(TBackstageGallery *AGallery, int AGroup, const QString &APath)
+void AddItem(TBackstageGallery *gallery, int group, const QString &path)
 {
-    const QString key = RibbonUtils::PathKey(APath);
+    const QString key = RibbonUtils::PathKey(path);
     int found = -1;
-    for (int i = 0; i < AGallery->ItemCount(AGroup) && found < 0; ++i)
-        if (RibbonUtils::PathKey(AGallery->Item(AGroup, i).Data.toString()) == key)
+    for (int i = 0; i < gallery->ItemCount(group) && found < 0; ++i)
+        if (RibbonUtils::PathKey(gallery->Item(group, i).Data.toString()) == key)
             found = i;
-    AGallery->BeginUpdate();
+    gallery->BeginUpdate();
     if (found < 0) {
         TBackstageGalleryItem item;
-        item.Caption = RibbonUtils::PathCaption(APath);
-        item.Description = RibbonUtils::PathDescription(APath);
-        item.Data = APath;
-        item.ImageIndex = AGallery->ImageIndex();
-        AGallery->AddItem(AGroup, item);
-        found = AGallery->ItemCount(AGroup) - 1;
+        item.Caption = RibbonUtils::PathCaption(path);
+        item.Description = RibbonUtils::PathDescription(path);
+        item.Data = path;
+        item.ImageIndex = gallery->ImageIndex();
+        gallery->AddItem(group, item);
+        found = gallery->ItemCount(group) - 1;
     }
-    AGallery->MoveItem(AGroup, found, 0);
+    gallery->MoveItem(group, found, 0);
     // Pinned items go as well: the list keeps the newest, whatever they are.
-    while (AGallery->ItemCount(AGroup) > TdxRibbonRecentDocumentsController::MaxItems)
-        AGallery->DeleteItem(AGroup, AGallery->ItemCount(AGroup) - 1);
-    AGallery->EndUpdate();
+    while (gallery->ItemCount(group) > TdxRibbonRecentDocumentsController::MaxItems)
+        gallery->DeleteItem(group, gallery->ItemCount(group) - 1);
+    gallery->EndUpdate();
 }
 
-void LoadList(TBackstageGallery *AGallery, const TRecentDocumentsIni &AIniFile, const QString &ASection)
+void LoadList(TBackstageGallery *gallery, const TRecentDocumentsIni &iniFile, const QString &section)
 {
-    AGallery->BeginUpdate();
-    AGallery->ClearItems(0);
+    gallery->BeginUpdate();
+    gallery->ClearItems(0);
     // A damaged count cannot make the load run through millions of positions
     // that were never stored: past the last stored one they all read as the
     // one empty path, which the position below them gives already.
-    const int count = qMin(AIniFile.ReadInteger(ASection, kCountIdent, 0), StoredPositions(AIniFile, ASection) + 1);
+    const int count = qMin(iniFile.ReadInteger(section, kCountIdent, 0), StoredPositions(iniFile, section) + 1);
     // Oldest first: each entry moves to the top, so entry 0 ends there.
     for (int i = count - 1; i >= 0; --i) {
         const QString position = QString::number(i);
-        AddItem(AGallery, 0, AIniFile.ReadString(ASection, position, QString()));
-        AGallery->SetPinned(0, 0, AIniFile.ReadBool(ASection, position + kPinnedSuffix, false));
+        AddItem(gallery, 0, iniFile.ReadString(section, position, QString()));
+        gallery->SetPinned(0, 0, iniFile.ReadBool(section, position + kPinnedSuffix, false));
     }
-    AGallery->EndUpdate();
+    gallery->EndUpdate();
 }
 
-void StoreList(const TBackstageGallery *AGallery, TRecentDocumentsIni &AIniFile, const QString &ASection)
+void StoreList(const TBackstageGallery *gallery, TRecentDocumentsIni &iniFile, const QString &section)
 {
-    AIniFile.EraseSection(ASection);
-    const int count = AGallery->ItemCount(0);
-    AIniFile.WriteInteger(ASection, kCountIdent, count);
+    iniFile.EraseSection(section);
+    const int count = gallery->ItemCount(0);
+    iniFile.WriteInteger(section, kCountIdent, count);
     for (int i = 0; i < count; ++i) {
-        const TBackstageGalleryItem &item = AGallery->Item(0, i);
+        const TBackstageGalleryItem &item = gallery->Item(0, i);
         const QString position = QString::number(i);
-        AIniFile.WriteString(ASection, position, item.Data.toString());
-        AIniFile.WriteBool(ASection, position + kPinnedSuffix, item.Pinned);
+        iniFile.WriteString(section, position, item.Data.toString());
+        iniFile.WriteBool(section, position + kPinnedSuffix, item.Pinned);
     }
 }
 
@@ -150,32 +150,32 @@ void TRecentDocumentsController::Add(const QString &) {}
 
 void TRecentDocumentsController::SetCurrentFileName(const QString &) {}
 
-void TRecentDocumentsController::AddCurrentFileName(const QString &AFileName)
+void TRecentDocumentsController::AddCurrentFileName(const QString &fileName)
 {
-    Add(AFileName);
-    SetCurrentFileName(AFileName);
+    Add(fileName);
+    SetCurrentFileName(fileName);
 }
 
-void TRecentDocumentsController::LoadFromIniFile(TRegistryIniFile &AIniFile)
+void TRecentDocumentsController::LoadFromIniFile(TRegistryIniFile &iniFile)
 {
-    LoadFromIni(TIniAdapter<TRegistryIniFile>(AIniFile));
+    LoadFromIni(TIniAdapter<TRegistryIniFile>(iniFile));
 }
 
-void TRecentDocumentsController::LoadFromIniFile(const QString &AFileName)
+void TRecentDocumentsController::LoadFromIniFile(const QString &fileName)
 {
-    TMemIniFile ini(AFileName);
+    TMemIniFile ini(fileName);
     LoadFromIni(TIniAdapter<TMemIniFile>(ini));
 }
 
-void TRecentDocumentsController::SaveToIniFile(TRegistryIniFile &AIniFile)
+void TRecentDocumentsController::SaveToIniFile(TRegistryIniFile &iniFile)
 {
-    TIniAdapter<TRegistryIniFile> adapter(AIniFile);
+    TIniAdapter<TRegistryIniFile> adapter(iniFile);
     SaveToIni(adapter);
 }
 
-void TRecentDocumentsController::SaveToIniFile(const QString &AFileName)
+void TRecentDocumentsController::SaveToIniFile(const QString &fileName)
 {
-    TMemIniFile ini(AFileName);
+    TMemIniFile ini(fileName);
     TIniAdapter<TMemIniFile> adapter(ini);
     SaveToIni(adapter);
     ini.UpdateFile();
@@ -183,12 +183,12 @@ void TRecentDocumentsController::SaveToIniFile(const QString &AFileName)
 
 // ---- TdxRibbonRecentDocumentsController ---------------------------------------------
 
-TdxRibbonRecentDocumentsController::TdxRibbonRecentDocumentsController(TBackstageGallery *ARecentDocuments,
-                                                                       TBackstageGallery *ARecentPaths,
-                                                                       TBackstageGallery *ACurrentFolder)
-    : FCurrentFolder(ACurrentFolder)
-    , FRecentDocuments(ARecentDocuments)
-    , FRecentPaths(ARecentPaths)
+TdxRibbonRecentDocumentsController::TdxRibbonRecentDocumentsController(TBackstageGallery *recentDocuments,
+                                                                       TBackstageGallery *recentPaths,
+                                                                       TBackstageGallery *currentFolder)
+    : FCurrentFolder(currentFolder)
+    , FRecentDocuments(recentDocuments)
+    , FRecentPaths(recentPaths)
 {
     FCurrentFolder->SetImageIndex(FolderImageIndex);
     FRecentPaths->SetImageIndex(FolderImageIndex);
@@ -197,32 +197,32 @@ TdxRibbonRecentDocumentsController::TdxRibbonRecentDocumentsController(TBackstag
     FRecentPaths->AddGroup(QString());
 }
 
-void TdxRibbonRecentDocumentsController::LoadFromIni(const TRecentDocumentsIni &AIniFile)
+void TdxRibbonRecentDocumentsController::LoadFromIni(const TRecentDocumentsIni &iniFile)
 {
-    LoadList(FRecentDocuments, AIniFile, kRecentDocumentsSection);
-    LoadList(FRecentPaths, AIniFile, kRecentPathsSection);
+    LoadList(FRecentDocuments, iniFile, kRecentDocumentsSection);
+    LoadList(FRecentPaths, iniFile, kRecentPathsSection);
 }
 
-void TdxRibbonRecentDocumentsController::SaveToIni(TRecentDocumentsIni &AIniFile)
+void TdxRibbonRecentDocumentsController::SaveToIni(TRecentDocumentsIni &iniFile)
 {
-    StoreList(FRecentDocuments, AIniFile, kRecentDocumentsSection);
-    StoreList(FRecentPaths, AIniFile, kRecentPathsSection);
+    StoreList(FRecentDocuments, iniFile, kRecentDocumentsSection);
+    StoreList(FRecentPaths, iniFile, kRecentPathsSection);
 }
 
-void TdxRibbonRecentDocumentsController::Add(const QString &AFileName)
+void TdxRibbonRecentDocumentsController::Add(const QString &fileName)
 {
-    AddItem(FRecentDocuments, 0, AFileName);
+    AddItem(FRecentDocuments, 0, fileName);
     // A folder-less name has no folder worth offering.
-    const QString folder = RibbonUtils::FolderOf(AFileName);
+    const QString folder = RibbonUtils::FolderOf(fileName);
     if (!folder.isEmpty())
         AddItem(FRecentPaths, 0, folder);
 }
 
-void TdxRibbonRecentDocumentsController::SetCurrentFileName(const QString &AFileName)
+void TdxRibbonRecentDocumentsController::SetCurrentFileName(const QString &fileName)
 {
     FCurrentFolder->BeginUpdate();
     FCurrentFolder->Clear();
-    const QString folder = RibbonUtils::FolderOf(AFileName);
+    const QString folder = RibbonUtils::FolderOf(fileName);
     if (!folder.isEmpty()) {
         const int group = FCurrentFolder->AddGroup(QString());
         AddItem(FCurrentFolder, group, folder);
@@ -232,34 +232,34 @@ void TdxRibbonRecentDocumentsController::SetCurrentFileName(const QString &AFile
 
 // ---- Paths ----------------------------------------------------------------------------
 
-QString RibbonUtils::PathKey(const QString &APath)
+QString RibbonUtils::PathKey(const QString &path)
 {
-    if (APath.isEmpty())
+    if (path.isEmpty())
         return QString();
-    const QFileInfo info(APath);
+    const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-QString RibbonUtils::FolderOf(const QString &AFileName)
+QString RibbonUtils::FolderOf(const QString &fileName)
 {
-    const int slash = AFileName.lastIndexOf(u'/');
+    const int slash = fileName.lastIndexOf(u'/');
     if (slash < 0)
         return QString();
-    return slash == 0 ? QStringLiteral("/") : AFileName.left(slash);
+    return slash == 0 ? QStringLiteral("/") : fileName.left(slash);
 }
 
-QString RibbonUtils::PathCaption(const QString &APath)
+QString RibbonUtils::PathCaption(const QString &path)
 {
-    QString path = APath;
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    return name.isEmpty() ? path : name;
+    QString thePath = path;
+    while (thePath.size() > 1 && thePath.endsWith(u'/'))
+        thePath.chop(1);
+    const QString name = thePath.mid(thePath.lastIndexOf(u'/') + 1);
+    return name.isEmpty() ? thePath : name;
 }
 
-QString RibbonUtils::PathDescription(const QString &APath)
+QString RibbonUtils::PathDescription(const QString &path)
 {
-    const QStringList parts = APath.split(u'/', Qt::SkipEmptyParts);
-    return parts.isEmpty() ? APath : parts.join(QStringLiteral(" » "));
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? path : parts.join(QStringLiteral(" » "));
 }

@@ -12,14 +12,14 @@ class TRecentDocumentsIni
 {
 public:
     virtual ~TRecentDocumentsIni() = default;
-    virtual QString ReadString(const QString &ASection, const QString &AIdent, const QString &ADefault) const = 0;
-    virtual int ReadInteger(const QString &ASection, const QString &AIdent, int ADefault) const = 0;
-    virtual bool ReadBool(const QString &ASection, const QString &AIdent, bool ADefault) const = 0;
-    virtual QStringList ReadSection(const QString &ASection) const = 0;
-    virtual void WriteString(const QString &ASection, const QString &AIdent, const QString &AValue) = 0;
-    virtual void WriteInteger(const QString &ASection, const QString &AIdent, int AValue) = 0;
-    virtual void WriteBool(const QString &ASection, const QString &AIdent, bool AValue) = 0;
-    virtual void EraseSection(const QString &ASection) = 0;
+    virtual QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const = 0;
+    virtual int ReadInteger(const QString &section, const QString &ident, int defaultValue) const = 0;
+    virtual bool ReadBool(const QString &section, const QString &ident, bool defaultValue) const = 0;
+    virtual QStringList ReadSection(const QString &section) const = 0;
+    virtual void WriteString(const QString &section, const QString &ident, const QString &value) = 0;
+    virtual void WriteInteger(const QString &section, const QString &ident, int value) = 0;
+    virtual void WriteBool(const QString &section, const QString &ident, bool value) = 0;
+    virtual void EraseSection(const QString &section) = 0;
 };
 
 // The lists of recently used documents and folders, as the backstage view
@@ -29,22 +29,22 @@ class TRecentDocumentsController
 public:
     virtual ~TRecentDocumentsController() = default;
 
-    virtual void LoadFromIni(const TRecentDocumentsIni &AIniFile);
-    virtual void SaveToIni(TRecentDocumentsIni &AIniFile);
+    virtual void LoadFromIni(const TRecentDocumentsIni &iniFile);
+    virtual void SaveToIni(TRecentDocumentsIni &iniFile);
     // Records a document path.
-    virtual void Add(const QString &AFileName);
+    virtual void Add(const QString &fileName);
     // Shows the folder of the current document.
-    virtual void SetCurrentFileName(const QString &AFileName);
+    virtual void SetCurrentFileName(const QString &fileName);
 
     // What the document road does after a document was opened or saved:
     // the file is recorded and its folder becomes the current one.
-    void AddCurrentFileName(const QString &AFileName);
+    void AddCurrentFileName(const QString &fileName);
 
-    void LoadFromIniFile(TRegistryIniFile &AIniFile);
-    void LoadFromIniFile(const QString &AFileName);
-    void SaveToIniFile(TRegistryIniFile &AIniFile);
+    void LoadFromIniFile(TRegistryIniFile &iniFile);
+    void LoadFromIniFile(const QString &fileName);
+    void SaveToIniFile(TRegistryIniFile &iniFile);
     // Writes the file through a temporary file beside it.
-    void SaveToIniFile(const QString &AFileName);
+    void SaveToIniFile(const QString &fileName);
 };
 
 // The recent lists in three backstage galleries: the recent documents and
@@ -62,13 +62,13 @@ public:
     static constexpr int FolderImageIndex = 31;
 
     // The galleries stay the window's; they must outlive the controller.
-    TdxRibbonRecentDocumentsController(TBackstageGallery *ARecentDocuments, TBackstageGallery *ARecentPaths,
-                                       TBackstageGallery *ACurrentFolder);
+    TdxRibbonRecentDocumentsController(TBackstageGallery *recentDocuments, TBackstageGallery *recentPaths,
+                                       TBackstageGallery *currentFolder);
 
-    void LoadFromIni(const TRecentDocumentsIni &AIniFile) override;
-    void SaveToIni(TRecentDocumentsIni &AIniFile) override;
-    void Add(const QString &AFileName) override;
-    void SetCurrentFileName(const QString &AFileName) override;
+    void LoadFromIni(const TRecentDocumentsIni &iniFile) override;
+    void SaveToIni(TRecentDocumentsIni &iniFile) override;
+    void Add(const QString &fileName) override;
+    void SetCurrentFileName(const QString &fileName) override;
 
 private:
     TBackstageGallery *FCurrentFolder;
@@ -79,12 +79,12 @@ private:
 namespace RibbonUtils {
 // The key two paths of the same file share: the canonical path when the
 // file exists, else the cleaned absolute path; empty for an empty path.
-QString PathKey(const QString &APath);
+QString PathKey(const QString &path);
 // The path without its last component ("/" for a file in the root folder);
 // empty for a name without folder.
-QString FolderOf(const QString &AFileName);
+QString FolderOf(const QString &fileName);
 // An item's caption, the last component of the path, and its description,
 // the path's components joined by " » ".
-QString PathCaption(const QString &APath);
-QString PathDescription(const QString &APath);
+QString PathCaption(const QString &path);
+QString PathDescription(const QString &path);
 } // namespace RibbonUtils

@@ -15,9 +15,9 @@ namespace {
 
 // Trimmed, with the ASCII letters upper-cased and every other character as
 // it is, so that "ä" matches only "ä".
-QString MatchText(const QString &AText)
+QString MatchText(const QString &text)
 {
-    QString result = AText.trimmed();
+    QString result = text.trimmed();
     for (QChar &c : result)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - 'a' + 'A');
@@ -26,8 +26,8 @@ QString MatchText(const QString &AText)
 
 } // namespace
 
-TFrameSelectChapter::TFrameSelectChapter(QWidget *AOwner)
-    : QWidget(AOwner)
+TFrameSelectChapter::TFrameSelectChapter(QWidget *owner)
+    : QWidget(owner)
     , FHeadlines(std::make_unique<TMinutesItemsList>())
 {
     setObjectName(QStringLiteral("frameSelectChapter"));
@@ -70,11 +70,11 @@ TFrameSelectChapter::TFrameSelectChapter(QWidget *AOwner)
 
 TFrameSelectChapter::~TFrameSelectChapter() { OnItemSelected = nullptr; }
 
-void TFrameSelectChapter::SetMinutesData(const TMinutesData *AData)
+void TFrameSelectChapter::SetMinutesData(const TMinutesData *data)
 {
     auto headlines = std::make_unique<TMinutesItemsList>();
-    if (AData) {
-        const TMinutesItemsList *items = AData->Items();
+    if (data) {
+        const TMinutesItemsList *items = data->Items();
         for (int i = 0; i < items->Count(); ++i) {
             const TMinutesItem *entry = items->Items(i);
             if (entry->Kind() == ikHeadline1 || entry->Kind() == ikHeadline2)
@@ -102,10 +102,10 @@ QTreeView *TFrameSelectChapter::Tree()
     return vstItems;
 }
 
-void TFrameSelectChapter::showEvent(QShowEvent *AEvent)
+void TFrameSelectChapter::showEvent(QShowEvent *event)
 {
     FillPendingTree();
-    QWidget::showEvent(AEvent);
+    QWidget::showEvent(event);
 }
 
 QString TFrameSelectChapter::SelectedGUID() const { return vstItems->currentIndex().data(GuidRole).toString(); }
@@ -122,19 +122,19 @@ void TFrameSelectChapter::ItemSelected()
         OnItemSelected();
 }
 
-bool TFrameSelectChapter::eventFilter(QObject *AWatched, QEvent *AEvent)
+bool TFrameSelectChapter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (AEvent->type() == QEvent::KeyRelease) {
-        const auto *key = static_cast<QKeyEvent *>(AEvent);
-        if (AWatched == edSearchText)
+    if (event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == edSearchText)
             FillTree(edSearchText->text());
-        else if (AWatched == vstItems && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+        else if (watched == vstItems && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
             ItemSelected();
     }
-    return QWidget::eventFilter(AWatched, AEvent);
+    return QWidget::eventFilter(watched, event);
 }
 
-void TFrameSelectChapter::FillTree(const QString &AFilter)
+void TFrameSelectChapter::FillTree(const QString &filter)
 {
     // The headline the user had chosen stays chosen when it is still there.
     const QString chosen = SelectedGUID();
@@ -159,8 +159,8 @@ void TFrameSelectChapter::FillTree(const QString &AFilter)
             FModel->appendRow(row);
         }
     }
-    if (AFilter.size() > 2)
-        Prune(FModel->invisibleRootItem(), MatchText(AFilter));
+    if (filter.size() > 2)
+        Prune(FModel->invisibleRootItem(), MatchText(filter));
     vstItems->expandAll();
     if (!chosen.isEmpty()) {
         const QModelIndexList found =
@@ -171,16 +171,16 @@ void TFrameSelectChapter::FillTree(const QString &AFilter)
     vstItems->setUpdatesEnabled(true);
 }
 
-bool TFrameSelectChapter::Prune(QStandardItem *AParent, const QString &AFilter)
+bool TFrameSelectChapter::Prune(QStandardItem *parent, const QString &filter)
 {
     bool anyKept = false;
-    for (int i = AParent->rowCount() - 1; i >= 0; --i) {
-        QStandardItem *row = AParent->child(i);
-        const bool below = Prune(row, AFilter);
-        if (below || MatchText(row->text()).contains(AFilter))
+    for (int i = parent->rowCount() - 1; i >= 0; --i) {
+        QStandardItem *row = parent->child(i);
+        const bool below = Prune(row, filter);
+        if (below || MatchText(row->text()).contains(filter))
             anyKept = true;
         else
-            AParent->removeRow(i);
+            parent->removeRow(i);
     }
     return anyKept;
 }

@@ -31,7 +31,7 @@ public:
     static constexpr int GuidRole = Qt::UserRole + 1;
     static constexpr int HeadlineRole = Qt::UserRole + 2; // index in FHeadlines
 
-    explicit TFrameSelectChapter(QWidget *AOwner = nullptr);
+    explicit TFrameSelectChapter(QWidget *owner = nullptr);
     ~TFrameSelectChapter() override;
 
     // Takes copies of the document's headlines and fills the tree without
@@ -39,7 +39,7 @@ public:
     // closed, another page is in front) fills the tree when it is shown:
     // a long document has thousands of headlines, and the window hands every
     // opened, saved and undone document over.
-    void SetMinutesData(const TMinutesData *AData);
+    void SetMinutesData(const TMinutesData *data);
     // The frame's copy of the focused row's headline, or none.
     const TMinutesItem *SelectedItem() const;
     // The GUID of the focused row's headline; empty without one.
@@ -54,16 +54,16 @@ public:
     QPushButton *GoButton() const { return btnGoto; }
 
 protected:
-    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
-    void showEvent(QShowEvent *AEvent) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    void FillTree(const QString &AFilter);
+    void FillTree(const QString &filter);
     // Takes the headlines handed over while hidden, and shows them.
     void FillPendingTree();
     // Deletes the rows below the parent whose headline does not contain the
     // filter, keeping a row with a kept row below it; true when any stays.
-    bool Prune(QStandardItem *AParent, const QString &AFilter);
+    bool Prune(QStandardItem *parent, const QString &filter);
     void ItemSelected();
 
     // Copies of the headlines in document order, as the tree shows them.

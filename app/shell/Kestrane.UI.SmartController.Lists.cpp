@@ -66,8 +66,8 @@ void TKVListExSkinnedItem::DrawItem(TSmartControllerExList *Controller, TCanvas 
 
 // ---- TSmartControllerExList ----------------------------------------------------
 
-TSmartControllerExList::TSmartControllerExList(TSmartControl *AControl)
-    : TSmartController(AControl)
+TSmartControllerExList::TSmartControllerExList(TSmartControl *control)
+    : TSmartController(control)
     , FItems(std::make_unique<TSmartList<TKVListExItem>>())
 {
     FItems->SetOwnsObjects(OwnItems());
@@ -90,9 +90,9 @@ TSmartControllerExList::~TSmartControllerExList()
     }
 }
 
-bool TSmartControllerExList::CanHandle(const QString &AName)
+bool TSmartControllerExList::CanHandle(const QString &name)
 {
-    return AName.compare(kControllerType, Qt::CaseInsensitive) == 0;
+    return name.compare(kControllerType, Qt::CaseInsensitive) == 0;
 }
 
 bool TSmartControllerExList::OwnItems() const { return !Control() || Control()->PropertyAsBoolean(kOwnItems, true); }
@@ -192,11 +192,11 @@ TKVListExItem *TSmartControllerExList::Selected() const
     return FTree ? ItemOfNode(FTree->GetFirstSelected()) : nullptr;
 }
 
-void TSmartControllerExList::SetSelected(TKVListExItem *AItem)
+void TSmartControllerExList::SetSelected(TKVListExItem *item)
 {
     if (!FTree || FTree->RootNodeCount() == 0)
         return;
-    int node = AItem ? FItems->IndexOf(AItem) : -1;
+    int node = item ? FItems->IndexOf(item) : -1;
     if (node < 0 || node >= FTree->RootNodeCount())
         node = 0;
     FTree->SetSelected(node, true);

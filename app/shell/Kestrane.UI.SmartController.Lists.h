@@ -77,10 +77,10 @@ private:
 class TSmartControllerExList : public TSmartController
 {
 public:
-    explicit TSmartControllerExList(TSmartControl *AControl);
+    explicit TSmartControllerExList(TSmartControl *control);
     ~TSmartControllerExList() override;
 
-    static bool CanHandle(const QString &AName);
+    static bool CanHandle(const QString &name);
 
     void CreateControl() override;
     int GetAsID() override;
@@ -103,7 +103,7 @@ public:
     TKVListExItem *Selected() const;
     // Selects, focuses and shows the item's row; the first row for an item
     // without one.
-    void SetSelected(TKVListExItem *AItem);
+    void SetSelected(TKVListExItem *item);
     QObject *SelectedObj() { return GetAsObject(); }
     void SetSelectedObj(QObject *Obj) { SetAsObject(Obj); }
 

@@ -23,7 +23,7 @@ constexpr int AllFilterID = -2;
 
 } // namespace
 
-TSmartControllerTree::TSmartControllerTree(TSmartControl *AControl) : TSmartController(AControl)
+TSmartControllerTree::TSmartControllerTree(TSmartControl *control) : TSmartController(control)
 {
     if (OwnItems()) {
         FOwnedItems = std::make_unique<TKVTreeItem>();
@@ -51,9 +51,9 @@ TSmartControllerTree::~TSmartControllerTree()
     }
 }
 
-bool TSmartControllerTree::CanHandle(const QString &AName)
+bool TSmartControllerTree::CanHandle(const QString &name)
 {
-    return AName.compare(QStringLiteral("Tree"), Qt::CaseInsensitive) == 0;
+    return name.compare(QStringLiteral("Tree"), Qt::CaseInsensitive) == 0;
 }
 
 bool TSmartControllerTree::OwnItems() const { return Control()->PropertyAsBoolean(kOwnItems, true); }
@@ -157,12 +157,12 @@ TKVTreeItem *TSmartControllerTree::ItemOfNode(TVirtualNode *Node) const
     return FTree && Node ? static_cast<TKVTreeItem *>(FTree->NodeData(Node)) : nullptr;
 }
 
-TVirtualNode *TSmartControllerTree::NodeOfItem(TKVTreeItem *AItem) const
+TVirtualNode *TSmartControllerTree::NodeOfItem(TKVTreeItem *item) const
 {
-    if (!FTree || !AItem)
+    if (!FTree || !item)
         return nullptr;
     for (TVirtualNode *n = FTree->GetFirst(); n; n = FTree->GetNext(n))
-        if (ItemOfNode(n) == AItem)
+        if (ItemOfNode(n) == item)
             return n;
     return nullptr;
 }
@@ -230,10 +230,10 @@ void TSmartControllerTree::UpdateCheckStates()
             FTree->SetCheckState(n, item->Checked());
 }
 
-void TSmartControllerTree::UpdateCheckState(TKVTreeItem *AItem)
+void TSmartControllerTree::UpdateCheckState(TKVTreeItem *item)
 {
-    if (TVirtualNode *n = NodeOfItem(AItem))
-        FTree->SetCheckState(n, AItem->Checked());
+    if (TVirtualNode *n = NodeOfItem(item))
+        FTree->SetCheckState(n, item->Checked());
 }
 
 void TSmartControllerTree::AssignOwnItems(TKVTreeItem *OwnItems)
@@ -245,25 +245,25 @@ void TSmartControllerTree::AssignOwnItems(TKVTreeItem *OwnItems)
 
 TKVTreeItem *TSmartControllerTree::FirstItem() { return FTree ? ItemOfNode(FTree->GetFirst()) : nullptr; }
 
-TKVTreeItem *TSmartControllerTree::NextItem(TKVTreeItem *AItem)
+TKVTreeItem *TSmartControllerTree::NextItem(TKVTreeItem *item)
 {
     if (!FTree)
         return nullptr;
-    TVirtualNode *n = NodeOfItem(AItem ? AItem : Selected());
+    TVirtualNode *n = NodeOfItem(item ? item : Selected());
     return n ? ItemOfNode(FTree->GetNext(n)) : nullptr;
 }
 
-TKVTreeItem *TSmartControllerTree::PrevItem(TKVTreeItem *AItem)
+TKVTreeItem *TSmartControllerTree::PrevItem(TKVTreeItem *item)
 {
     if (!FTree)
         return nullptr;
-    TVirtualNode *n = NodeOfItem(AItem);
+    TVirtualNode *n = NodeOfItem(item);
     return n ? ItemOfNode(FTree->GetPrevious(n)) : nullptr;
 }
 
-TRect TSmartControllerTree::GetItemRect(TKVTreeItem *AItem)
+TRect TSmartControllerTree::GetItemRect(TKVTreeItem *item)
 {
-    TVirtualNode *n = NodeOfItem(AItem);
+    TVirtualNode *n = NodeOfItem(item);
     if (!n)
         throw ESmartControllerTreeException(QStringLiteral("TSmartControllerTree.GetItemRect: Node=nil"));
     return FTree->GetDisplayRect(n);
@@ -279,11 +279,11 @@ void TSmartControllerTree::SetImages(TCustomImageList *value)
 
 TKVTreeItem *TSmartControllerTree::Selected() const { return FTree ? ItemOfNode(FTree->GetFirstSelected()) : nullptr; }
 
-void TSmartControllerTree::SetSelected(TKVTreeItem *AItem)
+void TSmartControllerTree::SetSelected(TKVTreeItem *item)
 {
     if (!FTree || FTree->RootNodeCount() == 0)
         return;
-    TVirtualNode *n = NodeOfItem(AItem);
+    TVirtualNode *n = NodeOfItem(item);
     FTree->SelectNode(n ? n : FTree->GetFirst());
 }
 
@@ -293,9 +293,9 @@ QObject *TSmartControllerTree::SelectedObj() const
     return item ? item->Obj() : nullptr;
 }
 
-void TSmartControllerTree::SetSelectedObj(QObject *AObj)
+void TSmartControllerTree::SetSelectedObj(QObject *obj)
 {
-    SetSelected(FTreeItems ? FTreeItems->ItemByObj(AObj) : nullptr);
+    SetSelected(FTreeItems ? FTreeItems->ItemByObj(obj) : nullptr);
 }
 
 int TSmartControllerTree::GetAsID()

@@ -11,7 +11,7 @@
 
 KV_DECLARE_EXCEPTION(, ESmartControllerTreeException, Exception)
 
-using TTreeItemCheckedEvent = std::function<void(TSmartControl *Sender, TKVTreeItem *ATreeItem)>;
+using TTreeItemCheckedEvent = std::function<void(TSmartControl *Sender, TKVTreeItem *treeItem)>;
 
 // The controller "Tree": a tree of TKVTreeItem shown in a view inside its
 // host. Users fill Items and call Update; they read the selection in the
@@ -28,10 +28,10 @@ using TTreeItemCheckedEvent = std::function<void(TSmartControl *Sender, TKVTreeI
 class TSmartControllerTree : public TSmartController
 {
 public:
-    explicit TSmartControllerTree(TSmartControl *AControl);
+    explicit TSmartControllerTree(TSmartControl *control);
     ~TSmartControllerTree() override;
 
-    static bool CanHandle(const QString &AName);
+    static bool CanHandle(const QString &name);
 
     void CreateControl() override;
     int GetAsID() override;
@@ -47,28 +47,28 @@ public:
     void Update();
     void UpdateSelected();
     void UpdateCheckStates();
-    void UpdateCheckState(TKVTreeItem *AItem);
+    void UpdateCheckState(TKVTreeItem *item);
     // Shows a tree the caller keeps (for hosts with OwnItems false).
     void AssignOwnItems(TKVTreeItem *OwnItems);
     TKVTreeItem *FirstItem();
-    TKVTreeItem *NextItem(TKVTreeItem *AItem);
-    TKVTreeItem *PrevItem(TKVTreeItem *AItem);
-    TRect GetItemRect(TKVTreeItem *AItem);
+    TKVTreeItem *NextItem(TKVTreeItem *item);
+    TKVTreeItem *PrevItem(TKVTreeItem *item);
+    TRect GetItemRect(TKVTreeItem *item);
 
     TVirtualStringTree *Tree() const { return FTree.data(); }
     TKVTreeItem *Items() const { return FTreeItems; }
     TCustomImageList *Images() const;
     void SetImages(TCustomImageList *value);
     TKVTreeItem *Selected() const;
-    void SetSelected(TKVTreeItem *AItem);
+    void SetSelected(TKVTreeItem *item);
     QObject *SelectedObj() const;
-    void SetSelectedObj(QObject *AObj);
+    void SetSelectedObj(QObject *obj);
 
     TTreeItemCheckedEvent OnTreeItemChecked;
 
 private:
     TKVTreeItem *ItemOfNode(TVirtualNode *Node) const;
-    TVirtualNode *NodeOfItem(TKVTreeItem *AItem) const;
+    TVirtualNode *NodeOfItem(TKVTreeItem *item) const;
     bool OwnItems() const;
     void AddAllFilter();
     // Read-only off for the change, as it was afterwards.

@@ -8,14 +8,14 @@ namespace {
 
 bool SameText(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-std::unique_ptr<TKVTreeItem> MakeItem(const TKVTreeItemClass &AItemClass, TKVTreeItem *AOwner)
+std::unique_ptr<TKVTreeItem> MakeItem(const TKVTreeItemClass &itemClass, TKVTreeItem *owner)
 {
-    return AItemClass ? AItemClass(AOwner) : std::make_unique<TKVTreeItem>(AOwner);
+    return itemClass ? itemClass(owner) : std::make_unique<TKVTreeItem>(owner);
 }
 
 } // namespace
 
-TKVTreeItem::TKVTreeItem(TKVTreeItem *AOwner) : FOwner(AOwner) {}
+TKVTreeItem::TKVTreeItem(TKVTreeItem *owner) : FOwner(owner) {}
 
 TKVTreeItem::~TKVTreeItem() = default;
 
@@ -23,45 +23,45 @@ QString TKVTreeItem::Caption() const { return FCaption.isEmpty() ? FName : FCapt
 
 QString TKVTreeItem::SortText() const { return FSortText.isEmpty() ? Caption() : FSortText; }
 
-TKVTreeItem *TKVTreeItem::Add(std::unique_ptr<TKVTreeItem> AItem)
+TKVTreeItem *TKVTreeItem::Add(std::unique_ptr<TKVTreeItem> item)
 {
-    TKVTreeItem *item = AItem.get();
-    item->FOwner = this;
-    item->FDefaultFolderImageIndex = FDefaultFolderImageIndex;
-    FItems.push_back(std::move(AItem));
-    return item;
+    TKVTreeItem *theItem = item.get();
+    theItem->FOwner = this;
+    theItem->FDefaultFolderImageIndex = FDefaultFolderImageIndex;
+    FItems.push_back(std::move(item));
+    return theItem;
 }
 
-TKVTreeItem *TKVTreeItem::Add(IKVTreeObjectInterface *AObject, int AImageIndex, const TKVTreeItemClass &AItemClass)
+TKVTreeItem *TKVTreeItem::Add(IKVTreeObjectInterface *object, int imageIndex, const TKVTreeItemClass &itemClass)
 {
-    TKVTreeItem *item = AddSubTreeByNames(AObject->GetTreePathText(), QLatin1Char('.'), AItemClass);
+    TKVTreeItem *item = AddSubTreeByNames(object->GetTreePathText(), QLatin1Char('.'), itemClass);
     if (!item)
         return nullptr;
-    item->SetCaption(AObject->GetTreeCaptionText());
-    item->SetObj(AObject->GetTreeObject());
-    item->SetImageIndex(AImageIndex);
+    item->SetCaption(object->GetTreeCaptionText());
+    item->SetObj(object->GetTreeObject());
+    item->SetImageIndex(imageIndex);
     return item;
 }
 
-TKVTreeItem *TKVTreeItem::AddNew(const TKVTreeItemClass &AItemClass) { return Add(MakeItem(AItemClass, this)); }
+TKVTreeItem *TKVTreeItem::AddNew(const TKVTreeItemClass &itemClass) { return Add(MakeItem(itemClass, this)); }
 
-TKVTreeItem *TKVTreeItem::AddNew(const QString &ACaption, int AImageIndex, const TKVTreeItemClass &AItemClass)
+TKVTreeItem *TKVTreeItem::AddNew(const QString &caption, int imageIndex, const TKVTreeItemClass &itemClass)
 {
-    TKVTreeItem *item = AddNew(AItemClass);
-    item->SetCaption(ACaption);
-    item->SetImageIndex(AImageIndex);
+    TKVTreeItem *item = AddNew(itemClass);
+    item->SetCaption(caption);
+    item->SetImageIndex(imageIndex);
     return item;
 }
 
-TKVTreeItem *TKVTreeItem::AddSubTreeByNames(const QString &ANames, QChar Delimiter, const TKVTreeItemClass &AItemClass)
+TKVTreeItem *TKVTreeItem::AddSubTreeByNames(const QString &names, QChar Delimiter, const TKVTreeItemClass &itemClass)
 {
-    const qsizetype pos = ANames.indexOf(Delimiter);
-    const QString head = pos < 0 ? ANames : ANames.left(pos);
+    const qsizetype pos = names.indexOf(Delimiter);
+    const QString head = pos < 0 ? names : names.left(pos);
     if (head.isEmpty())
         return nullptr;
     TKVTreeItem *child = ItemByName(head);
     if (!child) {
-        child = Add(MakeItem(AItemClass, this));
+        child = Add(MakeItem(itemClass, this));
         child->SetName(head);
         // Items made on the way down are folders; a new leaf keeps no picture.
         if (pos >= 0)
@@ -69,8 +69,8 @@ TKVTreeItem *TKVTreeItem::AddSubTreeByNames(const QString &ANames, QChar Delimit
     }
     if (pos < 0)
         return child;
-    const QString rest = ANames.mid(pos + 1);
-    return rest.isEmpty() ? child : child->AddSubTreeByNames(rest, Delimiter, AItemClass);
+    const QString rest = names.mid(pos + 1);
+    return rest.isEmpty() ? child : child->AddSubTreeByNames(rest, Delimiter, itemClass);
 }
 
 void TKVTreeItem::Clear() { FItems.clear(); }
@@ -106,40 +106,40 @@ QString TKVTreeItem::Path(QChar Delimiter) const
     return FOwner->Path(Delimiter) + Delimiter + FName;
 }
 
-TKVTreeItem *TKVTreeItem::ItemByName(const QString &AName) const
+TKVTreeItem *TKVTreeItem::ItemByName(const QString &name) const
 {
     for (const auto &child : FItems)
-        if (SameText(child->FName, AName))
+        if (SameText(child->FName, name))
             return child.get();
     return nullptr;
 }
 
-TKVTreeItem *TKVTreeItem::ItemByPath(const QString &APath, QChar Delimiter)
+TKVTreeItem *TKVTreeItem::ItemByPath(const QString &path, QChar Delimiter)
 {
-    if (SameText(Path(Delimiter), APath))
+    if (SameText(Path(Delimiter), path))
         return this;
     for (const auto &child : FItems)
-        if (TKVTreeItem *found = child->ItemByPath(APath, Delimiter))
+        if (TKVTreeItem *found = child->ItemByPath(path, Delimiter))
             return found;
     return nullptr;
 }
 
-TKVTreeItem *TKVTreeItem::ItemByObj(const QObject *AObj)
+TKVTreeItem *TKVTreeItem::ItemByObj(const QObject *obj)
 {
-    if (FObj.data() == AObj)
+    if (FObj.data() == obj)
         return this;
     for (const auto &child : FItems)
-        if (TKVTreeItem *found = child->ItemByObj(AObj))
+        if (TKVTreeItem *found = child->ItemByObj(obj))
             return found;
     return nullptr;
 }
 
-TKVTreeItem *TKVTreeItem::ItemByID(int AID)
+TKVTreeItem *TKVTreeItem::ItemByID(int id)
 {
     for (const auto &child : FItems) {
-        if (child->FID == AID)
+        if (child->FID == id)
             return child.get();
-        if (TKVTreeItem *found = child->ItemByID(AID))
+        if (TKVTreeItem *found = child->ItemByID(id))
             return found;
     }
     return nullptr;

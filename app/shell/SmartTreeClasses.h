@@ -12,7 +12,7 @@ class TKVTreeItem;
 
 // Makes an item of a derived class for a tree; an empty one makes a plain
 // TKVTreeItem.
-using TKVTreeItemClass = std::function<std::unique_ptr<TKVTreeItem>(TKVTreeItem *AOwner)>;
+using TKVTreeItemClass = std::function<std::unique_ptr<TKVTreeItem>(TKVTreeItem *owner)>;
 
 // An object that says where it belongs in a tree and what it is called.
 class IKVTreeObjectInterface
@@ -33,7 +33,7 @@ class TKVTreeItem
 {
 public:
     // Only records the owner; Add puts an item into its owner's list.
-    explicit TKVTreeItem(TKVTreeItem *AOwner = nullptr);
+    explicit TKVTreeItem(TKVTreeItem *owner = nullptr);
     virtual ~TKVTreeItem();
     TKVTreeItem(const TKVTreeItem &) = delete;
     TKVTreeItem &operator=(const TKVTreeItem &) = delete;
@@ -46,15 +46,15 @@ public:
 
     // Takes the item over, makes this item its owner and gives it this
     // item's folder picture.
-    TKVTreeItem *Add(std::unique_ptr<TKVTreeItem> AItem);
+    TKVTreeItem *Add(std::unique_ptr<TKVTreeItem> item);
     // The item at the object's dotted path below this one, found or made,
     // with the object's caption, the object and the picture.
-    TKVTreeItem *Add(IKVTreeObjectInterface *AObject, int AImageIndex, const TKVTreeItemClass &AItemClass = {});
-    TKVTreeItem *AddNew(const TKVTreeItemClass &AItemClass = {});
-    TKVTreeItem *AddNew(const QString &ACaption, int AImageIndex, const TKVTreeItemClass &AItemClass = {});
+    TKVTreeItem *Add(IKVTreeObjectInterface *object, int imageIndex, const TKVTreeItemClass &itemClass = {});
+    TKVTreeItem *AddNew(const TKVTreeItemClass &itemClass = {});
+    TKVTreeItem *AddNew(const QString &caption, int imageIndex, const TKVTreeItemClass &itemClass = {});
     // Finds or makes the items named by the delimited text, one below the
     // other, and answers the last; none for an empty text or an empty name.
-    TKVTreeItem *AddSubTreeByNames(const QString &ANames, QChar Delimiter, const TKVTreeItemClass &AItemClass = {});
+    TKVTreeItem *AddSubTreeByNames(const QString &names, QChar Delimiter, const TKVTreeItemClass &itemClass = {});
     void Clear();
     int Count() const { return int(FItems.size()); }
     // This item and all below it.
@@ -64,11 +64,11 @@ public:
     int Level() const;
     bool Root() const { return FOwner == nullptr; }
     QString Path(QChar Delimiter) const;
-    TKVTreeItem *ItemByName(const QString &AName) const;
-    TKVTreeItem *ItemByPath(const QString &APath, QChar Delimiter);
-    TKVTreeItem *ItemByObj(const QObject *AObj);
+    TKVTreeItem *ItemByName(const QString &name) const;
+    TKVTreeItem *ItemByPath(const QString &path, QChar Delimiter);
+    TKVTreeItem *ItemByObj(const QObject *obj);
     // Never the item itself: the root's ID means nothing.
-    TKVTreeItem *ItemByID(int AID);
+    TKVTreeItem *ItemByID(int id);
     // The children by sort text, and theirs, without regard to case.
     void SortItems();
     // The position among the owner's children; -1 for the root.

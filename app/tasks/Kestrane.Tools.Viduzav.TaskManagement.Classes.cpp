@@ -1,6 +1,6 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 
-TTaskItemLink::TTaskItemLink(const QString &AGUID) : FGUID(AGUID) {}
+TTaskItemLink::TTaskItemLink(const QString &guid) : FGUID(guid) {}
 
 TTaskItemLink::~TTaskItemLink() = default;
 
@@ -24,10 +24,10 @@ void TTaskItemLink::Assign(const TTaskItemLink *Src)
 
 bool TTaskItemLinkList::CanUsed() const { return !FLocked && Count() > 0; }
 
-TTaskItemLink *TTaskItemLinkList::FindByGUID(const QString &AGUID) const
+TTaskItemLink *TTaskItemLinkList::FindByGUID(const QString &guid) const
 {
     for (TTaskItemLink *link : *this)
-        if (link->GUID() == AGUID)
+        if (link->GUID() == guid)
             return link;
     return nullptr;
 }

@@ -14,7 +14,7 @@ enum TTaskItemState { tisNotDone, tisCanceled, tisInProgress, tisDone };
 class TTaskItemLink
 {
 public:
-    explicit TTaskItemLink(const QString &AGUID);
+    explicit TTaskItemLink(const QString &guid);
     TTaskItemLink(const TTaskItemLink &) = delete;
     TTaskItemLink &operator=(const TTaskItemLink &) = delete;
     virtual ~TTaskItemLink();
@@ -74,8 +74,8 @@ public:
     // True when the list is filled and not being refilled.
     bool CanUsed() const;
     // The first link with exactly that GUID (letter case counts), or none.
-    TTaskItemLink *FindByGUID(const QString &AGUID) const;
-    bool HasGUID(const QString &AGUID) const { return FindByGUID(AGUID) != nullptr; }
+    TTaskItemLink *FindByGUID(const QString &guid) const;
+    bool HasGUID(const QString &guid) const { return FindByGUID(guid) != nullptr; }
 
 private:
     bool FLocked = true;

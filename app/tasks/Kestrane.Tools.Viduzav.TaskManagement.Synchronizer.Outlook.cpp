@@ -164,11 +164,11 @@ void TTrackOutlookTaskItemsThread::Execute()
 
 // ---- Removing ----------------------------------------------------------------------
 
-void RemoveOutlookTasks(QWidget *AOwner, const TMinutesItemsList &AItems)
+void RemoveOutlookTasks(QWidget *owner, const TMinutesItemsList &items)
 {
     QString failure;
     {
-        TProgessDialog progress(AOwner, AItems.Count(),
+        TProgessDialog progress(owner, items.Count(),
                                 Translate(QStringLiteral("Bitte warten Sie, während die Aufgaben entfernt werden...")));
         std::unique_ptr<IOutlookApplication> application = OpenOutlook();
         if (!application) {
@@ -176,9 +176,9 @@ void RemoveOutlookTasks(QWidget *AOwner, const TMinutesItemsList &AItems)
         } else {
             try {
                 TOutlookTaskFolder folder(std::move(application));
-                for (int i = 0; i < AItems.Count(); ++i) {
+                for (int i = 0; i < items.Count(); ++i) {
                     progress.IncValue(1);
-                    if (std::unique_ptr<IOutlookTaskItem> task = folder.FindTask(AItems.Items(i)->GUID()))
+                    if (std::unique_ptr<IOutlookTaskItem> task = folder.FindTask(items.Items(i)->GUID()))
                         task->Delete();
                 }
             } catch (const std::exception &e) {

@@ -24,6 +24,6 @@ public:
 };
 
 // Deletes the Outlook task of every entry that has one, with a progress
-// dialog owned by AOwner; on the main thread while no worker reads the
+// dialog owned by owner; on the main thread while no worker reads the
 // same entries.
-void RemoveOutlookTasks(QWidget *AOwner, const TMinutesItemsList &AItems);
+void RemoveOutlookTasks(QWidget *owner, const TMinutesItemsList &items);

@@ -24,16 +24,16 @@ TCanvas *TTrackSynchronizerSubTask::OwnerCanvas() const { return FOwnerThread ? 
 
 // ---- TTrackSynchronizerTaskItemsThread ----------------------------------------------
 
-TTrackSynchronizerTaskItemsThread::TTrackSynchronizerTaskItemsThread(ITrackSynchronizerForm *AForm,
-                                                                     const TMinutesItemsList &AMinutesItems)
+TTrackSynchronizerTaskItemsThread::TTrackSynchronizerTaskItemsThread(ITrackSynchronizerForm *form,
+                                                                     const TMinutesItemsList &minutesItems)
     : FSubTasks(true)
     , FMinutesItems(std::make_unique<TMinutesItemsList>())
     , FItemConnectorList(std::make_unique<TTaskItemLinkList>())
-    , FForm(AForm)
+    , FForm(form)
 {
-    Q_ASSERT(AForm); // the worker reports to a window and hands its links to it
-    FMinutesItems->Assign(AMinutesItems);
-    FOwnerFont = AForm->OwnerFont();
+    Q_ASSERT(form); // the worker reports to a window and hands its links to it
+    FMinutesItems->Assign(minutesItems);
+    FOwnerFont = form->OwnerFont();
 }
 
 TTrackSynchronizerTaskItemsThread::~TTrackSynchronizerTaskItemsThread()
@@ -45,11 +45,11 @@ TTrackSynchronizerTaskItemsThread::~TTrackSynchronizerTaskItemsThread()
     }
 }
 
-void TTrackSynchronizerTaskItemsThread::Add(std::unique_ptr<TTrackSynchronizerSubTask> ASubTask)
+void TTrackSynchronizerTaskItemsThread::Add(std::unique_ptr<TTrackSynchronizerSubTask> subTask)
 {
     Q_ASSERT(!Started()); // the list is read by the running worker without a lock
-    ASubTask->SetOwnerThread(this);
-    FSubTasks.Add(std::move(ASubTask));
+    subTask->SetOwnerThread(this);
+    FSubTasks.Add(std::move(subTask));
 }
 
 TCanvas *TTrackSynchronizerTaskItemsThread::OwnerCanvas()

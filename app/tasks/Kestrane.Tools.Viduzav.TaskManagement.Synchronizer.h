@@ -61,11 +61,11 @@ class TTrackSynchronizerTaskItemsThread : public TThread
 {
 public:
     // Copies the entries here, on the calling thread; created not running.
-    TTrackSynchronizerTaskItemsThread(ITrackSynchronizerForm *AForm, const TMinutesItemsList &AMinutesItems);
+    TTrackSynchronizerTaskItemsThread(ITrackSynchronizerForm *form, const TMinutesItemsList &minutesItems);
     ~TTrackSynchronizerTaskItemsThread() override;
 
     // The worker owns the sub-task from here on.
-    void Add(std::unique_ptr<TTrackSynchronizerSubTask> ASubTask);
+    void Add(std::unique_ptr<TTrackSynchronizerSubTask> subTask);
 
     bool Delayed() const { return FDelayed; }
     void SetDelayed(bool value) { FDelayed = value; }

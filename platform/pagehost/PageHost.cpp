@@ -18,7 +18,7 @@ constexpr int CachedPages = 6;
 constexpr int MinZoom = 5;
 constexpr int MaxZoom = 500;
 
-int MmToTwips(double AMm) { return int(std::lround(AMm / 25.4 * 1440.0)); }
+int MmToTwips(double mm) { return int(std::lround(mm / 25.4 * 1440.0)); }
 
 } // namespace
 
@@ -30,9 +30,9 @@ TPageHost::TPageHost(QWidget *parent) : QAbstractScrollArea(parent)
 
 TPageHost::~TPageHost() { OnZoomChanged = nullptr; }
 
-QPageSize TPageHost::PageSizeOfCode(int ACode)
+QPageSize TPageHost::PageSizeOfCode(int code)
 {
-    switch (ACode) {
+    switch (code) {
     case 1: return QPageSize(QPageSize::Letter);
     case 2: return QPageSize(QPageSize::Legal);
     case 3: return QPageSize(QPageSize::Executive);
@@ -45,17 +45,17 @@ QPageSize TPageHost::PageSizeOfCode(int ACode)
     }
 }
 
-int TPageHost::CodeOfPageSize(const QPageSize &ASize)
+int TPageHost::CodeOfPageSize(const QPageSize &size)
 {
     for (int code = 1; code <= 9; ++code)
-        if (PageSizeOfCode(code).id() == ASize.id())
+        if (PageSizeOfCode(code).id() == size.id())
             return code;
     return 0;
 }
 
-void TPageHost::SetPageSize(int ACode) { FPageSize = ACode; }
+void TPageHost::SetPageSize(int code) { FPageSize = code; }
 
-void TPageHost::SetLandscape(bool ALandscape) { FLandscape = ALandscape; }
+void TPageHost::SetLandscape(bool landscape) { FLandscape = landscape; }
 
 int TPageHost::PageWidthTW() const
 {
@@ -69,12 +69,12 @@ int TPageHost::PageHeightTW() const
     return MmToTwips(FLandscape ? mm.width() : mm.height());
 }
 
-void TPageHost::SetMargins(int ALeftTW, int ATopTW, int ARightTW, int ABottomTW)
+void TPageHost::SetMargins(int leftTW, int topTW, int rightTW, int bottomTW)
 {
-    FMargins[0] = ALeftTW;
-    FMargins[1] = ATopTW;
-    FMargins[2] = ARightTW;
-    FMargins[3] = ABottomTW;
+    FMargins[0] = leftTW;
+    FMargins[1] = topTW;
+    FMargins[2] = rightTW;
+    FMargins[3] = bottomTW;
 }
 
 void TPageHost::ClearBody()
@@ -85,9 +85,9 @@ void TPageHost::ClearBody()
     UpdateLayout();
 }
 
-void TPageHost::AppendImage(TPageHostDrawer ADrawer, int AWidthTW, int AHeightTW)
+void TPageHost::AppendImage(TPageHostDrawer drawer, int widthTW, int heightTW)
 {
-    FPages.push_back({std::move(ADrawer), AWidthTW, AHeightTW});
+    FPages.push_back({std::move(drawer), widthTW, heightTW});
 }
 
 void TPageHost::ReformatAll()
@@ -97,14 +97,14 @@ void TPageHost::ReformatAll()
     UpdateLayout();
 }
 
-void TPageHost::SetZooming(int APercent)
+void TPageHost::SetZooming(int percent)
 {
-    APercent = std::clamp(APercent, MinZoom, MaxZoom);
-    if (APercent == FZooming)
+    percent = std::clamp(percent, MinZoom, MaxZoom);
+    if (percent == FZooming)
         return;
     // The page at the top stays at the top.
     const int page = CurrentPage();
-    FZooming = APercent;
+    FZooming = percent;
     FCache.clear();
     UpdateLayout();
     SetCurrentPage(page);
@@ -112,9 +112,9 @@ void TPageHost::SetZooming(int APercent)
         OnZoomChanged();
 }
 
-void TPageHost::SetAutoZoom(bool AAuto)
+void TPageHost::SetAutoZoom(bool autoValue)
 {
-    FAutoZoom = AAuto;
+    FAutoZoom = autoValue;
     if (FAutoZoom)
         ApplyAutoZoom();
 }
@@ -132,13 +132,13 @@ void TPageHost::ApplyAutoZoom()
     SetZooming(int(std::floor(std::min(room.width() / w, room.height() / h) * 100.0)));
 }
 
-QRect TPageHost::PageRect(int AIndex) const
+QRect TPageHost::PageRect(int index) const
 {
-    const TPage &page = FPages.at(size_t(AIndex));
+    const TPage &page = FPages.at(size_t(index));
     const int w = int(std::lround(page.WidthTW * Scale()));
     const int h = int(std::lround(page.HeightTW * Scale()));
     const int x = std::max(DeskGap, (viewport()->width() - w) / 2) - horizontalScrollBar()->value();
-    return QRect(x, FPageTops.at(size_t(AIndex)) - verticalScrollBar()->value(), w, h);
+    return QRect(x, FPageTops.at(size_t(index)) - verticalScrollBar()->value(), w, h);
 }
 
 void TPageHost::UpdateLayout()
@@ -174,24 +174,24 @@ int TPageHost::PageAtTop() const
     return std::max(0, int(it - FPageTops.begin()) - 1);
 }
 
-void TPageHost::SetCurrentPage(int APage)
+void TPageHost::SetCurrentPage(int page)
 {
     if (FPages.empty())
         return;
-    APage = std::clamp(APage, 0, PageCount() - 1);
-    verticalScrollBar()->setValue(FPageTops.at(size_t(APage)) - DeskGap);
-    FCurrentPage = APage;
+    page = std::clamp(page, 0, PageCount() - 1);
+    verticalScrollBar()->setValue(FPageTops.at(size_t(page)) - DeskGap);
+    FCurrentPage = page;
 }
 
-const QPixmap &TPageHost::PagePixmap(int AIndex) const
+const QPixmap &TPageHost::PagePixmap(int index) const
 {
     for (auto it = FCache.begin(); it != FCache.end(); ++it)
-        if (it->Index == AIndex) {
+        if (it->Index == index) {
             // Most recently used last.
             std::rotate(it, it + 1, FCache.end());
             return FCache.back().Pixmap;
         }
-    const QRect r = PageRect(AIndex);
+    const QRect r = PageRect(index);
     const qreal dpr = devicePixelRatioF();
     QPixmap pixmap(r.size() * dpr);
     pixmap.setDevicePixelRatio(dpr);
@@ -202,13 +202,13 @@ const QPixmap &TPageHost::PagePixmap(int AIndex) const
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setClipRect(QRect(QPoint(0, 0), r.size()));
-        const TPage &page = FPages.at(size_t(AIndex));
+        const TPage &page = FPages.at(size_t(index));
         if (page.Drawer)
             page.Drawer(&painter, QRectF(0, 0, r.width(), r.height()));
     }
     if (int(FCache.size()) >= CachedPages)
         FCache.erase(FCache.begin());
-    FCache.push_back({AIndex, pixmap});
+    FCache.push_back({index, pixmap});
     return FCache.back().Pixmap;
 }
 
@@ -256,10 +256,10 @@ void TPageHost::keyPressEvent(QKeyEvent *event)
 
 namespace {
 
-void SetUpPaper(QPrinter *APrinter, int ACode, bool ALandscape)
+void SetUpPaper(QPrinter *printer, int code, bool landscape)
 {
-    APrinter->setPageSize(TPageHost::PageSizeOfCode(ACode));
-    APrinter->setPageOrientation(ALandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer->setPageSize(TPageHost::PageSizeOfCode(code));
+    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 } // namespace
@@ -277,12 +277,12 @@ bool TPageHost::PrinterSetupDialog()
     return true;
 }
 
-bool TPageHost::PrintDialog(QPrinter *APrinter)
+bool TPageHost::PrintDialog(QPrinter *printer)
 {
-    SetUpPaper(APrinter, FPageSize, FLandscape);
+    SetUpPaper(printer, FPageSize, FLandscape);
     if (OnPrintDialog)
-        return OnPrintDialog(APrinter);
-    QPrintDialog dialog(APrinter, this);
+        return OnPrintDialog(printer);
+    QPrintDialog dialog(printer, this);
     dialog.setMinMax(1, std::max(1, PageCount()));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies);

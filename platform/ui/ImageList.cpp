@@ -2,20 +2,20 @@
 
 #include "rtl/Canvas.h"
 
-TCustomImageList::TCustomImageList(int AWidth, int AHeight, QObject *AOwner)
-    : QObject(AOwner)
-    , FWidth(qMax(1, AWidth))
-    , FHeight(qMax(1, AHeight))
+TCustomImageList::TCustomImageList(int width, int height, QObject *owner)
+    : QObject(owner)
+    , FWidth(qMax(1, width))
+    , FHeight(qMax(1, height))
 {}
 
-void TCustomImageList::SetSize(int AWidth, int AHeight)
+void TCustomImageList::SetSize(int width, int height)
 {
-    AWidth = qMax(1, AWidth);
-    AHeight = qMax(1, AHeight);
-    if (AWidth == FWidth && AHeight == FHeight)
+    width = qMax(1, width);
+    height = qMax(1, height);
+    if (width == FWidth && height == FHeight)
         return;
-    FWidth = AWidth;
-    FHeight = AHeight;
+    FWidth = width;
+    FHeight = height;
     FImages.clear();
     emit Changed();
 }
@@ -42,9 +42,9 @@ void TCustomImageList::Clear()
 
 QImage TCustomImageList::Image(int Index) const { return Index >= 0 && Index < Count() ? FImages.at(Index) : QImage(); }
 
-void TCustomImageList::Draw(TCanvas *Canvas, int X, int Y, int Index, int AWidth, int AHeight) const
+void TCustomImageList::Draw(TCanvas *Canvas, int X, int Y, int Index, int width, int height) const
 {
     if (!Canvas || Index < 0 || Index >= Count())
         return;
-    Canvas->StretchDraw(TRect(X, Y, X + AWidth, Y + AHeight), FImages.at(Index));
+    Canvas->StretchDraw(TRect(X, Y, X + width, Y + height), FImages.at(Index));
 }

@@ -14,13 +14,13 @@ class KVPLATFORM_EXPORT TCustomImageList : public QObject
 {
     Q_OBJECT
 public:
-    explicit TCustomImageList(int AWidth = 16, int AHeight = 16, QObject *AOwner = nullptr);
+    explicit TCustomImageList(int width = 16, int height = 16, QObject *owner = nullptr);
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     int Count() const { return int(FImages.size()); }
     // A new size drops the pictures: they were made for the old one.
-    void SetSize(int AWidth, int AHeight);
+    void SetSize(int width, int height);
 
     // The picture is scaled to the list's size; returns its index.
     int Add(const QImage &Image);
@@ -29,7 +29,7 @@ public:
     QImage Image(int Index) const;
     // Draws the picture stretched onto the rectangle; nothing for an index
     // outside the list.
-    void Draw(TCanvas *Canvas, int X, int Y, int Index, int AWidth, int AHeight) const;
+    void Draw(TCanvas *Canvas, int X, int Y, int Index, int width, int height) const;
 
 signals:
     void Changed();

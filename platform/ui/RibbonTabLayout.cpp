@@ -34,7 +34,7 @@ QLayoutItem *TRibbonTabLayout::takeAt(int index)
 
 int TRibbonTabLayout::count() const { return int(FItems.size()); }
 
-QList<bool> TRibbonTabLayout::Placement(int AWidth) const
+QList<bool> TRibbonTabLayout::Placement(int width) const
 {
     const int n = int(FItems.size());
     QList<bool> shown(n, false);
@@ -53,10 +53,10 @@ QList<bool> TRibbonTabLayout::Placement(int AWidth) const
         if (!group || FItems[i]->isEmpty() || !group->GivesWay())
             continue;
         const int line = i > 0 && !GroupOf(FItems[i - 1]) ? FItems[i - 1]->sizeHint().width() : 0;
-        const int width = FItems[i]->sizeHint().width() + line;
-        if (AWidth < 0 || used + width <= AWidth) {
+        const int needed = FItems[i]->sizeHint().width() + line;
+        if (width < 0 || used + needed <= width) {
             shown[i] = true;
-            used += width;
+            used += needed;
         }
     }
     // A line between two shown groups.
@@ -72,7 +72,7 @@ QList<bool> TRibbonTabLayout::Placement(int AWidth) const
     return shown;
 }
 
-QSize TRibbonTabLayout::Extent(const QList<bool> &AShown) const
+QSize TRibbonTabLayout::Extent(const QList<bool> &shown) const
 {
     int width = 0;
     int height = 0;
@@ -82,7 +82,7 @@ QSize TRibbonTabLayout::Extent(const QList<bool> &AShown) const
         const QSize hint = FItems[i]->sizeHint();
         // The row keeps its height whichever groups give way.
         height = qMax(height, hint.height());
-        if (AShown[i])
+        if (shown[i])
             width += hint.width();
     }
     const QMargins m = contentsMargins();

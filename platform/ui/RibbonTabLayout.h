@@ -32,10 +32,10 @@ public:
     Qt::Orientations expandingDirections() const override { return {}; }
 
 private:
-    // Which items are shown when AWidth is the room (negative: room for all,
+    // Which items are shown when width is the room (negative: room for all,
     // 0: for none that gives way).
-    QList<bool> Placement(int AWidth) const;
-    QSize Extent(const QList<bool> &AShown) const;
+    QList<bool> Placement(int width) const;
+    QSize Extent(const QList<bool> &shown) const;
 
     QList<QLayoutItem *> FItems;
 };

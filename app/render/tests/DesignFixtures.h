@@ -194,20 +194,20 @@ private:
     TRect FPage;
 };
 
-// Each string of AOrder appears in ATexts after the one before it.
-inline ::testing::AssertionResult InOrder(const QStringList &ATexts, const QStringList &AOrder)
+// Each string of order appears in texts after the one before it.
+inline ::testing::AssertionResult InOrder(const QStringList &texts, const QStringList &order)
 {
     int previous = -1;
-    for (const QString &s : AOrder) {
+    for (const QString &s : order) {
         int at = -1;
-        for (int i = previous + 1; i < ATexts.size(); ++i)
-            if (ATexts.at(i) == s) {
+        for (int i = previous + 1; i < texts.size(); ++i)
+            if (texts.at(i) == s) {
                 at = i;
                 break;
             }
         if (at < 0)
             return ::testing::AssertionFailure() << '"' << s.toStdString() << "\" missing or out of order in "
-                                                 << ATexts.join(QLatin1Char('|')).toStdString();
+                                                 << texts.join(QLatin1Char('|')).toStdString();
         previous = at;
     }
     return ::testing::AssertionSuccess();

@@ -11,22 +11,22 @@
 class TFixedTextMetrics : public TRenderTextMeasurer
 {
 public:
-    int TextHeight(TCanvas *, const TFont &AFont, const QString &AText, int AWidth, bool AWordBreak) override
+    int TextHeight(TCanvas *, const TFont &font, const QString &text, int width, bool wordBreak) override
     {
         ++Calls;
-        if (AText.isEmpty())
+        if (text.isEmpty())
             return 0;
-        const int lineHeight = 5 * AFont.Size;
-        if (!AWordBreak)
+        const int lineHeight = 5 * font.Size;
+        if (!wordBreak)
             return lineHeight;
-        return lineHeight * LineCount(AText, AFont.Size, AWidth);
+        return lineHeight * LineCount(text, font.Size, width);
     }
 
-    static int LineCount(const QString &AText, int ACharWidth, int AWidth)
+    static int LineCount(const QString &text, int charWidth, int width)
     {
-        const int perLine = std::max(1, AWidth / std::max(1, ACharWidth));
+        const int perLine = std::max(1, width / std::max(1, charWidth));
         int lines = 0;
-        for (const QString &para : AText.split(QLatin1Char('\n'))) {
+        for (const QString &para : text.split(QLatin1Char('\n'))) {
             int used = -1; // characters on the current line; -1: no line yet
             for (const QString &word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 qsizetype len = word.size();

@@ -128,7 +128,7 @@ TEST(DesignTemplate, SavedAndLoadedKeepsEveryStoredValue)
 }
 
 // The file laid out value by value, as the format lists them.
-QByteArray HandMadeFile(int APartVersion)
+QByteArray HandMadeFile(int partVersion)
 {
     using namespace SmartStreams;
     TMemoryStream s;
@@ -137,7 +137,7 @@ QByteArray HandMadeFile(int APartVersion)
     WriteSubStreamVersion(&s, 0);
     SmartStreams::SaveToStream(&s, qint32(77));
     SmartStreams::SaveToStream(&s, qint32(1));
-    WriteSubStreamVersion(&s, APartVersion);
+    WriteSubStreamVersion(&s, partVersion);
     SmartStreams::SaveToStream(&s, true); // visible
     SmartStreams::SaveToStream(&s, QStringLiteral("Page")); // name
     TFont font;

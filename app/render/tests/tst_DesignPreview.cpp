@@ -139,10 +139,10 @@ TEST_F(DesignPreviewTest, PrintingAsksThroughThePageHostAndPrintsTheChosenPagesO
 
     const QString all = dir.filePath(QStringLiteral("all.pdf"));
     QPageLayout asked;
-    form.RichText()->OnPrintDialog = [&](QPrinter *APrinter) {
-        asked = APrinter->pageLayout();
-        APrinter->setOutputFormat(QPrinter::PdfFormat);
-        APrinter->setOutputFileName(all);
+    form.RichText()->OnPrintDialog = [&](QPrinter *printer) {
+        asked = printer->pageLayout();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(all);
         return true;
     };
     form.Action(QStringLiteral("actPrint"))->trigger();
@@ -154,8 +154,8 @@ TEST_F(DesignPreviewTest, PrintingAsksThroughThePageHostAndPrintsTheChosenPagesO
                                                  QRegularExpression::MultilineOption)))
         << info.toStdString();
     // The entries run on in order from page to page.
-    auto pageOf = [&](int AEntry) {
-        const QString text = QStringLiteral("Eintrag %1 mit").arg(AEntry);
+    auto pageOf = [&](int entry) {
+        const QString text = QStringLiteral("Eintrag %1 mit").arg(entry);
         for (int page = 1; page <= pages; ++page)
             if (PdfPageText(all, page).contains(text))
                 return page;
@@ -171,12 +171,12 @@ TEST_F(DesignPreviewTest, PrintingAsksThroughThePageHostAndPrintsTheChosenPagesO
 
     // The pages chosen in the dialog, in the copies chosen.
     const QString some = dir.filePath(QStringLiteral("some.pdf"));
-    form.RichText()->OnPrintDialog = [&](QPrinter *APrinter) {
-        APrinter->setOutputFormat(QPrinter::PdfFormat);
-        APrinter->setOutputFileName(some);
-        APrinter->setPrintRange(QPrinter::PageRange);
-        APrinter->setFromTo(middlePage, middlePage);
-        APrinter->setCopyCount(2);
+    form.RichText()->OnPrintDialog = [&](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(some);
+        printer->setPrintRange(QPrinter::PageRange);
+        printer->setFromTo(middlePage, middlePage);
+        printer->setCopyCount(2);
         return true;
     };
     form.Action(QStringLiteral("actPrint"))->trigger();
@@ -186,9 +186,9 @@ TEST_F(DesignPreviewTest, PrintingAsksThroughThePageHostAndPrintsTheChosenPagesO
 
     // A dialog cancelled prints nothing.
     const QString none = dir.filePath(QStringLiteral("none.pdf"));
-    form.RichText()->OnPrintDialog = [&](QPrinter *APrinter) {
-        APrinter->setOutputFormat(QPrinter::PdfFormat);
-        APrinter->setOutputFileName(none);
+    form.RichText()->OnPrintDialog = [&](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(none);
         return false;
     };
     form.Action(QStringLiteral("actPrint"))->trigger();

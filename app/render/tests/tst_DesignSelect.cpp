@@ -58,19 +58,19 @@ protected:
         DesignTest::TearDown();
     }
 
-    QString UserFile(const QString &ACaption) const
+    QString UserFile(const QString &caption) const
     {
-        return UserDesignFolder() + QLatin1Char('/') + ACaption + QStringLiteral(".minutes-design");
+        return UserDesignFolder() + QLatin1Char('/') + caption + QStringLiteral(".minutes-design");
     }
-    static void Select(TFormDesignSelect &AForm, const QString &ACaption)
+    static void Select(TFormDesignSelect &form, const QString &caption)
     {
-        const QList<QListWidgetItem *> items = AForm.DesignList()->findItems(ACaption, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << ACaption.toStdString();
-        AForm.DesignList()->setCurrentItem(items.first());
+        const QList<QListWidgetItem *> items = form.DesignList()->findItems(caption, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << caption.toStdString();
+        form.DesignList()->setCurrentItem(items.first());
     }
-    static QString Stored(const QString &AKey)
+    static QString Stored(const QString &key)
     {
-        return SettingsStore()->ReadString(Options::Section, AKey, QStringLiteral("-"));
+        return SettingsStore()->ReadString(Options::Section, key, QStringLiteral("-"));
     }
 
     TSettingsSandbox FSandbox;

@@ -13,10 +13,10 @@
 
 namespace {
 
-void Touch(const QString &AFile)
+void Touch(const QString &file)
 {
-    QDir().mkpath(QFileInfo(AFile).path());
-    QFile f(AFile);
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 

@@ -11,39 +11,39 @@
 namespace {
 
 // What Python's HTML parser finds in a page file.
-QJsonObject ParsedPage(const QString &AFile)
+QJsonObject ParsedPage(const QString &file)
 {
     QProcess p;
-    p.start(QStringLiteral("python3"), {QStringLiteral(KV_TEST_DATA_DIR "/HtmlPage.py"), AFile});
+    p.start(QStringLiteral("python3"), {QStringLiteral(KV_TEST_DATA_DIR "/HtmlPage.py"), file});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QJsonObject {{QStringLiteral("error"), QString::fromUtf8(p.readAllStandardError())}};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
-QJsonObject ParsedLines(const QStringList &ALines, const QTemporaryDir &ADir)
+QJsonObject ParsedLines(const QStringList &lines, const QTemporaryDir &dir)
 {
-    const QString file = ADir.filePath(QStringLiteral("body.html"));
+    const QString file = dir.filePath(QStringLiteral("body.html"));
     QFile f(file);
     f.open(QIODevice::WriteOnly);
-    f.write(ALines.join(QStringLiteral("\r\n")).toUtf8());
+    f.write(lines.join(QStringLiteral("\r\n")).toUtf8());
     f.close();
     return ParsedPage(file);
 }
 
-QStringList Strings(const QJsonValue &AArray)
+QStringList Strings(const QJsonValue &array)
 {
     QStringList list;
-    for (const QJsonValue &v : AArray.toArray())
+    for (const QJsonValue &v : array.toArray())
         list << v.toString();
     return list;
 }
 
-QStringList Column(const QJsonObject &APage, int AColumn)
+QStringList Column(const QJsonObject &page, int column)
 {
-    QStringList column;
-    for (const QJsonValue &row : APage.value(QStringLiteral("rows")).toArray())
-        column << row.toArray().at(AColumn).toString();
-    return column;
+    QStringList theColumn;
+    for (const QJsonValue &row : page.value(QStringLiteral("rows")).toArray())
+        theColumn << row.toArray().at(column).toString();
+    return theColumn;
 }
 
 } // namespace

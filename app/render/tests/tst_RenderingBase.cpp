@@ -22,18 +22,18 @@ protected:
         R.SetTextMeasurer(std::move(m));
     }
 
-    TRenderItem *Box(int AID, int AHeight)
+    TRenderItem *Box(int id, int height)
     {
         return R.AddItem(
-            AID, 0, [this](int id, int, const TRect &, TRenderObject, TCanvas *) { Drawn.push_back(id); },
-            [this, AHeight](int id, int, int, TRenderObject, TCanvas *) {
-                ++Calcs[id];
-                return AHeight;
+            id, 0, [this](int theId, int, const TRect &, TRenderObject, TCanvas *) { Drawn.push_back(theId); },
+            [this, height](int theId, int, int, TRenderObject, TCanvas *) {
+                ++Calcs[theId];
+                return height;
             },
             nullptr);
     }
 
-    void Render(const TRect &APage = kPage) { R.ReportRender(nullptr, APage, 96, 96); }
+    void Render(const TRect &page = kPage) { R.ReportRender(nullptr, page, 96, 96); }
 
     // Page of each band, by item ID, in placement order.
     std::vector<std::pair<int, int>> Placement() const
@@ -44,10 +44,10 @@ protected:
         return out;
     }
 
-    const TRenderBand *BandOf(const TRenderItem *AItem) const
+    const TRenderBand *BandOf(const TRenderItem *item) const
     {
         for (int i = 0; i < R.BandCount(); ++i)
-            if (R.Bands(i)->RenderItem() == AItem)
+            if (R.Bands(i)->RenderItem() == item)
                 return R.Bands(i);
         return nullptr;
     }
@@ -67,17 +67,17 @@ TEST_F(Layout, EmptyListGivesOnePageWithHeaderAndFooterOnly)
     std::vector<TRect> drawRects;
     R.ReportBegin(
         0, 0,
-        [&](int id, int type, const TRect &r, TRenderObject, TCanvas *) {
-            drawArgs.emplace_back(id, type);
+        [&](int theId, int type, const TRect &r, TRenderObject, TCanvas *) {
+            drawArgs.emplace_back(theId, type);
             drawRects.push_back(r);
         },
-        [&](int id, int type, int, TRenderObject, TCanvas *) {
-            calcArgs.emplace_back(id, type);
+        [&](int theId, int type, int, TRenderObject, TCanvas *) {
+            calcArgs.emplace_back(theId, type);
             return 100;
         },
         0,
-        [&](int id, int type, const TRect &r, TRenderObject, TCanvas *) {
-            drawArgs.emplace_back(id, type);
+        [&](int theId, int type, const TRect &r, TRenderObject, TCanvas *) {
+            drawArgs.emplace_back(theId, type);
             drawRects.push_back(r);
         },
         [&](int, int, int, TRenderObject, TCanvas *) { return 50; }, nullptr);

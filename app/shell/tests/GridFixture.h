@@ -47,7 +47,7 @@ public:
     explicit RecordingBadge(int col, TRect bounds = TRect(10, 2, 30, 12)) : TCellBadge(col) { FBounds = bounds; }
     ~RecordingBadge() override { ++Destroyed; }
 
-    void UpdateBounds(const TRect &ARect) override { LastCell = ARect; }
+    void UpdateBounds(const TRect &rect) override { LastCell = rect; }
     void Draw(TGridCanvas *, const TPoint &Origin) override { DrawnAt.push_back(Origin); }
     void MouseDown(Qt::MouseButton, TShiftState, int X, int Y, bool &Handled) override
     {

@@ -49,9 +49,9 @@ protected:
         FHost.SetAutoZoom(false);
         for (int i = 0; i < 5; ++i)
             FHost.AppendImage(
-                [this, i](QPainter *APainter, const QRectF &ATarget) {
-                    FDrawn.push_back({i, ATarget});
-                    APainter->fillRect(ATarget, Qt::red);
+                [this, i](QPainter *painter, const QRectF &target) {
+                    FDrawn.push_back({i, target});
+                    painter->fillRect(target, Qt::red);
                 },
                 FHost.PageWidthTW(), FHost.PageHeightTW());
         FHost.ReformatAll();
