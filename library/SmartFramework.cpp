@@ -278,10 +278,7 @@ bool TSmartControl::HasProperty(const QString &name) const { return !FProperties
 
 QString TSmartControl::GetPropertyByName(const QString &name) const { return FProperties.Values(name); }
 
-void TSmartControl::SetPropertyByName(const QString &name, const QString &value)
-{
-    FProperties.SetValues(name, value);
-}
+void TSmartControl::SetPropertyByName(const QString &name, const QString &value) { FProperties.SetValues(name, value); }
 
 // ---- controller ----
 

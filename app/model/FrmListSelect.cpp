@@ -63,8 +63,7 @@ bool TFormListSelect::eventFilter(QObject *watched, QEvent *event)
     return TFormDialogTemplate::eventFilter(watched, event);
 }
 
-bool ListSelect(QWidget *owner, const QStringList &list, int &Index, const QString &listCaption,
-                const QString &title)
+bool ListSelect(QWidget *owner, const QStringList &list, int &Index, const QString &listCaption, const QString &title)
 {
     auto dialog = TCustomDialogTemplate::Create<TFormListSelect>(owner);
     dialog->slTitle->SetCaption(listCaption);

@@ -32,5 +32,4 @@ private:
 
 // Lets the user choose an entry of the list, starting at Index; on OK Index
 // is the chosen entry and the result true.
-bool ListSelect(QWidget *owner, const QStringList &list, int &Index, const QString &listCaption,
-                const QString &title);
+bool ListSelect(QWidget *owner, const QStringList &list, int &Index, const QString &listCaption, const QString &title);

@@ -43,7 +43,8 @@ int ScanDesignFiles(TDesignTemplateLinkList &list, const QString &mask)
     if (!folder.exists())
         return 0;
     // Sorted by name so that a scan gives the same list on every file system.
-    const QFileInfoList files = folder.entryInfoList({pattern.fileName()}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList files =
+        folder.entryInfoList({pattern.fileName()}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     int added = 0;
     for (const QFileInfo &file : files) {
         list.Add(std::make_unique<TDesignTemplateLink>(folder.filePath(file.fileName())));
@@ -180,6 +181,6 @@ void RenderDesignPictures(TPageHost *host, TMinutesDataRenderDesign *design, TPi
     for (int i = 0; i < pictures.Count(); ++i) {
         const TKVPagePicture *picture = pictures.Items(i);
         host->AppendImage([picture](QPainter *painter, const QRectF &target) { picture->Draw(painter, target); },
-                           widthTW, heightTW);
+                          widthTW, heightTW);
     }
 }

@@ -146,7 +146,8 @@ void TMinutesDataRenderDesignStandard::InitDesign()
     auto contentColumns = [&](const QString &prefix, const QString &defaultValue, const int(&choices)[kColumns],
                               bool itemChoices) {
         for (int i = 0; i < kColumns; ++i) {
-            TGenericDesignPart *c = d->DefineAspect(ColumnName(prefix, i), columnAspects, ColumnCaption(i), defaultValue);
+            TGenericDesignPart *c =
+                d->DefineAspect(ColumnName(prefix, i), columnAspects, ColumnCaption(i), defaultValue);
             c->SetText(QString());
             itemChoices ? AddItemChoices(c) : AddContactChoices(c);
             c->SetListID(choices[i]);
@@ -470,8 +471,7 @@ void TMinutesDataRenderDesignStandard::AddTableOfContent()
     EndSection(QStringLiteral("TableOfContent"));
 }
 
-QString TMinutesDataRenderDesignStandard::ItemContent(const TGenericDesignPart *column,
-                                                      const TMinutesItem *item) const
+QString TMinutesDataRenderDesignStandard::ItemContent(const TGenericDesignPart *column, const TMinutesItem *item) const
 {
     if (!column->Visible())
         return QString();

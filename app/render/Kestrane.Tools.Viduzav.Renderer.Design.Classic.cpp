@@ -167,8 +167,8 @@ bool TMinutesDataRenderDesignClassicBase::AddContacts()
     return true;
 }
 
-bool TMinutesDataRenderDesignClassicBase::AddText(const QString &heading, const QString &text, int rule,
-                                                  int paddingTop, bool separator)
+bool TMinutesDataRenderDesignClassicBase::AddText(const QString &heading, const QString &text, int rule, int paddingTop,
+                                                  bool separator)
 {
     if (text.isEmpty())
         return false;
@@ -195,8 +195,7 @@ QList<std::pair<QString, QString>> TMinutesDataRenderDesignClassicBase::Values(c
     return values;
 }
 
-TRenderRow *TMinutesDataRenderDesignClassicBase::AddEntryRow(TRenderTableEx *table, const TMinutesItem *item,
-                                                             int right)
+TRenderRow *TMinutesDataRenderDesignClassicBase::AddEntryRow(TRenderTableEx *table, const TMinutesItem *item, int right)
 {
     TRenderRow *row = table->AddRow();
     if (item->IsHeadline1()) {

@@ -100,8 +100,7 @@ void TMinutesDataRendererHTMLMobileOriginal::DoItem(const TMinutesItem *item)
     const TKindCells &cells = KindCells(item->Kind());
     AddLine(rowStart);
     AddLine(cells.Symbol);
-    for (const QString *text :
-         {&item->Number(), &item->Text(), &item->Owner(), &item->DueDate(), &item->Status()}) {
+    for (const QString *text : {&item->Number(), &item->Text(), &item->Owner(), &item->DueDate(), &item->Status()}) {
         if (text->isEmpty())
             AddLine(cells.Empty);
         else

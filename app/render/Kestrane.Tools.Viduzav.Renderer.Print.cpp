@@ -182,8 +182,7 @@ bool MinutesPartHasContent(const TMinutesData *data, int part)
     case 2: return anyItem([](const TMinutesItem *it) { return it->Kind() == ikTask; });
     case 3: return !data->Description().trimmed().isEmpty();
     case 4: return !data->Summary().trimmed().isEmpty();
-    case 5:
-        return MinutesPartHasContent(data, 7) || MinutesPartHasContent(data, 8) || MinutesPartHasContent(data, 9);
+    case 5: return MinutesPartHasContent(data, 7) || MinutesPartHasContent(data, 8) || MinutesPartHasContent(data, 9);
     case 6: return !data->Ideenspeicher().trimmed().isEmpty();
     case 7: return !data->Ort().trimmed().isEmpty();
     case 8: return data->AppointmentDate() > 1;

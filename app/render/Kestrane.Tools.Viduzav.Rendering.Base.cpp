@@ -202,8 +202,7 @@ int TRenderText::DoCalc(int, int, int width, TRenderObject, TCanvas *canvas)
 
 // Fills the item's rectangle when its brush is not "no fill" and draws the
 // set border edges; returns the rectangle inside the drawn edges.
-static TRect DrawFrame(TCanvas *canvas, const TBrush &brush, const TPen &border, TBorderEdges edges,
-                       const TRect &rect)
+static TRect DrawFrame(TCanvas *canvas, const TBrush &brush, const TPen &border, TBorderEdges edges, const TRect &rect)
 {
     TRect r = rect;
     if (brush.Color == clNone) {
@@ -378,8 +377,7 @@ void TRenderRow::DoDraw(int, int, const TRect &rect, TRenderObject, TCanvas *can
             cell.DoDraw(canvas, cr);
         } else {
             const QString text = cell.Text().isEmpty() ? QStringLiteral(" ") : cell.Text();
-            RenderCanvas::DrawText(canvas, cr, text, cell.WordWrap() && !cell.Text().isEmpty(), cell.Alignment(),
-                                   true);
+            RenderCanvas::DrawText(canvas, cr, text, cell.WordWrap() && !cell.Text().isEmpty(), cell.Alignment(), true);
         }
         x += cw;
         RenderCanvas::SetPen(canvas, FBorder);
@@ -488,8 +486,7 @@ void TCustomRenderer::ReportBegin(int, int, TOnDrawItem onDrawHeader, TOnCalcIte
 
 void TCustomRenderer::ReportEnd() {}
 
-TRenderItem *TCustomRenderer::AddItem(int id, int typeID, TOnDrawItem onDraw, TOnCalcItem onCalc,
-                                      TRenderObject object)
+TRenderItem *TCustomRenderer::AddItem(int id, int typeID, TOnDrawItem onDraw, TOnCalcItem onCalc, TRenderObject object)
 {
     auto item = std::make_unique<TRenderItem>(this);
     item->SetID(id);
@@ -545,10 +542,7 @@ private:
         return Checked(w);
     }
 
-    static qint64 VSpace(const TRenderItem *item)
-    {
-        return qint64(item->Margins().Top()) + item->Margins().Bottom();
-    }
+    static qint64 VSpace(const TRenderItem *item) { return qint64(item->Margins().Top()) + item->Margins().Bottom(); }
 
     // Heights depend on the item and the width only, so each item is
     // measured once per width however often pagination needs the value.
@@ -858,8 +852,7 @@ void TCustomRenderer::DrawReport(TCanvas *canvas, int page)
     const TRect c = ContentRect();
     if (FOnCalcHeader && FOnDrawHeader) {
         const int h = FOnCalcHeader(FPageCount, page + 1, c.Width(), nullptr, canvas);
-        FOnDrawHeader(FPageCount, page + 1, TRect(c.Left, c.Top, c.Right, Checked(qint64(c.Top) + h)), nullptr,
-                      canvas);
+        FOnDrawHeader(FPageCount, page + 1, TRect(c.Left, c.Top, c.Right, Checked(qint64(c.Top) + h)), nullptr, canvas);
     }
     int n = 0;
     for (const auto &band : FBands) {

@@ -27,8 +27,7 @@ class TRenderRowCell;
 // at it and does not own it.
 using TRenderObject = void *;
 
-using TOnDrawItem =
-    std::function<void(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas)>;
+using TOnDrawItem = std::function<void(int id, int typeID, const TRect &rect, TRenderObject object, TCanvas *canvas)>;
 using TOnCalcItem = std::function<int(int id, int typeID, int width, TRenderObject object, TCanvas *canvas)>;
 using TOnBeforeDraw = std::function<void(TRenderItem *item, int pageIndex, int pageItemIndex, int groupItemIndex)>;
 
@@ -385,8 +384,8 @@ public:
     TCustomRenderer &operator=(const TCustomRenderer &) = delete;
 
     void Clear();
-    void ReportBegin(int id, int headerTypeID, TOnDrawItem onDrawHeader, TOnCalcItem onCalcHeader,
-                     int footerTypeID, TOnDrawItem onDrawFooter, TOnCalcItem onCalcFooter, TRenderObject object);
+    void ReportBegin(int id, int headerTypeID, TOnDrawItem onDrawHeader, TOnCalcItem onCalcHeader, int footerTypeID,
+                     TOnDrawItem onDrawFooter, TOnCalcItem onCalcFooter, TRenderObject object);
     virtual void ReportEnd();
     TRenderItem *AddItem(int id, int typeID, TOnDrawItem onDraw, TOnCalcItem onCalc, TRenderObject object);
     // Appends an item the caller created for this renderer; returns it.

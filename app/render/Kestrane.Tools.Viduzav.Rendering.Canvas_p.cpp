@@ -64,8 +64,8 @@ void Line(TCanvas *canvas, int X1, int Y1, int X2, int Y2)
     canvas->LineTo(X2, Y2);
 }
 
-void DrawText(TCanvas *canvas, const TRect &rect, const QString &text, bool wordBreak,
-              TRenderItemAlignment alignment, bool clip)
+void DrawText(TCanvas *canvas, const TRect &rect, const QString &text, bool wordBreak, TRenderItemAlignment alignment,
+              bool clip)
 {
     TRect r = rect;
     canvas->DrawText(text, r, Format(wordBreak, alignment, clip));

@@ -17,8 +17,8 @@ void FillAndOutline(TCanvas *canvas, const TBrush &brush, const TPen &pen, const
 void Line(TCanvas *canvas, int X1, int Y1, int X2, int Y2);
 // Draws text in rect with word break (or on one line), tabs expanded, no
 // prefix, edit-control breaking, top, aligned as asked; clip clips to rect.
-void DrawText(TCanvas *canvas, const TRect &rect, const QString &text, bool wordBreak,
-              TRenderItemAlignment alignment, bool clip);
+void DrawText(TCanvas *canvas, const TRect &rect, const QString &text, bool wordBreak, TRenderItemAlignment alignment,
+              bool clip);
 // Measures on the canvas with the same flags as DrawText.
 TRenderTextMeasurer *DefaultMeasurer();
 

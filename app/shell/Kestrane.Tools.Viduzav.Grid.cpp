@@ -52,8 +52,7 @@ void TCustomCellBadge::MouseMove(TShiftState, int, int, bool &Handled) { Handled
 
 TCellBadge::TCellBadge(int colIndex) : TCustomCellBadge(colIndex) {}
 
-TCustomCellBadges::TCustomCellBadges(TCustomSmartGrid *owner, TRowData *rowData) : FOwner(owner), FRowData(rowData)
-{}
+TCustomCellBadges::TCustomCellBadges(TCustomSmartGrid *owner, TRowData *rowData) : FOwner(owner), FRowData(rowData) {}
 
 TCustomCellBadges::~TCustomCellBadges() = default;
 
