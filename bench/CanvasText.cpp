@@ -2,6 +2,7 @@
 // nine-slice painting is what every skinned cell does; both should stay far
 // below a frame for a screenful of rows.
 
+#include "BenchMain.h"
 #include "SmartGraphics.h"
 #include "rtl/Canvas.h"
 
@@ -67,12 +68,4 @@ BENCHMARK(NineSliceCell)->Arg(96)->Arg(144);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunOffscreenBenchmarks<QGuiApplication>(argc, argv); }

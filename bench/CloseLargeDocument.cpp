@@ -1,6 +1,7 @@
 // Closing the main window on a document of 100,000 entries beside the bare
 // destruction of the same document, in the same run: what closing adds to
 // freeing the document is the window's own cost.
+#include "BenchMain.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "MinutesBenchDocuments.h"
 #include "os/CommandLine.h"
@@ -57,14 +58,4 @@ void BM_CloseWindowOnDocument(benchmark::State &state)
 BENCHMARK(BM_DestroyDocument)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseWindowOnDocument)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // Settings and data folders of a throw-away user, not the real one's.
-    TSettingsSandbox sandbox;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunOffscreenBenchmarks<QApplication, TSettingsSandbox>(argc, argv); }

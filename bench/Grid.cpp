@@ -2,6 +2,7 @@
 // the last row into view and finding rows by position should not grow with
 // the number of rows (beyond logarithmic lookups).
 
+#include "BenchMain.h"
 #include "Kestrane.Tools.Viduzav.Grid.h"
 
 #include <QApplication>
@@ -99,12 +100,4 @@ BENCHMARK(BM_MakeLastRowVisible)->Arg(100)->Arg(10000)->Arg(100000)->Unit(benchm
 BENCHMARK(BM_RowAtPoint)->Arg(100)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_RowTop)->Arg(100)->Arg(10000)->Arg(100000);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunOffscreenBenchmarks<QApplication>(argc, argv); }

@@ -2,6 +2,7 @@
 // paint, and bringing the last result into view should stay well inside a
 // frame, since rows are measured only as the view needs them and kept.
 
+#include "BenchMain.h"
 #include "Kestrane.Tools.Viduzav.Main.SearchResult.h"
 #include "Kestrane.UI.SmartController.Lists.h"
 
@@ -80,12 +81,4 @@ void BM_ShowLastResult(benchmark::State &state)
 BENCHMARK(BM_FillAndPaint)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowLastResult)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunOffscreenBenchmarks<QApplication>(argc, argv); }

@@ -3,6 +3,7 @@
 // undo step with a snapshot of the whole document. Types 200
 // characters into a text cell in the middle of documents of 1,000 and 10,000
 // entries and reports the time per keystroke.
+#include "BenchMain.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
@@ -62,14 +63,4 @@ void BM_TypeIntoCell(benchmark::State &state)
 
 BENCHMARK(BM_TypeIntoCell)->Arg(1000)->Arg(10000)->Iterations(kKeystrokes)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // Settings and data folders of a throw-away user, not the real one's.
-    TSettingsSandbox sandbox;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return RunOffscreenBenchmarks<QApplication, TSettingsSandbox>(argc, argv); }
