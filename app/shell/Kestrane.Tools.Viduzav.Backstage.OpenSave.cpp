@@ -17,7 +17,12 @@ QLabel *Heading(const QString &caption, QWidget *parent)
 {
     auto *label = new QLabel(Translate(caption), parent);
     QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * 1.4);
+    // The program's font may be set in pixels, which leaves no point size
+    // to scale; the heading grows in the unit the font has.
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.4);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * 1.4));
     label->setFont(font);
     return label;
 }

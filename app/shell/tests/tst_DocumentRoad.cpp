@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 #include "ShellFixture.h"
 
+#include "GnuGetTextEx.h"
 #include "Kestrane.Tools.Viduzav.Backstage.OpenSave.h"
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
@@ -19,6 +20,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QTextCursor>
 #include <QToolButton>
@@ -684,4 +687,17 @@ TEST_F(DocumentRoadTest, ClicksOnTheSheetsOpenAndSaveThroughTheRoad)
     EXPECT_EQ(Window->Filename(), Chosen);
     EXPECT_FALSE(backstage->IsViewVisible());
     EXPECT_EQ(DialogCaptions.value(1), QStringLiteral("Kestrane Viduzav-Protokoll speichern unter"));
+}
+
+// The sheets' headings stand out from the text below them whatever unit the
+// program's font is set in.
+TEST_F(DocumentRoadTest, TheSheetsHeadingsAreLargerThanTheirText)
+{
+    QLabel *heading = nullptr;
+    for (QLabel *label : Window->findChildren<QLabel *>())
+        if (label->text() == Translate(QStringLiteral("Zuletzt verwendete Protokolle")))
+            heading = label;
+    ASSERT_NE(heading, nullptr);
+    const int text = QFontInfo(Window->font()).pixelSize();
+    EXPECT_GE(QFontInfo(heading->font()).pixelSize(), text * 13 / 10);
 }
