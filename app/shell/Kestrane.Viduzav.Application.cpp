@@ -1,6 +1,7 @@
 #include "Kestrane.Viduzav.Application.h"
 
 #include "KV.Utils.Files.h"
+#include "Kestrane.Service.Language.Wording.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
@@ -67,6 +68,7 @@ void PrepareApplication()
     RegisterSmartControllerExList();
     RegisterSmartControllerTree();
     ApplyInterfaceLanguage();
+    KVWordingList();
 }
 
 TFormMain *CreateMainWindow()
@@ -119,6 +121,7 @@ int RunApplication(int &argc, char **argv)
     }
     CrashReporter::SetOnException(nullptr);
     FreeWindows();
+    FreeKVWordingList();
     FreeKVTempFileList();
     UnloadSkinPackage();
     return result;
