@@ -9,6 +9,7 @@
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Clock.Form.h"
+#include "Kestrane.Tools.Viduzav.ContactProvider.Viduzav.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
@@ -564,6 +565,7 @@ void TFormMain::InitializeMainWindow()
     FRecentDocumentsController = std::make_unique<TdxRibbonRecentDocumentsController>(
         FOpenSaveSheets->RecentDocuments(), FOpenSaveSheets->RecentPaths(), FOpenSaveSheets->CurrentFolder());
     FRecentDocumentsController->LoadFromIniFile(*SettingsStore());
+    RegisterContactProvider();
     // No document yet: the first one comes with the start's last step.
     SetFilename(QString());
     FModifiedDateTime = -1.0;
@@ -623,6 +625,23 @@ void TFormMain::LoadLayoutFile()
                         QString::fromLocal8Bit(e.what()));
         FBannerAvailable = false;
     }
+}
+
+void TFormMain::RegisterContactProvider()
+{
+    // The list lives as long as the program; a later main window (tests
+    // make many) takes over the provider the first one registered.
+    TRegistryContactProviderMinutes *provider = nullptr;
+    try {
+        provider = ContactProviderByClass<TRegistryContactProviderMinutes>();
+    } catch (const EContactProviderException &) {
+        provider = static_cast<TRegistryContactProviderMinutes *>(
+            ContactProviders().Add(std::make_unique<TRegistryContactProviderMinutes>()));
+    }
+    provider->ConnectTo(&SettingsStore);
+    // A value that cannot be read leaves the user's contact empty; the
+    // provider has logged it.
+    provider->SearchFor(cfsInitials, QStringLiteral("@"), *FDataModule->ActiveUser());
 }
 
 void TFormMain::AddFirstParticipant()
@@ -796,8 +815,6 @@ int TFormMain::AskSaveChanges()
 }
 
 namespace {
-
-const QString kContactsSection = QStringLiteral("Contacts");
 
 QString MessageWithFile(const QString &text, const QString &fileName, const QString &detail = QString())
 {

@@ -225,6 +225,9 @@ private:
     void LoadInitialDocument();
     void FormDestroy();
     void LoadLayoutFile();
+    // Registers the settings store's contact provider and loads the program
+    // user's own contact from it.
+    void RegisterContactProvider();
     void ShowBanner(int number);
     void ApplyBannerVisibility();
     bool BannerShown() const;
