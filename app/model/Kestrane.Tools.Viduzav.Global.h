@@ -140,6 +140,9 @@ public:
     bool IsBetaRing() const { return FIsBetaRing; }
     bool AdvertisingShowImagebanner() const { return FAdvertisingShowImagebanner; }
     bool AdvertisingShowRecommendation() const { return FAdvertisingShowRecommendation; }
+    // The options dialog sets both when it stores them.
+    void SetAdvertisingShowImagebanner(bool value) { FAdvertisingShowImagebanner = value; }
+    void SetAdvertisingShowRecommendation(bool value) { FAdvertisingShowRecommendation = value; }
 
     // The program-wide image containers (see the free function).
     static TImageContainerList *GlobalImageContainers();
