@@ -132,14 +132,19 @@ bool DesignTemplatesAvailable()
     return false;
 }
 
+const TMinutesDataRenderDesignClass *RegisteredDesignClass(int designID)
+{
+    const TMinutesDataRenderDesignClass *cls = DesignClassList()->GetByID(designID);
+    if (!cls)
+        throw Exception(Format(Translate(QStringLiteral("Das Druckdesign %d ist nicht bekannt.")), designID));
+    return cls;
+}
+
 std::unique_ptr<TMinutesDataRenderDesign> CreateDesignFromFile(const QString &fileName)
 {
     TGenericDesignTemplate loaded(-1);
     loaded.LoadFromFile(fileName);
-    const TMinutesDataRenderDesignClass *cls = DesignClassList()->GetByID(loaded.ID());
-    if (!cls)
-        throw Exception(Format(Translate(QStringLiteral("Das Druckdesign %d ist nicht bekannt.")), loaded.ID()));
-    std::unique_ptr<TMinutesDataRenderDesign> design = cls->Create();
+    std::unique_ptr<TMinutesDataRenderDesign> design = RegisteredDesignClass(loaded.ID())->Create();
     design->Design()->Assign(&loaded);
     return design;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 class TMinutesDataRenderDesign;
+struct TMinutesDataRenderDesignClass;
 class TPageHost;
 class TPictureList;
 class TRenderer;
@@ -25,6 +26,7 @@ public:
     explicit TDesignTemplateLink(const QString &fileName) : FFilename(fileName) {}
 
     QString Filename() const { return FFilename; }
+    void SetFilename(const QString &fileName) { FFilename = fileName; }
     // The file name without folder and extension.
     QString Caption() const;
 
@@ -78,6 +80,9 @@ TDesignStrings OfferedDesignStrings();
 // is none and gives false.
 bool DesignTemplatesAvailable();
 
+// The design class registered for the ID; an ID no design has raises
+// "Das Druckdesign %d ist nicht bekannt.".
+const TMinutesDataRenderDesignClass *RegisteredDesignClass(int designID);
 // A design instance for a design file: the file's template applied to a new
 // instance of the design registered for its ID. A file that cannot be read
 // raises its file or stream error, an ID without a design raises too.

@@ -12,6 +12,7 @@
 #include "Kestrane.Tools.Viduzav.ContactProvider.Viduzav.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
+#include "Kestrane.Tools.Viduzav.Main.Frame.Renderer.Print.Preview.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
 #include "Kestrane.Tools.Viduzav.RibbonUtils.h"
@@ -290,6 +291,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     // The backstage pages come with the parts that build them; each is
     // put on its sheet with ShowFrameInBackstageSheet and listed in
     // FBackstageViews.
+    FBackstageViews << ShowFrameInBackstageSheet(bvtsPrint, new TFramePreviewPrintRenderer(FBackstage));
 
     // The UI controls' own texts in the interface language.
     TranslateRibbonTexts();

@@ -1,0 +1,193 @@
+#include "ShellFixture.h"
+
+#include "KV.Viduzav.Design.Utils.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.Global.h"
+#include "Kestrane.Tools.Viduzav.Main.Frame.Renderer.Print.Preview.h"
+#include "os/KnownFolders.h"
+#include "os/Registry.h"
+#include "pagehost/PageHost.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+// A document of its own handed to the page as the main window would.
+class TOwnerStub : public IFormMainInterface
+{
+public:
+    TBackstageView *GetBackstageView() override { return nullptr; }
+    bool QuerySaveChanges() override { return true; }
+    bool SaveDocument(bool, const QString &) override { return true; }
+    bool GetIsDirty() override { return false; }
+    bool GetProtected() override { return false; }
+    QString GetMinutesFilename() override { return QStringLiteral("Planung.mnkt"); }
+    bool NewDocument(const QString &, int) override { return true; }
+    void DoResynchronizeTasks() override {}
+    void DuplicateTaskTrackingList(TTaskItemLinkList *) override {}
+    void RestoreMinutesData(TMinutesData *, bool, bool) override {}
+    void StoreMinutesData(TMinutesData *document) override { document->Assign(Document); }
+    TMinutesData Document;
+};
+
+class PrintPageTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        FModule = std::make_unique<TKestraneMinutesDataModule>(nullptr);
+        FFolder = UserDesignFolder();
+        QDir().mkpath(FFolder);
+        // Only the user's designs, so that the test sees what it put there.
+        SettingsStore()->WriteBool(Options::Section, Options::PrintDefaultTemplatesUse, false);
+        Owner.Document.SetTopic(QStringLiteral("Jahresplanung"));
+        for (int i = 0; i < 120; ++i) {
+            TMinutesItem *item = Owner.Document.Items()->Add();
+            item->SetKind(QStringLiteral("F"));
+            item->SetText(QStringLiteral("Feststellung %1").arg(i + 1));
+        }
+    }
+    void TearDown() override
+    {
+        FPage.reset();
+        ClearDesignFiles(UserDesignFiles());
+        ClearDesignFiles(DefaultDesignFiles());
+        FModule.reset();
+        ShellFixture::TearDown();
+    }
+    void AddDesign(const QString &shipped, const QString &name)
+    {
+        ASSERT_TRUE(QFile::copy(DefaultDesignFolder() + QLatin1Char('/') + shipped + QStringLiteral(".minutes-design"),
+                                UserFile(name)));
+    }
+    QString UserFile(const QString &name) const { return FFolder + QLatin1Char('/') + name + ".minutes-design"; }
+    void OpenPage(const QStringList &printers = {QStringLiteral("Büro")})
+    {
+        FPage = std::make_unique<TFramePreviewPrintRenderer>();
+        FPage->OnListPrinters = [printers] { return printers; };
+        FPage->resize(1000, 700);
+        FPage->InitPart(&Owner);
+        FPage->show();
+        FPage->ShowPart();
+    }
+
+    TOwnerStub Owner;
+    std::unique_ptr<TKestraneMinutesDataModule> FModule;
+    std::unique_ptr<TFramePreviewPrintRenderer> FPage;
+    QString FFolder;
+};
+
+} // namespace
+
+TEST_F(PrintPageTest, WithoutDesignsThePageSaysSoAndCannotPrint)
+{
+    OpenPage();
+    EXPECT_TRUE(FPage->DesignNotLoaded());
+    EXPECT_FALSE(FPage->PreviewShown());
+    EXPECT_EQ(FPage->lblEmpty->text(), QStringLiteral("Es sind keine Druckvorlagen vorhanden..."));
+    EXPECT_FALSE(FPage->btnPrint->isEnabled());
+    EXPECT_TRUE(FPage->btnPrinterProperties->isEnabled());
+}
+
+TEST_F(PrintPageTest, TheStoredDesignIsPreviewedAndPrintingWantsAPrinter)
+{
+    AddDesign(QStringLiteral("Standard"), QStringLiteral("A Standard"));
+    AddDesign(QStringLiteral("Metro"), QStringLiteral("B Metro"));
+    SettingsStore()->WriteString(Options::Section, Options::PrintTemplateName,
+                                 UserFile(QStringLiteral("b metro")).toUpper().replace(FFolder.toUpper(), FFolder));
+    OpenPage({});
+    EXPECT_EQ(FPage->lbxStyles->count(), 2);
+    EXPECT_EQ(FPage->lbxStyles->currentItem()->text(), QStringLiteral("B Metro")) << "found without regard to case";
+    ASSERT_FALSE(FPage->DesignNotLoaded());
+    EXPECT_EQ(FPage->CurrentDesign()->ClassID(), 20);
+    EXPECT_TRUE(FPage->PreviewShown());
+    EXPECT_GT(FPage->RichText->PageCount(), 1);
+    EXPECT_EQ(FPage->RichText->PageCount(), FPage->Pictures().Count());
+    EXPECT_EQ(FPage->cbxPrinters->count(), 0);
+    EXPECT_FALSE(FPage->btnPrint->isEnabled()) << "no printer, no printing";
+    EXPECT_FALSE(FPage->btnPrinterProperties->isEnabled());
+
+    FPage->lbxStyles->setCurrentRow(0);
+    EXPECT_EQ(FPage->CurrentDesign()->ClassID(), 10);
+    EXPECT_EQ(SettingsStore()->ReadString(Options::Section, Options::PrintTemplateName, QString()),
+              UserFile(QStringLiteral("A Standard")));
+}
+
+TEST_F(PrintPageTest, ADesignThatCannotBeLoadedLeavesNeitherPreviewNorPrinting)
+{
+    QFile damaged(UserFile(QStringLiteral("Kaputt")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("****KVMDW**** KESTRANE WORKS");
+    damaged.close();
+    AddDesign(QStringLiteral("Standard"), QStringLiteral("Standard"));
+    SettingsStore()->WriteString(Options::Section, Options::PrintTemplateName, damaged.fileName());
+    OpenPage();
+    EXPECT_TRUE(FPage->DesignNotLoaded());
+    EXPECT_EQ(FPage->lblEmpty->text(), QStringLiteral("Diese Druckvorlage kann nicht geladen werden..."));
+    EXPECT_FALSE(FPage->PreviewShown());
+    EXPECT_FALSE(FPage->btnPrint->isEnabled());
+    EXPECT_TRUE(Messages.isEmpty()) << "the page says it, no box";
+
+    FPage->lbxStyles->setCurrentRow(1);
+    EXPECT_FALSE(FPage->DesignNotLoaded());
+    EXPECT_TRUE(FPage->btnPrint->isEnabled());
+}
+
+TEST_F(PrintPageTest, AfterTheManagerTheListShowsWhatIsLeft)
+{
+    AddDesign(QStringLiteral("Standard"), QStringLiteral("A"));
+    AddDesign(QStringLiteral("Metro"), QStringLiteral("B"));
+    SettingsStore()->WriteBool(Options::Section, Options::PrintDefaultTemplatesUse, true);
+    SettingsStore()->WriteString(Options::Section, Options::PrintTemplateName, UserFile(QStringLiteral("B")));
+    OpenPage();
+    const int offered = FPage->lbxStyles->count();
+    EXPECT_GT(offered, 2) << "the default designs too";
+    ASSERT_EQ(FPage->lbxStyles->currentItem()->text(), QStringLiteral("B"));
+    FPage->OnEditTemplates = [this](TMinutesData *document, const QString &path) {
+        EXPECT_EQ(document, FPage->MinutesData());
+        EXPECT_EQ(path, FFolder);
+        QFile::remove(UserFile(QStringLiteral("B")));
+        SettingsStore()->WriteBool(Options::Section, Options::PrintDefaultTemplatesUse, false);
+    };
+    FPage->btnCustomize->click();
+    ASSERT_EQ(FPage->lbxStyles->count(), 1);
+    EXPECT_EQ(FPage->lbxStyles->currentRow(), 0);
+    EXPECT_EQ(FPage->CurrentDesign()->ClassID(), 10);
+}
+
+TEST_F(PrintPageTest, PrintingReplaysThePagesShownOntoThePrinter)
+{
+    AddDesign(QStringLiteral("Standard"), QStringLiteral("Standard"));
+    OpenPage();
+    const QString file = Path(QStringLiteral("printed.pdf"));
+    FPage->RichText->OnPrintDialog = [&](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        return true;
+    };
+    FPage->btnPrint->click();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(FPage->Pictures().Count()))));
+    EXPECT_TRUE(Messages.isEmpty());
+
+    // A printer that cannot be opened is told to the user.
+    FPage->RichText->OnPrintDialog = [&](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(Path(QStringLiteral("missing/folder/x.pdf")));
+        return true;
+    };
+    FPage->btnPrint->click();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Der Drucker kann nicht angesprochen werden.")));
+}
