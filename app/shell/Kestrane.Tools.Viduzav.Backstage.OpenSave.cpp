@@ -13,20 +13,6 @@
 
 namespace {
 
-QLabel *Heading(const QString &caption, QWidget *parent)
-{
-    auto *label = new QLabel(Translate(caption), parent);
-    QFont font = label->font();
-    // The program's font may be set in pixels, which leaves no point size
-    // to scale; the heading grows in the unit the font has.
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * 1.4);
-    else
-        font.setPixelSize(qRound(font.pixelSize() * 1.4));
-    label->setFont(font);
-    return label;
-}
-
 QToolButton *LocationButton(const QString &caption, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -46,12 +32,26 @@ QWidget *SheetPage(TBackstageTabSheet *sheet)
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(24, 16, 24, 16);
-    layout->addWidget(Heading(sheet->Caption(), page));
+    layout->addWidget(BackstageHeading(sheet->Caption(), page));
     sheet->SetFrame(page);
     return page;
 }
 
 } // namespace
+
+QLabel *BackstageHeading(const QString &caption, QWidget *parent)
+{
+    auto *label = new QLabel(Translate(caption), parent);
+    QFont font = label->font();
+    // The program's font may be set in pixels, which leaves no point size
+    // to scale; the heading grows in the unit the font has.
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * 1.4);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * 1.4));
+    label->setFont(font);
+    return label;
+}
 
 TBackstageOpenSaveSheets::TBackstageOpenSaveSheets(TBackstageTabSheet *openSheet, TBackstageTabSheet *saveAsSheet,
                                                    QObject *parent)
@@ -91,7 +91,7 @@ TBackstageOpenSaveSheets::TBackstageOpenSaveSheets(TBackstageTabSheet *openSheet
     auto *recentPage = new QWidget(nbOpen);
     auto *recentLayout = new QVBoxLayout(recentPage);
     recentLayout->setContentsMargins(16, 0, 0, 0);
-    recentLayout->addWidget(Heading(QStringLiteral("Zuletzt verwendete Protokolle"), recentPage));
+    recentLayout->addWidget(BackstageHeading(QStringLiteral("Zuletzt verwendete Protokolle"), recentPage));
     bvgcRecentDocuments = new TBackstageGallery(recentPage);
     bvgcRecentDocuments->setObjectName(QStringLiteral("bvgcRecentDocuments"));
     recentLayout->addWidget(bvgcRecentDocuments, 1);
@@ -103,13 +103,13 @@ TBackstageOpenSaveSheets::TBackstageOpenSaveSheets(TBackstageTabSheet *openSheet
     FCurrentFolderPane = new QWidget(foldersPage);
     auto *current = new QVBoxLayout(FCurrentFolderPane);
     current->setContentsMargins(0, 0, 0, 0);
-    current->addWidget(Heading(QStringLiteral("Aktueller Ordner"), FCurrentFolderPane));
+    current->addWidget(BackstageHeading(QStringLiteral("Aktueller Ordner"), FCurrentFolderPane));
     bvgcCurrentFolder = new TBackstageGallery(FCurrentFolderPane);
     bvgcCurrentFolder->setObjectName(QStringLiteral("bvgcCurrentFolder"));
     bvgcCurrentFolder->setMaximumHeight(120);
     current->addWidget(bvgcCurrentFolder);
     folders->addWidget(FCurrentFolderPane);
-    folders->addWidget(Heading(QStringLiteral("Zuletzt verwendete Ordner"), foldersPage));
+    folders->addWidget(BackstageHeading(QStringLiteral("Zuletzt verwendete Ordner"), foldersPage));
     bvgcRecentPaths = new TBackstageGallery(foldersPage);
     bvgcRecentPaths->setObjectName(QStringLiteral("bvgcRecentPaths"));
     folders->addWidget(bvgcRecentPaths, 1);

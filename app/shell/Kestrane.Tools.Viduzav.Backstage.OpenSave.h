@@ -14,6 +14,9 @@ class QWidget;
 class TBackstageGallery;
 class TBackstageTabSheet;
 
+// A backstage sheet's heading: the caption, translated, in a larger font.
+QLabel *BackstageHeading(const QString &caption, QWidget *parent);
+
 // The backstage view's open and save-as sheets. Both show one location
 // panel, which moves onto the sheet that becomes active: the locations
 // (the recent documents, only on the open sheet, and "Computer") and the

@@ -6,6 +6,7 @@
 #include "KV.Utils.LocContext.Types.h"
 #include "Kestrane.Tools.Viduzav.About.Form.h"
 #include "Kestrane.Tools.Viduzav.Backstage.OpenSave.h"
+#include "Kestrane.Tools.Viduzav.Main.Frame.Information2.h"
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Clock.Form.h"
@@ -68,20 +69,6 @@ const QString kMainCaption = QStringLiteral("Kestrane Viduzav - Besprechungen ei
 const QString kSaveQuestion = QStringLiteral("Protokoll|%s|wurde bearbeitet.||Möchten Sie die Änderungen speichern?");
 constexpr int ZoomMin = 98;
 constexpr int ZoomMax = 102;
-
-// What the window keeps of a document outside the grid and its own fields:
-// the header data and the participants.
-void CopyUnpagedFields(const TMinutesData &source, TMinutesData &target)
-{
-    target.SetTopic(source.Topic());
-    target.SetDescription(source.Description());
-    target.SetSummary(source.Summary());
-    target.SetOrt(source.Ort());
-    target.SetAppointmentDate(source.AppointmentDate());
-    target.SetAppointmentStartTime(source.AppointmentStartTime());
-    target.SetAppointmentEndTime(source.AppointmentEndTime());
-    target.Contacts()->Assign(*source.Contacts());
-}
 
 // Set until the window has been activated once in this run.
 bool FirstActivation = true;
@@ -291,6 +278,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     // The backstage pages come with the parts that build them; each is
     // put on its sheet with ShowFrameInBackstageSheet and listed in
     // FBackstageViews.
+    FBackstageViews << ShowFrameInBackstageSheet(bvtsInformation, new TFrameBackstageInformation2);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsPrint, new TFramePreviewPrintRenderer(FBackstage));
 
     // The UI controls' own texts in the interface language.
@@ -1097,21 +1085,12 @@ bool TFormMain::WriteDocument(const QString &fileName)
 
 void TFormMain::StoreMinutesData(TMinutesData *document)
 {
-    // The header data and the participants are stored by no backstage page
-    // yet: the window's document carries them over, also into itself, which
-    // is cleared below.
-    TMinutesData kept;
-    const TMinutesData *carried = FMinutesData.get();
-    if (document == carried) {
-        CopyUnpagedFields(*carried, kept);
-        carried = &kept;
-    }
+    // The header data and the participants come from the information page.
     document->Clear();
     document->SetProtocolKind(FDocumentMode);
     document->SetIsProtected(FProtected);
     document->SetProtectedHash(FProtectedHash);
     document->SetIdeenspeicher(FIdeenspeicher);
-    CopyUnpagedFields(*carried, *document);
     for (QWidget *page : FBackstageViews)
         if (auto *storage = dynamic_cast<IMinutesStorageInterface *>(page))
             storage->StoreData(document);

@@ -1,5 +1,5 @@
 #include "OutlookTestHelpers.h"
-#include "RecordingShell.h"
+#include "testing/RecordingShell.h"
 
 #include "os/Registry.h"
 #include "outlook/OutlookTaskCalendar.h"

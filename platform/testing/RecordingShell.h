@@ -26,6 +26,8 @@ public:
 
     QList<QUrl> Opened;
     QList<TStart> Started;
+    // What every call answers; a failure code makes the desktop refuse.
+    TShellResult Answer {ShellCodes::Started, QString(), 0};
 
 private:
     class TBackend : public IShellBackend
@@ -35,13 +37,13 @@ private:
         TShellResult OpenUrl(const QUrl &url) override
         {
             FOwner.Opened.append(url);
-            return {ShellCodes::Started, QString(), 0};
+            return FOwner.Answer;
         }
         TShellResult PrintDocument(const QString &) override { return {ShellCodes::NoAssociation, QString(), 0}; }
         TShellResult StartProgram(const QString &program, const QStringList &arguments, const QString &) override
         {
             FOwner.Started.append({program, arguments});
-            return {ShellCodes::Started, QString(), 0};
+            return FOwner.Answer;
         }
 
     private:

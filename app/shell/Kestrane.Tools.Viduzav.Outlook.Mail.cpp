@@ -1,0 +1,38 @@
+#include "Kestrane.Tools.Viduzav.Outlook.Mail.h"
+
+#include "GnuGetTextEx.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "SmartComps.h"
+#include "outlook/OutlookAutomation.h"
+
+namespace OutlookMail {
+
+QStringList ParticipantAddresses(const TMinutesData &document)
+{
+    QStringList addresses;
+    const TMinutesContactList *contacts = document.Contacts();
+    for (int i = 0; i < contacts->Count(); ++i) {
+        const QString address = contacts->Items(i)->EMail().trimmed();
+        if (!address.isEmpty())
+            addresses << address;
+    }
+    return addresses;
+}
+
+std::unique_ptr<IOutlookMailItem> NewMail(const QStringList &recipients, const QString &subject)
+{
+    std::unique_ptr<IOutlookApplication> outlook;
+    try {
+        outlook = OutlookAutomation::Open();
+    } catch (const EOleException &) {
+        MsgDlg(Translate(QStringLiteral("MS Outlook konnte auf diesem Rechner nicht gestartet werden.")), mtError);
+        return nullptr;
+    }
+    std::unique_ptr<IOutlookMailItem> mail = outlook->CreateMailItem();
+    for (const QString &address : recipients)
+        mail->Recipients().Add(address);
+    mail->SetSubject(subject);
+    return mail;
+}
+
+} // namespace OutlookMail
