@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,7 +35,7 @@ QSpinBox *NewSpin(QWidget *parent, int minimum, int maximum)
 {
     auto *spin = new QSpinBox(parent);
     spin->setRange(minimum, maximum);
-    spin->setMinimumWidth(70);
+    spin->setFixedWidth(72);
     return spin;
 }
 
@@ -98,23 +97,27 @@ TFormDesignEdit::TFormDesignEdit(QWidget *owner, TMinutesData *minutesData, TMin
     Q_ASSERT(design); // the callers edit a design they made
     setObjectName(QStringLiteral("FormDesignEdit"));
     SetBorderStyle(bsSizeable);
-    resize(820, 620);
+    resize(940, 640);
     FDesignID = design->ClassID();
 
-    auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->setObjectName(QStringLiteral("splParts"));
-    TAlignLayout::Of(this)->AddControl(splitter, alClient);
-    TAlignLayout::Of(this)->SetControlMargins(splitter, {8, 8, 8, 8});
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("pnlClient"));
+    TAlignLayout::Of(this)->AddControl(client, alClient);
+    TAlignLayout::Of(this)->SetControlMargins(client, {8, 8, 8, 8});
+    auto *columns = new QHBoxLayout(client);
+    columns->setContentsMargins(0, 0, 0, 0);
 
     RegisterSmartControllerTree();
-    FTreeHost = new TSmartControl(splitter);
+    FTreeHost = new TSmartControl(client);
     FTreeHost->setObjectName(QStringLiteral("scParts"));
     FTreeHost->SetPropertiesText(QStringLiteral("Tree.Expanded=1"));
     FTreeHost->SetControllerType(QStringLiteral("Tree"));
     FTreeHost->OnChange = [this](QObject *) { PartSelected(); };
-    FTreeHost->setMinimumWidth(220);
+    FTreeHost->setFixedWidth(250);
+    columns->addWidget(FTreeHost);
 
-    FScroll = new QScrollArea(splitter);
+    FScroll = new QScrollArea(client);
+    columns->addWidget(FScroll, 1);
     FScroll->setObjectName(QStringLiteral("sbAspects"));
     FScroll->setWidgetResizable(true);
     FScroll->setFrameShape(QFrame::NoFrame);
@@ -124,8 +127,7 @@ TFormDesignEdit::TFormDesignEdit(QWidget *owner, TMinutesData *minutesData, TMin
     stack->setContentsMargins(12, 4, 4, 4);
     stack->setSpacing(6);
     FScroll->setWidget(FPanels);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 540});
+    FScroll->setMinimumWidth(460);
 
     QWidget *p = FPanels;
     cbVisible = new QCheckBox(Translate(QStringLiteral("Sichtbar")), p);
@@ -184,7 +186,7 @@ TFormDesignEdit::TFormDesignEdit(QWidget *owner, TMinutesData *minutesData, TMin
 
     lblFontExample = new QLabel(Translate(QStringLiteral("Beispieltext AaBbYyZz")), p);
     lblFontExample->setObjectName(QStringLiteral("lblFontExample"));
-    lblFontExample->setMinimumSize(220, 40);
+    lblFontExample->setFixedSize(240, 48);
     lblFontExample->setFrameShape(QFrame::StyledPanel);
     lblFontExample->setAutoFillBackground(true);
     lblFontExample->installEventFilter(this);
@@ -228,8 +230,8 @@ TFormDesignEdit::TFormDesignEdit(QWidget *owner, TMinutesData *minutesData, TMin
     btnBorderColor = new TDesignColorButton(borders);
     btnBorderColor->setObjectName(QStringLiteral("btnBorderColor"));
     edBorderWidth = NewSpin(borders, 0, 100);
-    grid->addWidget(btnBorderColor, 2, 0);
-    grid->addWidget(edBorderWidth, 2, 1);
+    grid->addWidget(btnBorderColor, 2, 0, Qt::AlignLeft);
+    grid->addWidget(edBorderWidth, 2, 1, Qt::AlignLeft);
     AddPanel(QStringLiteral("Borders"), Translate(QStringLiteral("Rahmen:")), borders);
 
     edSeparator = NewSpin(p, 0, 10000);
@@ -290,7 +292,7 @@ QWidget *TFormDesignEdit::AddPanel(const QString &name, const QString &caption, 
     layout->setContentsMargins(0, 0, 0, 0);
     auto *label = new QLabel(caption, panel);
     label->setObjectName(QStringLiteral("lblCaption"));
-    label->setFixedWidth(150);
+    label->setFixedWidth(130);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(label);
     content->setParent(panel);
