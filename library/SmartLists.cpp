@@ -261,12 +261,16 @@ TColor Scaled(TColor color, double factor)
 }
 
 // Text whose bottom edge, in its own direction, stands on the point: the
-// canvas places a text by its top-left corner and turns it about that corner.
+// canvas places a line of text by its top-left corner and turns it about
+// that corner.
 void TextOutBottom(TCanvas *canvas, int x, int y, const QString &text)
 {
-    const int height = canvas->TextHeight(text);
+    const TSize extent = canvas->TextExtent(text);
     const double angle = canvas->Font.Orientation / 10.0 * std::numbers::pi / 180.0;
-    canvas->TextOut(x - int(Round(height * std::sin(angle))), y - int(Round(height * std::cos(angle))), text);
+    const int left = x - int(Round(extent.cy * std::sin(angle)));
+    const int top = y - int(Round(extent.cy * std::cos(angle)));
+    TRect r(left, top, left + extent.cx, top + extent.cy);
+    canvas->DrawText(text, r, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
 }
 
 } // namespace

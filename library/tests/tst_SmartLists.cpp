@@ -215,7 +215,7 @@ TEST(CountListToCanvas, BarsStandOnThePlotScaledToTheLargestCount)
     const QStringList texts = canvas.TextLines();
     EXPECT_TRUE(texts.contains(QStringLiteral("Aufgaben")));
     EXPECT_TRUE(texts.contains(QStringLiteral("5"))); // the scale reaches the largest count + 1
-    for (const TCanvasCall &call : canvas.CallsOf(TCanvasOp::TextOut)) {
+    for (const TCanvasCall &call : canvas.CallsOf(TCanvasOp::DrawText)) {
         if (call.Text == QStringLiteral("Ideen")) {
             EXPECT_EQ(call.Font.Orientation, 2700);
         }
