@@ -8,6 +8,10 @@
 #include "SmartUtils.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/OutlookFilter.h"
+#include "rtl/BoundedWork.h"
+
+#include <QMutex>
+#include <QMutexLocker>
 
 #include <cmath>
 
@@ -70,33 +74,97 @@ std::unique_ptr<IOutlookApplication> OpenOutlook(QString *error = nullptr)
     }
 }
 
-// The badge of a found task.
-void ReadTaskState(IOutlookTaskItem &task, TTaskItemLink &link)
+// What a found task says, read on the call thread. A task is kept from
+// the moment it is found, so that a failure while its state is read still
+// leaves its link, with what was read before it.
+struct TTaskState
+{
+    QString GUID;
+    bool PercentRead = false;
+    int PercentComplete = 0;
+    bool StateRead = false;
+    bool Complete = false;
+    TDateTime DueDate = 0;
+};
+
+// The states read so far. Shared with the thread that talks to Outlook,
+// which goes on alone when Outlook stops answering.
+struct TTaskStates
+{
+    QMutex Lock;
+    QList<TTaskState> Read;
+};
+
+// Finds the task of every GUID and reads its state; a beat after each call,
+// and no further call once nobody waits.
+void ReadTaskStates(IOutlookBackend &backend, const QStringList &guids, TTaskStates &states,
+                    TBoundedWork::TProgress &progress)
+{
+    TOutlookTaskFolder folder(OutlookAutomation::Open(backend));
+    if (!progress.Beat())
+        return;
+    for (const QString &guid : guids) {
+        std::unique_ptr<IOutlookTaskItem> task = folder.FindTask(guid);
+        if (!progress.Beat())
+            return;
+        if (!task)
+            continue;
+        const qsizetype index = [&] {
+            QMutexLocker lock(&states.Lock);
+            states.Read.append(TTaskState {guid});
+            return states.Read.size() - 1;
+        }();
+        const int percent = task->PercentComplete();
+        if (!progress.Beat())
+            return;
+        {
+            QMutexLocker lock(&states.Lock);
+            states.Read[index].PercentComplete = percent;
+            states.Read[index].PercentRead = true;
+        }
+        const bool complete = task->Complete();
+        if (!progress.Beat())
+            return;
+        const TDateTime due = complete ? 0 : task->DueDate();
+        if (!progress.Beat())
+            return;
+        QMutexLocker lock(&states.Lock);
+        states.Read[index].Complete = complete;
+        states.Read[index].DueDate = due;
+        states.Read[index].StateRead = true;
+    }
+}
+
+// The badge of a found task; today is the day the run began.
+void SetBadge(const TTaskState &task, TTaskItemLink &link, TDateTime today, const QString &openText,
+              const QString &doneText)
 {
     link.SetHeight(BadgeHeight);
-    const int percent = task.PercentComplete();
-    if (percent == 0) {
-        link.SetText(Translate(QStringLiteral("OFFEN")));
+    if (!task.PercentRead)
+        return;
+    if (task.PercentComplete == 0) {
+        link.SetText(openText);
         link.SetWidth(60);
         link.SetState(tisNotDone);
-    } else if (percent == 100) {
-        link.SetText(Translate(QStringLiteral("ERLEDIGT")));
+    } else if (task.PercentComplete == 100) {
+        link.SetText(doneText);
         link.SetWidth(70);
         link.SetState(tisDone);
     } else {
-        link.SetText(QString::number(percent) + u'%');
+        link.SetText(QString::number(task.PercentComplete) + u'%');
         link.SetWidth(40);
         link.SetState(tisInProgress);
     }
-    if (task.Complete()) {
+    if (!task.StateRead)
+        return;
+    if (task.Complete) {
         link.SetCompleted(true);
         link.SetColor(CompletedColor);
         link.SetColorText(clWhite);
         link.SetState(tisDone);
         return;
     }
-    const TDateTime due = task.DueDate();
-    if (due > OutlookConsts::NoDate && UTC::Today() > std::floor(due)) {
+    if (task.DueDate > OutlookConsts::NoDate && today > std::floor(task.DueDate)) {
         link.SetColor(OverDueColor);
         link.SetColorText(clWhite);
         link.SetOverDue(true);
@@ -136,29 +204,38 @@ QString TTrackOutlookTaskItemsThread::StatusText()
 
 void TTrackOutlookTaskItemsThread::Execute()
 {
-    QString error;
-    std::unique_ptr<IOutlookApplication> application = OpenOutlook(&error);
-    if (!application) {
-        SmartUtils::DebugOut(QStringLiteral("Outlook not reached: ") + error);
-        return;
-    }
+    const TMinutesItemsList *items = OwnerThread()->MinutesItems();
+    QStringList guids;
+    guids.reserve(items->Count());
+    for (int i = 0; i < items->Count(); ++i)
+        guids.append(items->Items(i)->GUID());
+
+    // Outlook is called on a thread of its own, so that a call that never
+    // returns holds neither this worker nor the window that waits for it.
+    auto states = std::make_shared<TTaskStates>();
+    std::shared_ptr<IOutlookBackend> backend = OutlookAutomation::SharedBackend();
+    TBoundedWork::TOutcome outcome = TBoundedWork::woDone;
     try {
-        TOutlookTaskFolder folder(std::move(application));
-        const TMinutesItemsList *items = OwnerThread()->MinutesItems();
-        // Each call to Outlook returns within its own time bound; a stop is
-        // seen between two of them.
-        for (int i = 0; i < items->Count() && !OwnerThread()->Terminated(); ++i) {
-            const QString guid = items->Items(i)->GUID();
-            std::unique_ptr<IOutlookTaskItem> task = folder.FindTask(guid);
-            if (!task)
-                continue;
-            auto *link = static_cast<TOutlookTaskItemLink *>(
-                OwnerThread()->ItemConnectorList()->Add(std::make_unique<TOutlookTaskItemLink>(guid)));
-            ReadTaskState(*task, *link);
-        }
+        outcome = TBoundedWork::Run(
+            [backend, guids, states](TBoundedWork::TProgress &progress) {
+                ReadTaskStates(*backend, guids, *states, progress);
+            },
+            FCallBoundMs, [this] { return OwnerThread()->Terminated(); });
     } catch (const std::exception &e) {
-        // The links built so far stay.
+        // Outlook not reached, or a call failed: the states read so far stay.
         SmartUtils::DebugOut(QStringLiteral("Outlook task states not read: ") + ErrorText(e));
+    }
+    if (outcome == TBoundedWork::woTimedOut)
+        SmartUtils::DebugOut(QStringLiteral("Outlook did not answer within %1 ms").arg(FCallBoundMs));
+
+    const TDateTime today = UTC::Today();
+    const QString openText = Translate(QStringLiteral("OFFEN"));
+    const QString doneText = Translate(QStringLiteral("ERLEDIGT"));
+    QMutexLocker lock(&states->Lock);
+    for (const TTaskState &state : std::as_const(states->Read)) {
+        TTaskItemLink *link =
+            OwnerThread()->ItemConnectorList()->Add(std::make_unique<TOutlookTaskItemLink>(state.GUID));
+        SetBadge(state, *link, today, openText, doneText);
     }
 }
 

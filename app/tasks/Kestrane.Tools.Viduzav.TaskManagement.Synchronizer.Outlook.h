@@ -21,6 +21,15 @@ class TTrackOutlookTaskItemsThread : public TTrackSynchronizerSubTask
 public:
     QString StatusText() override;
     void Execute() override;
+
+    // The longest one call to Outlook may take before the sub-task gives up
+    // on it and ends with the states read so far.
+    static constexpr int DefaultCallBoundMs = 10000;
+    int CallBoundMs() const { return FCallBoundMs; }
+    void SetCallBoundMs(int value) { FCallBoundMs = value; }
+
+private:
+    int FCallBoundMs = DefaultCallBoundMs;
 };
 
 // Deletes the Outlook task of every entry that has one, with a progress

@@ -23,10 +23,16 @@ KVPLATFORM_EXPORT QString ItemGuidPropertyName();
 
 // Opens the application through the installed backend.
 KVPLATFORM_EXPORT std::unique_ptr<IOutlookApplication> Open();
+// Opens it through the given backend; a call that may be left running on a
+// thread of its own holds the backend it was started with.
+KVPLATFORM_EXPORT std::unique_ptr<IOutlookApplication> Open(IOutlookBackend &backend);
+// A share of the installed backend, which stays alive while it is held even
+// when another backend is installed meanwhile.
+KVPLATFORM_EXPORT std::shared_ptr<IOutlookBackend> SharedBackend();
 
 KVPLATFORM_EXPORT IOutlookBackend &Backend();
 // Replaces the backend and returns the previous one; nullptr brings back the
-// task folder. Called only while no thread uses the backend.
+// task folder. Calls running on other threads keep the backend they began on.
 KVPLATFORM_EXPORT std::unique_ptr<IOutlookBackend> SetBackend(std::unique_ptr<IOutlookBackend> backend);
 
 } // namespace OutlookAutomation

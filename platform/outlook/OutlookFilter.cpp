@@ -38,7 +38,19 @@ bool TOutlookPropertyFilter::Matches(const QString &propertyName, const QString 
 
 bool OutlookFilter::IsGuidForm(const QString &text)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}\\z"));
-    return form.match(text).hasMatch();
+    // "{8-4-4-4-12}" in hexadecimal digits; asked once per task of a folder
+    // and once per entry of a document, so without a pattern engine.
+    constexpr int Length = 38;
+    if (text.size() != Length || text.front() != u'{' || text.back() != u'}')
+        return false;
+    for (int i = 1; i < Length - 1; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (i == 9 || i == 14 || i == 19 || i == 24) {
+            if (c != u'-')
+                return false;
+        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -125,7 +125,7 @@ bool TOutlookMemoryStore::Enter(TOutlookCall call)
         // the stall meanwhile.
         QElapsedTimer clock;
         clock.start();
-        while (!FStallsReleased && clock.elapsed() < fault.StallMilliseconds)
+        while (!FStallsReleased && (fault.StallMilliseconds < 0 || clock.elapsed() < fault.StallMilliseconds))
             QThread::msleep(5);
         return false;
     }

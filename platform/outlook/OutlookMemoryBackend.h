@@ -16,7 +16,8 @@ enum class TOutlookFault {
     // The call raises EOleException.
     Raise,
     // The call waits until the stall time has passed or ReleaseStalls is
-    // called, then does its work.
+    // called, then does its work; with StallForEver only the release ends it,
+    // as a program that never answers.
     Stall,
     // The call returns an empty value, or does nothing when it returns none.
     ReturnNothing,
@@ -28,6 +29,8 @@ enum class TOutlookFault {
 class KVPLATFORM_EXPORT TOutlookMemoryStore : public IOutlookItemStore
 {
 public:
+    static constexpr int StallForEver = -1;
+
     // What the task program holds, as a test sets it up or looks at it.
     QList<TOutlookTaskRecord> Tasks() const;
     // Stores a task as the task program's user would; a task without an id
@@ -38,7 +41,7 @@ public:
     QList<TOutlookMailRecord> DisplayedMails() const;
 
     // Puts a fault on a call: on its next times calls, or on every call for
-    // a negative count. A stall lasts stallMilliseconds.
+    // a negative count. A stall lasts stallMilliseconds, or until released.
     void InjectFault(TOutlookCall call, TOutlookFault fault, int times = -1, int stallMilliseconds = 0);
     void ClearFaults();
     // Ends every stall now and the ones to come, until faults are cleared.

@@ -223,7 +223,7 @@ bool OutlookTaskCalendar::Read(const QByteArray &text, TOutlookTaskRecord &task,
             address.remove(0, 7);
         task.Recipients << address;
     }
-    const QByteArray guidName = PropertyNameFor(OutlookAutomation::ItemGuidPropertyName());
+    static const QByteArray guidName = PropertyNameFor(OutlookAutomation::ItemGuidPropertyName());
     for (icalproperty *p = icalcomponent_get_first_property(todo, ICAL_X_PROPERTY); p;
          p = icalcomponent_get_next_property(todo, ICAL_X_PROPERTY)) {
         const char *name = icalproperty_get_x_name(p);

@@ -17,8 +17,14 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -54,16 +60,7 @@ QByteArray ReadExisting(const QString &fileName)
 // of a scan may carry the time the scan saw, so such a time proves nothing.
 constexpr qint64 RacyMargin = 50'000'000; // ns
 
-// The time of the last change of a file or folder in nanoseconds, or -1
-// when it cannot be read.
-qint64 ChangeStamp(const QString &path)
-{
-    struct stat st
-    {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-}
+qint64 StampOf(const struct stat &st) { return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec; }
 
 qint64 NowStamp()
 {
@@ -73,35 +70,131 @@ qint64 NowStamp()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// The folder, opened once for a scan, so that each file costs one look-up
+// of its name and no path is walked again.
+class TFolderHandle
+{
+public:
+    explicit TFolderHandle(const QString &folder)
+        : FFd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {}
+    ~TFolderHandle()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFolderHandle(const TFolderHandle &) = delete;
+    TFolderHandle &operator=(const TFolderHandle &) = delete;
+
+    bool IsOpen() const { return FFd >= 0; }
+    int Fd() const { return FFd; }
+
+    // The names of the calendar files, in name order; empty on failure.
+    QList<QByteArray> CalendarNames() const
+    {
+        QList<QByteArray> names;
+        const int fd = ::dup(FFd);
+        DIR *dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!dir) {
+            if (fd >= 0)
+                ::close(fd);
+            return names;
+        }
+        // The copy shares the position of the kept descriptor, which the
+        // last listing left at the end.
+        ::rewinddir(dir);
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name.endsWith(".ics") && !name.startsWith('.'))
+                names.append(name);
+        }
+        ::closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Opens a file of the folder for reading; -1 when it cannot be opened.
+    // Not blocking, so that a pipe under a calendar name cannot hold the scan.
+    int Open(const QByteArray &name) const
+    {
+        return ::openat(FFd, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    }
+
+private:
+    int FFd;
+};
+
+// The bytes of an open regular file of the given size, at most limit + 1
+// of them; false when it cannot be read.
+bool ReadOpenFile(int fd, qint64 size, qint64 limit, QByteArray &bytes)
+{
+    // One read takes a file that did not grow since it was measured.
+    bytes.resize(qMin(size, limit) + 1);
+    qint64 filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        filled += got;
+        // A regular file reads short only at its end.
+        if (filled <= size)
+            break;
+        // The file grew: read on to the limit.
+        if (bytes.size() <= limit)
+            bytes.resize(limit + 1);
+    }
+    bytes.resize(filled);
+    return true;
+}
+
 // Reads one file of the folder; false, with a line in the debug output,
 // when it is no task of the program.
-bool ReadTaskFile(const QFileInfo &info, TOutlookTaskRecord &task)
+bool ReadTaskFile(int fd, const QString &fileName, qint64 size, TOutlookTaskRecord &task)
 {
-    if (info.size() > MaxTaskFileSize) {
-        LogSkipped(info.fileName(), QStringLiteral("too large"));
+    if (size > MaxTaskFileSize) {
+        LogSkipped(fileName, QStringLiteral("too large"));
         return false;
     }
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        LogSkipped(info.fileName(), QStringLiteral("cannot be read"));
+    QByteArray bytes;
+    if (!ReadOpenFile(fd, size, MaxTaskFileSize, bytes)) {
+        LogSkipped(fileName, QStringLiteral("cannot be read"));
+        return false;
+    }
+    if (bytes.size() > MaxTaskFileSize) {
+        LogSkipped(fileName, QStringLiteral("too large"));
         return false;
     }
     QString reason;
-    if (!OutlookTaskCalendar::Read(file.readAll(), task, reason)) {
-        LogSkipped(info.fileName(), reason);
+    if (!OutlookTaskCalendar::Read(bytes, task, reason)) {
+        LogSkipped(fileName, reason);
         return false;
     }
     const auto guid = task.UserProperties.constFind(OutlookAutomation::ItemGuidPropertyName());
     if (guid == task.UserProperties.cend()) {
-        LogSkipped(info.fileName(), QStringLiteral("no entry GUID"));
+        LogSkipped(fileName, QStringLiteral("no entry GUID"));
         return false;
     }
     if (!OutlookFilter::IsGuidForm(*guid)) {
-        LogSkipped(info.fileName(), QStringLiteral("entry GUID \"%1\" is no GUID").arg(*guid));
+        LogSkipped(fileName, QStringLiteral("entry GUID \"%1\" is no GUID").arg(*guid));
         return false;
     }
     return true;
 }
+
+// Closes a file descriptor when it goes out of scope.
+struct TFileCloser
+{
+    int Fd;
+    ~TFileCloser()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
 
 struct TFileEntry
 {
@@ -115,6 +208,9 @@ struct TFileEntry
 
 struct TOutlookTaskFolderStore::TScan
 {
+    // Opened at the first scan and kept, so that a look-up asks the folder's
+    // time through it without walking its path.
+    std::shared_ptr<const TFolderHandle> Folder;
     qint64 FolderStamp = -1;
     qint64 ScanTime = 0;
     QHash<QString, TFileEntry> Files; // every .ics file by name, usable or not
@@ -165,11 +261,11 @@ bool TOutlookTaskFolderStore::FindTask(const TOutlookPropertyFilter &filter, TOu
         const auto found = scan.ByGuid.constFind(filter.Value);
         if (found == scan.ByGuid.cend() || !filter.Matches(guidName, found.key()))
             return false;
-        task = scan.Files.value(*found).Task;
+        task = scan.Files.constFind(*found)->Task;
         return true;
     }
     for (const QString &name : scan.Order) {
-        const TOutlookTaskRecord &candidate = scan.Files.value(name).Task;
+        const TOutlookTaskRecord &candidate = scan.Files.constFind(name)->Task;
         for (auto property = candidate.UserProperties.cbegin(); property != candidate.UserProperties.cend();
              ++property) {
             if (filter.Matches(property.key(), property.value())) {
@@ -183,43 +279,67 @@ bool TOutlookTaskFolderStore::FindTask(const TOutlookPropertyFilter &filter, TOu
 
 const TOutlookTaskFolderStore::TScan &TOutlookTaskFolderStore::Scanned()
 {
-    const qint64 folderStamp = ChangeStamp(FFolder);
-    if (folderStamp < 0)
+    if (!FScan->Folder) {
+        auto handle = std::make_shared<const TFolderHandle>(FFolder);
+        if (!handle->IsOpen())
+            throw EOleException(QStringLiteral("Der Aufgabenordner \"%1\" kann nicht gelesen werden.").arg(FFolder));
+        FScan->Folder = std::move(handle);
+    }
+    const TFolderHandle &folder = *FScan->Folder;
+    // Asked on every look-up: one look at the folder's time, no more.
+    struct stat folderStat
+    {};
+    if (::fstat(folder.Fd(), &folderStat) != 0)
         throw EOleException(QStringLiteral("Der Aufgabenordner \"%1\" kann nicht gelesen werden.").arg(FFolder));
+    const qint64 folderStamp = StampOf(folderStat);
     if (FScan->IsTrusted(folderStamp))
         return *FScan;
 
     const qint64 scanTime = NowStamp();
-    QDir dir(FFolder);
-    if (!dir.isReadable())
-        throw EOleException(QStringLiteral("Der Aufgabenordner \"%1\" kann nicht gelesen werden.").arg(FFolder));
     const QString guidName = OutlookAutomation::ItemGuidPropertyName();
-    const QStringList names = dir.entryList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
     TScan scan;
+    scan.Folder = FScan->Folder;
     scan.FolderStamp = folderStamp;
     scan.ScanTime = scanTime;
-    for (const QString &name : names) {
-        const QString fileName = FFolder + name;
-        const QFileInfo info(fileName);
-        const qint64 stamp = ChangeStamp(fileName);
+    const QList<QByteArray> names = folder.CalendarNames();
+    scan.Files.reserve(names.size());
+    scan.ByGuid.reserve(names.size());
+    for (const QByteArray &encoded : names) {
+        const QString name = QFile::decodeName(encoded);
+        // The file is opened first and measured through its descriptor: one
+        // look-up of its name, also for a file that is known already.
+        const TFileCloser file {folder.Open(encoded)};
+        struct stat st
+        {};
+        if (file.Fd < 0 || ::fstat(file.Fd, &st) != 0) {
+            LogSkipped(name, QStringLiteral("cannot be read"));
+            continue;
+        }
+        // A folder, a pipe or a device under a calendar name is no task file.
+        if (!S_ISREG(st.st_mode))
+            continue;
+        // The time is taken before the file is read: a change meanwhile
+        // leaves a newer time, and the next scan reads the file again.
+        const qint64 stamp = StampOf(st);
         TFileEntry entry;
         const auto known = FScan->Files.constFind(name);
-        if (known != FScan->Files.cend() && known->Stamp == stamp && known->Size == info.size() &&
+        if (known != FScan->Files.cend() && known->Stamp == stamp && known->Size == qint64(st.st_size) &&
             stamp < FScan->ScanTime - RacyMargin) {
             entry = *known;
         } else {
             entry.Stamp = stamp;
-            entry.Size = info.size();
-            entry.Usable = ReadTaskFile(info, entry.Task);
+            entry.Size = qint64(st.st_size);
+            entry.Usable = ReadTaskFile(file.Fd, name, entry.Size, entry.Task);
             entry.Task.Id = name;
         }
-        scan.Files.insert(name, entry);
-        if (!entry.Usable)
-            continue;
-        scan.Order.append(name);
-        const QString guid = entry.Task.UserProperties.value(guidName);
-        if (!scan.ByGuid.contains(guid))
-            scan.ByGuid.insert(guid, name);
+        if (entry.Usable) {
+            scan.Order.append(name);
+            // The first file in name order that carries a GUID is its task.
+            const QString guid = entry.Task.UserProperties.value(guidName);
+            if (!scan.ByGuid.contains(guid))
+                scan.ByGuid.insert(guid, name);
+        }
+        scan.Files.insert(name, std::move(entry));
     }
     *FScan = std::move(scan);
     return *FScan;

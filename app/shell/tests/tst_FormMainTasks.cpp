@@ -46,6 +46,7 @@ protected:
     {
         Window->SetIsDirty(false);
         Window.reset();
+        Store->ReleaseStalls(); // a call left hanging by a test ends
         OutlookAutomation::SetBackend(std::move(FPreviousBackend));
         ShellFixture::TearDown();
     }
@@ -148,6 +149,20 @@ TEST_F(FormMainTasksTest, ClosingDoesNotWaitForTheStartDelay)
     document.SaveToFile(fileName);
     ASSERT_TRUE(Window->OpenDocument(fileName, false));
     ASSERT_NE(Window->TaskTrackingThread(), nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(Window->close());
+    EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST_F(FormMainTasksTest, ClosingDoesNotWaitForAnOutlookThatNeverAnswers)
+{
+    PutTask(0, false);
+    Store->InjectFault(TOutlookCall::ItemsFind, TOutlookFault::Stall, -1, TOutlookMemoryStore::StallForEver);
+    Window->Action(QStringLiteral("actTasksSynchronize"))->trigger();
+    while (Store->CallCount(TOutlookCall::ItemsFind) == 0)
+        QCoreApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(Window->close());

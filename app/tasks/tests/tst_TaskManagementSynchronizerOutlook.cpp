@@ -174,11 +174,13 @@ TEST_F(OutlookTasksTest, FailuresWhileReadingKeepTheLinksBuiltSoFar)
     EXPECT_TRUE(Messages.isEmpty());
 }
 
-TEST_F(OutlookTasksTest, AStalledOutlookEndsWithinOneCallOfTheStop)
+// A call into Outlook that never returns: the stop is seen while it hangs,
+// and the worker ends without waiting for it.
+TEST_F(OutlookTasksTest, AStopEndsTheWorkerWhileOutlookNeverAnswers)
 {
     for (int i = 0; i < 20; ++i)
         AddTask(QStringLiteral("Aufgabe %1").arg(i), 0);
-    Store->InjectFault(TOutlookCall::ItemsFind, TOutlookFault::Stall, -1, 1000);
+    Store->InjectFault(TOutlookCall::ItemsFind, TOutlookFault::Stall, -1, TOutlookMemoryStore::StallForEver);
     auto worker = std::make_unique<TTrackSynchronizerTaskItemsThread>(&Form, Entries);
     worker->Add(std::make_unique<TTrackOutlookTaskItemsThread>());
     worker->Start();
@@ -188,11 +190,39 @@ TEST_F(OutlookTasksTest, AStalledOutlookEndsWithinOneCallOfTheStop)
     clock.start();
     worker->Terminate();
     worker->WaitFor();
-    EXPECT_LT(clock.elapsed(), 2000);
-    EXPECT_LE(Store->CallCount(TOutlookCall::ItemsFind), 2);
+    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(Form.HandOvers, 0);
     EXPECT_EQ(Form.Notifications.last(), QString());
     EXPECT_TRUE(Form.Notifications.contains(QStringLiteral("Aufgaben werden synchronisiert mit MS Outlook...")));
+    worker.reset();
+
+    // The call that hung makes no further call once it returns.
+    Store->ReleaseStalls();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Store->CallCount(TOutlookCall::ItemsFind), 1);
+    EXPECT_EQ(Store->CallCount(TOutlookCall::ReadState), 0);
+}
+
+// Without a stop, a call that outlasts its bound is given up: the sub-task
+// ends, and the run goes on without Outlook's links.
+TEST_F(OutlookTasksTest, ACallThatOutlastsItsBoundIsGivenUp)
+{
+    AddTask(QStringLiteral("eins"), 30);
+    Store->InjectFault(TOutlookCall::GetDefaultFolder, TOutlookFault::Stall, -1, TOutlookMemoryStore::StallForEver);
+    auto subTask = std::make_unique<TTrackOutlookTaskItemsThread>();
+    subTask->SetCallBoundMs(300);
+    FWorker = std::make_unique<TTrackSynchronizerTaskItemsThread>(&Form, Entries);
+    FWorker->Add(std::move(subTask));
+    QElapsedTimer clock;
+    clock.start();
+    FWorker->SubTasks(0)->Execute();
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_EQ(FWorker->ItemConnectorList()->Count(), 0);
+    Store->ReleaseStalls();
 }
 
 TEST_F(OutlookTasksTest, AClickOpensTheTaskOfTheLinksGUID)

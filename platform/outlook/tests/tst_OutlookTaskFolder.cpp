@@ -156,6 +156,13 @@ TEST_F(OutlookTaskFolderTest, ExportedTasksAreOneCalendarFileEachAndFoundAgain)
     EXPECT_NEAR(tasks->Items().Find(GuidFilter(kGuidB))->DueDate(), EncodeDate(2025, 3, 11) + EncodeTime(14, 30, 0, 0),
                 1e-6);
     EXPECT_FALSE(tasks->Items().Find(GuidFilter(kGuidC)));
+
+    // A task that another program adds later is found by the same folder.
+    std::unique_ptr<IOutlookApplication> other = OutlookAutomation::Open();
+    CreateTask(*other, kGuidC, QStringLiteral("Angebot prüfen"));
+    ASSERT_TRUE(tasks->Items().Find(GuidFilter(kGuidC)));
+    EXPECT_EQ(tasks->Items().Find(GuidFilter(kGuidC))->Subject(), QStringLiteral("Angebot prüfen"));
+    EXPECT_TRUE(tasks->Items().Find(GuidFilter(kGuidA)));
 }
 
 TEST_F(OutlookTaskFolderTest, StateWrittenByACalendarProgramIsRead)
