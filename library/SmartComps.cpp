@@ -490,6 +490,20 @@ bool OpenPictureFileDialog(QString &fileName, const QString &caption)
 
 bool SavePictureFileDialog(QString &fileName, const QString &caption) { return PictureDialog(true, fileName, caption); }
 
+bool SelectFolderDialog(QString &folder, const QString &caption)
+{
+    if (fileDlgHook)
+        return fileDlgHook(caption, folder) == 1;
+    if (!SmartUtils::CheckIsolationMode(QStringLiteral("SelectFolderDialog")))
+        return false;
+    THourglassPause pause;
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen;
+    return true;
+}
+
 // ---- Cursor, message pump and waiting -------------------------------------
 
 void BeginHourglassCursor()

@@ -108,6 +108,10 @@ PENDRAL_EXPORT bool SaveFileDialog(QString &fileName, const QString &description
 PENDRAL_EXPORT bool SaveFileDialog(QString &fileName, const QString &description, const QString &extension,
                                    const QString &caption);
 PENDRAL_EXPORT bool OpenPictureFileDialog(QString &fileName, const QString &caption);
+// The system's folder choice, starting at the folder, with a button for new
+// folders; on OK the folder is the chosen one. The file dialog hook answers
+// it in automated runs.
+PENDRAL_EXPORT bool SelectFolderDialog(QString &folder, const QString &caption);
 PENDRAL_EXPORT bool SavePictureFileDialog(QString &fileName, const QString &caption);
 
 // ---- Cursor, message pump and waiting -------------------------------------

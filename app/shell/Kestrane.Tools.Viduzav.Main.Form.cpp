@@ -6,13 +6,14 @@
 #include "KV.Utils.LocContext.Types.h"
 #include "Kestrane.Tools.Viduzav.About.Form.h"
 #include "Kestrane.Tools.Viduzav.Backstage.OpenSave.h"
-#include "Kestrane.Tools.Viduzav.Main.Frame.Information2.h"
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Clock.Form.h"
 #include "Kestrane.Tools.Viduzav.ContactProvider.Viduzav.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
+#include "Kestrane.Tools.Viduzav.Main.Frame.Information2.h"
+#include "Kestrane.Tools.Viduzav.Main.Frame.New.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.Renderer.Print.Preview.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
@@ -279,6 +280,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     // put on its sheet with ShowFrameInBackstageSheet and listed in
     // FBackstageViews.
     FBackstageViews << ShowFrameInBackstageSheet(bvtsInformation, new TFrameBackstageInformation2);
+    FBackstageViews << ShowFrameInBackstageSheet(bvtsNew, new TFrameBackstageNew);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsPrint, new TFramePreviewPrintRenderer(FBackstage));
 
     // The UI controls' own texts in the interface language.
