@@ -5,17 +5,21 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Rendering.Base.h"
 #include "LocUtils.h"
+#include "SmartUtils.h"
 #include "pagehost/PageHost.h"
+#include "pagehost/PrintJob.h"
 #include "rtl/Classes.h"
 #include "rtl/FormatSettings.h"
 #include "rtl/KVMath.h"
 #include "rtl/SysUtils.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -79,10 +83,52 @@ std::vector<int> PrintPageOrder(int pageCount, int fromPage, int toPage, int cop
     return order;
 }
 
+namespace {
+
+// A queue of the print system gets the pages as one finished PDF job: Qt's
+// own spooling drops a job the print system refuses without a word, so the
+// PDF is written here, at the queue's paper, and handed over whole. The
+// copies are in the file, so the job asks for none.
+void SpoolPagePictures(QPrinter *printer, const TPictureList &pictures, const std::vector<int> &order)
+{
+    const QString spool = SmartUtils::GetTempFileName();
+    if (spool.isEmpty())
+        throw Exception(Translate(QStringLiteral("Der Drucker kann nicht angesprochen werden.")));
+    const auto removeSpool = qScopeGuard([&spool] { QFile::remove(spool); });
+    {
+        QPdfWriter pdf(spool);
+        // The queue's paper without margins: the pictures hold the whole page.
+        pdf.setPageSize(printer->pageLayout().pageSize());
+        pdf.setPageOrientation(printer->pageLayout().orientation());
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(1200);
+        pdf.setTitle(printer->docName());
+        pdf.setCreator(QStringLiteral("Kestrane Viduzav"));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            throw Exception(Translate(QStringLiteral("Der Drucker kann nicht angesprochen werden.")));
+        ReplayPagePictures(&pdf, &painter, pictures, order);
+        if (!painter.end())
+            throw Exception(Translate(QStringLiteral("Der Druckauftrag konnte nicht abgeschlossen werden.")));
+    }
+    const QString title = printer->docName().isEmpty() ? QStringLiteral("Kestrane Viduzav") : printer->docName();
+    try {
+        PrintJob::SubmitPdf(printer->printerName(), spool, title, PrintJob::SideOptions(printer));
+    } catch (const EPrintJobError &e) {
+        const QString text = e.Connected() ? QStringLiteral("Der Druckauftrag konnte nicht abgeschlossen werden.")
+                                           : QStringLiteral("Der Drucker kann nicht angesprochen werden.");
+        throw Exception(Translate(text) + QStringLiteral("||") + e.Message());
+    }
+}
+
+} // namespace
+
 void PrintPagePictures(QPrinter *printer, const TPictureList &pictures)
 {
-    // A printer that makes the copies itself is handed the pages once.
-    const int copies = printer->supportsMultipleCopies() ? 1 : printer->copyCount();
+    // A printer that makes the copies itself is handed the pages once; a
+    // queue is handed the copies in its one file.
+    const bool queue = PrintJob::IsQueue(printer);
+    const int copies = printer->supportsMultipleCopies() && !queue ? 1 : printer->copyCount();
     // A range left on the printer counts only while the range is chosen.
     const bool range = printer->printRange() == QPrinter::PageRange;
     const std::vector<int> order = PrintPageOrder(pictures.Count(), range ? printer->fromPage() : 0,
@@ -91,6 +137,10 @@ void PrintPagePictures(QPrinter *printer, const TPictureList &pictures)
         return;
     // The pictures hold the whole paper, margins and all, as the PDF pages do.
     printer->setFullPage(true);
+    if (queue) {
+        SpoolPagePictures(printer, pictures, order);
+        return;
+    }
     QPainter painter;
     if (!painter.begin(printer))
         throw Exception(Translate(QStringLiteral("Der Drucker kann nicht angesprochen werden.")));

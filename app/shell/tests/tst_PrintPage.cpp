@@ -7,6 +7,7 @@
 #include "os/KnownFolders.h"
 #include "os/Registry.h"
 #include "pagehost/PageHost.h"
+#include "testing/PrivateCups.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -190,4 +192,102 @@ TEST_F(PrintPageTest, PrintingReplaysThePagesShownOntoThePrinter)
     FPage->btnPrint->click();
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Der Drucker kann nicht angesprochen werden.")));
+}
+
+namespace {
+
+// The print page with a print server of its own and a cups-pdf queue on it.
+class PrintThroughCupsTest : public PrintPageTest
+{
+protected:
+    void SetUp() override
+    {
+        const QString why = TPrivateCups::Unavailable();
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        PrintPageTest::SetUp();
+        FCups = std::make_unique<TPrivateCups>();
+        ASSERT_TRUE(FCups->Running()) << FCups->ErrorLog().toStdString();
+        FQueue = FCups->AddPdfQueue(QStringLiteral("KVPDF"));
+        ASSERT_FALSE(FQueue.isEmpty()) << FCups->ErrorLog().toStdString();
+        AddDesign(QStringLiteral("Standard"), QStringLiteral("Standard"));
+    }
+    void TearDown() override
+    {
+        FPage.reset();
+        FCups.reset();
+        PrintPageTest::TearDown();
+    }
+    // The page on the real list of printers, the private queue selected.
+    void OpenOnQueue()
+    {
+        FPage = std::make_unique<TFramePreviewPrintRenderer>();
+        FPage->resize(1000, 700);
+        FPage->InitPart(&Owner);
+        FPage->show();
+        FPage->ShowPart();
+        const int index = FPage->cbxPrinters->findText(FQueue);
+        ASSERT_GE(index, 0) << "the queue is offered";
+        FPage->cbxPrinters->setCurrentIndex(index);
+        FPage->RichText->OnPrintDialog = [](QPrinter *printer) {
+            printer->setDocName(QStringLiteral("Jahresplanung"));
+            return true;
+        };
+    }
+
+    std::unique_ptr<TPrivateCups> FCups;
+    QString FQueue;
+};
+
+} // namespace
+
+TEST_F(PrintThroughCupsTest, ThePrintedJobHoldsEveryPageAtItsPaperWithTheEntriesInOrder)
+{
+    OpenOnQueue();
+    const int pages = FPage->Pictures().Count();
+    ASSERT_GT(pages, 2);
+    ASSERT_TRUE(FPage->btnPrint->isEnabled());
+    FPage->btnPrint->click();
+    ASSERT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+    const QString pdf = FCups->WaitForPdf(FQueue);
+    ASSERT_FALSE(pdf.isEmpty()) << FCups->ErrorLog().toStdString();
+
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))))
+        << infoText.toStdString();
+    EXPECT_TRUE(
+        infoText.contains(QRegularExpression(QStringLiteral("Page size:\\s+59[45](\\.\\d+)? x 84[12](\\.\\d+)? pts"))))
+        << infoText.toStdString();
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    qsizetype at = 0;
+    for (int i = 1; i <= 120; ++i) {
+        const qsizetype found = printed.indexOf(QRegularExpression(QStringLiteral("Feststellung %1\\b").arg(i)), at);
+        ASSERT_GE(found, at) << "entry " << i << " missing or out of order";
+        at = found;
+    }
+}
+
+TEST_F(PrintThroughCupsTest, AQueueThatTakesNoJobOrIsGoneIsToldAndLeavesNoJob)
+{
+    OpenOnQueue();
+    ASSERT_EQ(FCups->Run(QStringLiteral("cupsreject"), {FQueue}), 0);
+    FPage->btnPrint->click();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Der Drucker kann nicht angesprochen werden.")))
+        << Messages[0].toStdString();
+    EXPECT_TRUE(FCups->AllJobs(FQueue).isEmpty()) << FCups->AllJobs(FQueue).toStdString();
+
+    // The printer disappears between choosing it and printing.
+    ASSERT_EQ(FCups->Run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), FQueue}), 0);
+    FPage->btnPrint->click();
+    ASSERT_EQ(Messages.size(), 2);
+    EXPECT_TRUE(Messages[1].startsWith(QStringLiteral("Der Drucker kann nicht angesprochen werden.")));
+    EXPECT_TRUE(QDir(FCups->OutFolder()).entryList(QDir::Files).isEmpty());
 }
