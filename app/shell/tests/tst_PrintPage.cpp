@@ -3,12 +3,15 @@
 #include "KV.Viduzav.Design.Utils.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
+#include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.Renderer.Print.Preview.h"
 #include "os/KnownFolders.h"
 #include "os/Registry.h"
 #include "pagehost/PageHost.h"
 #include "testing/PrivateCups.h"
+#include "ui/BackstageView.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -290,4 +293,22 @@ TEST_F(PrintThroughCupsTest, AQueueThatTakesNoJobOrIsGoneIsToldAndLeavesNoJob)
     ASSERT_EQ(Messages.size(), 2);
     EXPECT_TRUE(Messages[1].startsWith(QStringLiteral("Der Drucker kann nicht angesprochen werden.")));
     EXPECT_TRUE(QDir(FCups->OutFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ShellFixture, ThePrintCommandOpensThePrintPageOnTheWindowsDocument)
+{
+    TFormMain window;
+    TMinutesData document;
+    document.SetTopic(QStringLiteral("Planung"));
+    window.RestoreMinutesData(&document);
+    // The ribbon's and the quick access bar's buttons both carry the command.
+    QAction *print = window.Action(QStringLiteral("actPrint"));
+    EXPECT_TRUE(print->isEnabled());
+    print->trigger();
+    ASSERT_TRUE(window.GetBackstageView()->IsViewVisible());
+    EXPECT_EQ(window.GetBackstageView()->ActiveTab(), window.bvtsPrint);
+    auto *page = dynamic_cast<TFramePreviewPrintRenderer *>(window.bvtsPrint->Frame());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->MinutesData()->Topic(), QStringLiteral("Planung")) << "the page prints a copy of the document";
+    window.SetIsDirty(false);
 }
