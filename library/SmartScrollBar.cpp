@@ -1,13 +1,30 @@
 #include "SmartScrollBar.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QElapsedTimer>
 #include <QPalette>
 #include <QScrollBar>
+#include <QStyle>
 #include <QThread>
 
 #include <algorithm>
 
 TScrollBarHost::~TScrollBarHost() = default;
+
+int ScrollCodeOfSliderAction(int action, bool sliderDown)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    case QAbstractSlider::SliderMove: return sliderDown ? SB_THUMBTRACK : SB_THUMBPOSITION;
+    default: return -1;
+    }
+}
 
 namespace {
 
@@ -253,4 +270,59 @@ void TCustomScrollBar::Update(bool ControlSB, bool AssumeSB)
     FPageIncrement = ClampStep(ControlSize(true, false) * 9 / 10);
     if (FSmooth && FPageIncrement / 10 >= 1)
         FIncrement = qint16(FPageIncrement / 10);
+}
+
+int TScrollAreaBarHost::ClientWidth() const { return FArea->viewport()->width(); }
+
+int TScrollAreaBarHost::ClientHeight() const { return FArea->viewport()->height(); }
+
+int TScrollAreaBarHost::BorderWidth() const { return FArea->frameWidth() > 0 ? 1 : 0; }
+
+int TScrollAreaBarHost::SystemScrollBarSize(TScrollBarKind) const
+{
+    return FArea->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, FArea);
+}
+
+bool TScrollAreaBarHost::SystemScrollBarShown(TScrollBarKind kind) const
+{
+    const Qt::ScrollBarPolicy policy =
+        kind == sbVertical ? FArea->verticalScrollBarPolicy() : FArea->horizontalScrollBarPolicy();
+    return policy == Qt::ScrollBarAlwaysOn;
+}
+
+QScrollBar *TScrollAreaBarHost::SystemScrollBar(TScrollBarKind kind) const
+{
+    return kind == sbVertical ? FArea->verticalScrollBar() : FArea->horizontalScrollBar();
+}
+
+void TScrollAreaBarHost::ShowSystemScrollBar(TScrollBarKind kind, bool show)
+{
+    const Qt::ScrollBarPolicy policy = show ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (kind == sbVertical)
+        FArea->setVerticalScrollBarPolicy(policy);
+    else
+        FArea->setHorizontalScrollBarPolicy(policy);
+}
+
+void TScrollAreaBarHost::ScrollContents(int dx, int dy) { FArea->viewport()->scroll(dx, dy); }
+
+void TScrollAreaBarHost::UpdateBars(TCustomScrollBar *horz, TCustomScrollBar *vert)
+{
+    if (FUpdating) {
+        FPending = true;
+        return;
+    }
+    FUpdating = true;
+    int rounds = 0;
+    do {
+        FPending = false;
+        if (vert->NeedsScrollBarVisible()) {
+            horz->Update(false, true);
+            vert->Update(true, false);
+        } else {
+            vert->Update(false, horz->NeedsScrollBarVisible());
+            horz->Update(true, false);
+        }
+    } while (FPending && ++rounds < 3);
+    FUpdating = false;
 }

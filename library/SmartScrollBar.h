@@ -4,6 +4,7 @@
 
 #include "rtl/Graphics.h"
 
+class QAbstractScrollArea;
 class QScrollBar;
 
 enum TScrollBarKind { sbHorizontal, sbVertical };
@@ -21,6 +22,10 @@ enum TScrollCode {
     SB_BOTTOM = 7,
     SB_ENDSCROLL = 8
 };
+
+// The scroll code of a QAbstractSlider action, -1 for none; a moving slider
+// tracks while it is held down.
+PENDRAL_EXPORT int ScrollCodeOfSliderAction(int action, bool sliderDown);
 
 // What a scroll bar needs of the window whose contents it scrolls. The grid
 // and the drawing editors implement it; tests implement it with a fake.
@@ -149,4 +154,36 @@ private:
     int FPageDiv = 12;
     int FLineDiv = 4;
     bool FUpdateNeeded = true;
+};
+
+// The window-system side of the two bars of a scroll area: its viewport is
+// the client area, and its own bars are shown while their page does not
+// cover their range. The control that scrolls keeps the two bar models and
+// says how to repaint.
+class PENDRAL_EXPORT TScrollAreaBarHost : public TScrollBarHost
+{
+public:
+    explicit TScrollAreaBarHost(QAbstractScrollArea *area) : FArea(area) {}
+
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    int BorderWidth() const override;
+    int SystemScrollBarSize(TScrollBarKind kind) const override;
+    bool SystemScrollBarShown(TScrollBarKind kind) const override;
+    QScrollBar *SystemScrollBar(TScrollBarKind kind) const override;
+    void ShowSystemScrollBar(TScrollBarKind kind, bool show) override;
+    // Moves the pixels and the child windows with the contents.
+    void ScrollContents(int dx, int dy) override;
+
+protected:
+    // Brings both bars up to date: the one that must show first, so that the
+    // other measures the client area that is really left. Showing a bar
+    // resizes the client area, whose handler may ask again; such a request
+    // is served by another round, not dropped.
+    void UpdateBars(TCustomScrollBar *horz, TCustomScrollBar *vert);
+
+private:
+    QAbstractScrollArea *FArea;
+    bool FUpdating = false;
+    bool FPending = false;
 };

@@ -4,6 +4,8 @@
 
 #include "rtl/Classes.h"
 
+#include <cstring>
+
 namespace {
 
 // Every element is at least its stream name's header, the object header and
@@ -38,6 +40,7 @@ void TStreamObjectAdapter::RegisterClass(TStreamObjectClass cls)
     if (Registered(name))
         throw EListError(QStringLiteral("A class named %1 already exists").arg(name));
     FClassList.insert(name.toLower(), cls);
+    FExactNames.emplace_back(name, cls);
 }
 
 bool TStreamObjectAdapter::Registered(const QString &className) const
@@ -49,12 +52,18 @@ bool TStreamObjectAdapter::Registered(TStreamObjectClass cls) const { return cls
 
 void TStreamObjectAdapter::UnregisterClass(TStreamObjectClass cls)
 {
-    if (cls)
-        FClassList.remove(cls->SubStreamName().toLower());
+    if (!cls)
+        return;
+    const QString name = cls->SubStreamName();
+    FClassList.remove(name.toLower());
+    std::erase_if(FExactNames, [&name](const auto &entry) { return entry.first == name; });
 }
 
 TStreamObjectClass TStreamObjectAdapter::GetClass(const QString &name) const
 {
+    for (const auto &[exact, cls] : FExactNames)
+        if (exact == name)
+            return cls;
     return FClassList.value(name.toLower(), nullptr);
 }
 
@@ -70,14 +79,48 @@ void TStreamObjectAdapter::WriteToStream(TStream *stream, TStreamObject *object)
     object->SaveToStream(stream);
 }
 
+TStreamObjectClass TStreamObjectAdapter::TakeExactName(TStream *stream) const
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    const char *header = stream->Peek(6);
+    if (!header)
+        return nullptr;
+    quint16 tag;
+    qint32 count;
+    std::memcpy(&tag, header, 2);
+    std::memcpy(&count, header + 2, 4);
+    if (tag != SmartStreams::TagUnicodeString || count < 0)
+        return nullptr;
+    const qint64 size = 6 + qint64(count) * 2;
+    const char *value = stream->Peek(size);
+    if (!value)
+        return nullptr;
+    for (const auto &[name, cls] : FExactNames)
+        if (name.size() == count && std::memcmp(value + 6, name.utf16(), size_t(count) * 2) == 0) {
+            stream->Skip(size);
+            return cls;
+        }
+#else
+    Q_UNUSED(stream);
+#endif
+    return nullptr;
+}
+
 void TStreamObjectAdapter::ReadFromStream(TStream *stream, std::unique_ptr<TStreamObject> &obj) const
 {
     obj.reset();
+    std::unique_ptr<TStreamObject> made;
+    if (const TStreamObjectClass cls = TakeExactName(stream)) {
+        made = cls->Create();
+        made->LoadFromStream(stream);
+        obj = std::move(made);
+        return;
+    }
     QString name;
     SmartStreams::LoadFromStream(stream, name);
-    std::unique_ptr<TStreamObject> made = GetObject(name);
+    made = GetObject(name);
     if (!made)
-        throw EStreamError(QStringLiteral("Unerwarteter Objekttyp \"$%1\" beim Lesen aus Stream gefunden.").arg(name));
+        TStreamObjectList::RaiseUnexpectedObject(name);
     made->LoadFromStream(stream);
     obj = std::move(made);
 }
@@ -89,6 +132,11 @@ TStreamObjectAdapter &StreamObjectAdapter()
 }
 
 TStreamObjectList::TStreamObjectList() = default;
+
+void TStreamObjectList::RaiseUnexpectedObject(const QString &name)
+{
+    throw EStreamError(QStringLiteral("Unerwarteter Objekttyp \"$%1\" beim Lesen aus Stream gefunden.").arg(name));
+}
 TStreamObjectList::~TStreamObjectList() = default;
 
 int TStreamObjectList::Add(std::unique_ptr<TStreamObject> item)

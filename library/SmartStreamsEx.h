@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TStream;
@@ -76,6 +77,13 @@ public:
 
 private:
     QMap<QString, TStreamObjectClass> FClassList; // keyed by the lower-case name
+    // The same classes under the names as they were registered: streams
+    // mostly hold them so, and an exact look-up spares folding the case of
+    // every name read.
+    std::vector<std::pair<QString, TStreamObjectClass>> FExactNames;
+    // The class whose name, exactly as registered, is the next value of the
+    // stream, which is then passed; none when it is not at hand so.
+    TStreamObjectClass TakeExactName(TStream *stream) const;
 };
 
 // The program-wide registry, made on first use.
@@ -102,6 +110,17 @@ public:
     void Exchange(int a, int b);
     void Clear();
     int IndexOf(const TStreamObject *item) const;
+    void Swap(TStreamObjectList &other) noexcept { FItems.swap(other.FItems); }
+    // Raises EStreamError unless every element is a T: a reader that trusts
+    // the class a stream names must check it is the kind it holds.
+    template<typename T>
+    void CheckElements() const
+    {
+        for (const auto &item : FItems)
+            if (!dynamic_cast<const T *>(item.get()))
+                RaiseUnexpectedObject(item->SubStreamName());
+    }
+    [[noreturn]] static void RaiseUnexpectedObject(const QString &name);
 
     // Version 0, the count, then every element through the registry.
     virtual void SaveToStream(TStream *stream);
