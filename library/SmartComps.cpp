@@ -293,6 +293,9 @@ bool PictureDialog(bool save, QString &fileName, const QString &caption)
     if (!SmartUtils::CheckIsolationMode(save ? QStringLiteral("SavePictureFileDialog")
                                              : QStringLiteral("OpenPictureFileDialog")))
         return false;
+    // Automated runs answer the picture dialogs as they answer the others.
+    if (fileDlgHook)
+        return fileDlgHook(caption, fileName) == 1;
     THourglassPause pause;
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

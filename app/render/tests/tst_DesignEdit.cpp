@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -184,4 +185,45 @@ TEST_F(DesignEditTest, TheShippedDesignsOpenInTheEditorAndKeepTheirValuesThrough
                 << design->ClassCaption().toStdString() << ": " << fresh->Design()->Items(k)->Name().toStdString();
         }
     }
+}
+
+TEST_F(DesignEditTest, APictureIsLoadedSavedAndRemovedThroughItsButtons)
+{
+    FDesign.Design()->DefineAspect(QStringLiteral("Logo"), {daImage}, QStringLiteral("Logo"));
+    QTemporaryDir dir;
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString source = dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(image.save(source));
+    QStringList captions;
+    QString answer;
+    SetFileSelectDlgHook([&](const QString &caption, QString &fileName) {
+        captions << caption;
+        fileName = answer;
+        return int(mrOK);
+    });
+    const bool confirmed = Edit([&](TFormDesignEdit *editor) {
+        ASSERT_TRUE(editor->SelectPart(QStringLiteral("Logo")));
+        EXPECT_FALSE(editor->btnPictureSave->isEnabled()) << "nothing to save yet";
+        EXPECT_FALSE(editor->btnPictureClear->isEnabled());
+        answer = source;
+        editor->btnPictureLoad->click();
+        EXPECT_TRUE(editor->btnPictureSave->isEnabled());
+        answer = dir.filePath(QStringLiteral("saved.png"));
+        editor->btnPictureSave->click();
+        editor->btnOK->click();
+    });
+    SetFileSelectDlgHook({});
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(captions, (QStringList {QStringLiteral("Bild auswählen..."), QStringLiteral("Bild speichern unter...")}));
+    EXPECT_EQ(FDesign.Design()->GetByName(QStringLiteral("Logo"))->Picture().Width(), 40);
+    EXPECT_EQ(QImage(dir.filePath(QStringLiteral("saved.png"))).size(), QSize(40, 20));
+
+    Edit([](TFormDesignEdit *editor) {
+        ASSERT_TRUE(editor->SelectPart(QStringLiteral("Logo")));
+        editor->btnPictureClear->click();
+        EXPECT_FALSE(editor->btnPictureSave->isEnabled());
+        editor->btnOK->click();
+    });
+    EXPECT_EQ(FDesign.Design()->GetByName(QStringLiteral("Logo"))->Picture().Graphic(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "SmartComps.h"
 #include "os/Registry.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/ModalAnswer.h"
 #include "testing/SettingsSandbox.h"
 
@@ -287,4 +288,23 @@ TEST_F(DesignManagerTest, CommandsNeedASelectedDesignAndTheDefaultSettingIsWritt
     ASSERT_TRUE(FManager->cbUseDefault->isChecked());
     FManager->cbUseDefault->setChecked(false);
     EXPECT_FALSE(UseDefaultDesigns());
+}
+
+TEST_F(DesignManagerTest, ASaveThatFailsIsToldAndLeavesTheDesignFileWhole)
+{
+    SelectUser(QStringLiteral("Standard"));
+    const QByteArray before = FileBytes(UserFile(QStringLiteral("Standard")));
+    WhenModal([](QWidget *modal) {
+        auto *editor = qobject_cast<TFormDesignEdit *>(modal);
+        ASSERT_NE(editor, nullptr);
+        editor->btnOK->click();
+    });
+    {
+        // A disk that fills up half-way through the file.
+        TFileSizeLimit full(rlim_t(before.size() / 2));
+        FManager->btnEditClick();
+    }
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_EQ(FileBytes(UserFile(QStringLiteral("Standard"))), before);
+    EXPECT_EQ(QDir(FFolder).entryList(QDir::Files).size(), 2) << "no half file is left beside it";
 }
