@@ -1,5 +1,8 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 
+#include "GnuGetTextEx.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
+
 TTaskItemLink::TTaskItemLink(const QString &guid) : FGUID(guid) {}
 
 TTaskItemLink::~TTaskItemLink() = default;
@@ -30,4 +33,58 @@ TTaskItemLink *TTaskItemLinkList::FindByGUID(const QString &guid) const
         if (link->GUID() == guid)
             return link;
     return nullptr;
+}
+
+// --- TContactInfoItem --------------------------------------------------------
+
+TContactInfoItem::TContactInfoItem() : FMinutesContact(std::make_unique<TMinutesContact>()) {}
+
+TContactInfoItem::~TContactInfoItem() = default;
+
+QString TContactInfoItem::GetKuerzel() const { return FKuerzel.isEmpty() ? FMinutesContact->Kuerzel() : FKuerzel; }
+
+void TContactInfoItem::Assign(const TContactInfoItem *source)
+{
+    if (!source || source == this)
+        return;
+    FKuerzel = source->FKuerzel;
+    FMinutesContact->Assign(*source->FMinutesContact);
+    FValid = source->FValid;
+}
+
+QString TContactInfoItem::DisplayName() const
+{
+    if (FValid)
+        return FMinutesContact->DisplayName();
+    return QString(GetKuerzel() + u' ' + Translate(QStringLiteral("UNBEKANNT"))).trimmed();
+}
+
+// --- TContactRecommendations -------------------------------------------------
+
+TContactRecommendations::TContactRecommendations() = default;
+
+TContactRecommendations::~TContactRecommendations() = default;
+
+void TContactRecommendations::Assign(const TContactRecommendations *source)
+{
+    if (!source || source == this)
+        return;
+    FContactText = source->FContactText;
+    FItems.Clear();
+    for (const TContactInfoItem *item : source->FItems) {
+        auto copy = std::make_unique<TContactInfoItem>();
+        copy->Assign(item);
+        FItems.Add(std::move(copy));
+    }
+}
+
+void TContactRecommendations::Insert(std::unique_ptr<TContactInfoItem> item, int index)
+{
+    FItems.Insert(index, item.get());
+    item.release();
+}
+
+TContactInfoItem *TContactRecommendations::Add(std::unique_ptr<TContactInfoItem> item)
+{
+    return FItems.GetItem(FItems.Add(std::move(item)));
 }

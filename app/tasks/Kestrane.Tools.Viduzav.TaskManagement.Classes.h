@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class TMinutesContact;
+
 // The state of a task in its home system.
 enum TTaskItemState { tisNotDone, tisCanceled, tisInProgress, tisDone };
 
@@ -79,4 +83,63 @@ public:
 
 private:
     bool FLocked = true;
+};
+
+// One person proposed for an owner text: the initials as detected there and
+// the person's contact data; valid when the person is known (a participant,
+// a stored contact, or a name or address the user gave).
+class TContactInfoItem
+{
+public:
+    TContactInfoItem();
+    virtual ~TContactInfoItem();
+    TContactInfoItem(const TContactInfoItem &) = delete;
+    TContactInfoItem &operator=(const TContactInfoItem &) = delete;
+
+    // The detected initials, or the contact's when none were detected.
+    virtual QString GetKuerzel() const;
+    virtual void SetKuerzel(const QString &value) { FKuerzel = value; }
+    virtual void Assign(const TContactInfoItem *source);
+    // The contact's display name when valid; else the initials and the
+    // translated "UNBEKANNT".
+    virtual QString DisplayName() const;
+
+    QString Kuerzel() const { return GetKuerzel(); }
+    TMinutesContact *MinutesContact() const { return FMinutesContact.get(); }
+    bool Valid() const { return FValid; }
+    void SetValid(bool value) { FValid = value; }
+
+private:
+    QString FKuerzel;
+    std::unique_ptr<TMinutesContact> FMinutesContact;
+    bool FValid = false;
+};
+
+// The persons proposed for one owner text, which all task entries of an
+// owner row share.
+class TContactRecommendations
+{
+public:
+    TContactRecommendations();
+    virtual ~TContactRecommendations();
+    TContactRecommendations(const TContactRecommendations &) = delete;
+    TContactRecommendations &operator=(const TContactRecommendations &) = delete;
+
+    // A deep copy: the text and a copy of every person.
+    virtual void Assign(const TContactRecommendations *source);
+
+    void Insert(std::unique_ptr<TContactInfoItem> item, int index);
+    TContactInfoItem *Add(std::unique_ptr<TContactInfoItem> item);
+    void Clear() { FItems.Clear(); }
+    void Delete(int index) { FItems.Delete(index); }
+    int Count() const { return FItems.Count(); }
+    TContactInfoItem *GetItem(int index) const { return FItems.GetItem(index); }
+    const TKVObjectList<TContactInfoItem> &Items() const { return FItems; }
+
+    const QString &ContactText() const { return FContactText; }
+    void SetContactText(const QString &value) { FContactText = value; }
+
+private:
+    TKVObjectList<TContactInfoItem> FItems;
+    QString FContactText;
 };

@@ -7,7 +7,6 @@
 #include "SmartComps.h"
 #include "SmartUtils.h"
 #include "outlook/OutlookAutomation.h"
-#include "outlook/OutlookFilter.h"
 #include "rtl/BoundedWork.h"
 
 #include <QMutex>
@@ -41,19 +40,13 @@ public:
     {
         FNamespace = FApplication->GetNamespace(QStringLiteral("MAPI"));
         FFolder = FNamespace->GetDefaultFolder(OutlookConsts::olFolderToDo);
-        const QString property = OutlookAutomation::ItemGuidPropertyName();
-        if (!FFolder->UserDefinedProperties().Find(property))
-            FFolder->UserDefinedProperties().Add(property, OutlookConsts::olText);
+        OutlookAutomation::EnsureItemGuidProperty(*FFolder);
     }
 
-    // The entry's task, or none. The filter is built by concatenation, so
-    // only a GUID in the GUID form goes into it.
+    // The entry's task, or none.
     std::unique_ptr<IOutlookTaskItem> FindTask(const QString &guid)
     {
-        if (!OutlookFilter::IsGuidForm(guid))
-            return nullptr;
-        return FFolder->Items().Find(u'[' + OutlookAutomation::ItemGuidPropertyName() + QStringLiteral("] = '") + guid +
-                                     u'\'');
+        return OutlookAutomation::FindTaskByGuid(*FFolder, guid);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "OutlookAutomation.h"
 
+#include "OutlookFilter.h"
 #include "OutlookTaskFolder.h"
 
 #include <QString>
@@ -41,6 +42,19 @@ private:
 IOutlookBackend::~IOutlookBackend() = default;
 
 QString OutlookAutomation::ItemGuidPropertyName() { return QStringLiteral("DE.KESTRANE.MINUTES.ITEM.GUID"); }
+
+void OutlookAutomation::EnsureItemGuidProperty(IOutlookFolder &folder)
+{
+    if (!folder.UserDefinedProperties().Find(ItemGuidPropertyName()))
+        folder.UserDefinedProperties().Add(ItemGuidPropertyName(), OutlookConsts::olText);
+}
+
+std::unique_ptr<IOutlookTaskItem> OutlookAutomation::FindTaskByGuid(IOutlookFolder &folder, const QString &guid)
+{
+    if (!OutlookFilter::IsGuidForm(guid))
+        return nullptr;
+    return folder.Items().Find(u'[' + ItemGuidPropertyName() + QStringLiteral("] = '") + guid + u'\'');
+}
 
 std::unique_ptr<IOutlookApplication> OutlookAutomation::Open() { return Open(*SharedBackend()); }
 

@@ -20,6 +20,11 @@ namespace OutlookAutomation {
 
 // The user property that carries a minutes entry's GUID on its task.
 KVPLATFORM_EXPORT QString ItemGuidPropertyName();
+// Makes sure the folder defines that property.
+KVPLATFORM_EXPORT void EnsureItemGuidProperty(IOutlookFolder &folder);
+// The entry's task, or none. The filter is a text built by concatenation,
+// so only a GUID of the GUID form goes into it.
+KVPLATFORM_EXPORT std::unique_ptr<IOutlookTaskItem> FindTaskByGuid(IOutlookFolder &folder, const QString &guid);
 
 // Opens the application through the installed backend.
 KVPLATFORM_EXPORT std::unique_ptr<IOutlookApplication> Open();
