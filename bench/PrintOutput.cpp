@@ -3,7 +3,9 @@
 // page and the design preview print: the document laid out into page
 // pictures, which are replayed onto the printer. Beside it, in the same run,
 // the PDF export of the same document. The print path should cost at most
-// 1.2 times the export; the ratio is printed at the end.
+// 1.2 times the export; the ratio is printed at the end. Each is run a few
+// times and its fastest run counts, in processor time, so that a machine
+// busy with other work weighs on both alike.
 #include "MinutesBenchDocuments.h"
 
 #include "KV.Viduzav.Design.Utils.h"
@@ -16,11 +18,12 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 
-#include "BenchTimeReporter.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -81,8 +84,28 @@ void BM_PrintToPdfPrinter(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 
-BENCHMARK(BM_PdfExport)->Arg(1000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrintToPdfPrinter)->Arg(1000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PdfExport)->Arg(1000)->Iterations(2)->Repetitions(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintToPdfPrinter)->Arg(1000)->Iterations(2)->Repetitions(4)->Unit(benchmark::kMillisecond);
+
+// The console report, and for each benchmark its fastest repetition's
+// processor time per iteration in seconds.
+class TFastestReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                continue;
+            const double seconds = run.cpu_accumulated_time / double(run.iterations);
+            double &fastest = Fastest[run.run_name.function_name];
+            if (fastest == 0 || seconds < fastest)
+                fastest = seconds;
+        }
+    }
+    std::map<std::string, double> Fastest;
+};
 
 } // namespace
 
@@ -92,19 +115,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ApplicationFonts::RegisterProgramFonts();
     benchmark::Initialize(&argc, argv);
-    TTimeReporter reporter;
+    TFastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto timeOf = [&](const std::string &prefix) {
-        for (const auto &[name, seconds] : reporter.Times)
-            if (name.rfind(prefix, 0) == 0)
-                return seconds;
-        return 0.0;
-    };
-    const double exported = timeOf("BM_PdfExport/1000");
-    const double printed = timeOf("BM_PrintToPdfPrinter/1000");
+    const double exported = reporter.Fastest["BM_PdfExport"];
+    const double printed = reporter.Fastest["BM_PrintToPdfPrinter"];
     if (exported > 0 && printed > 0)
-        std::printf("1,000 entries: printing to a PDF printer %.1f ms, PDF export %.1f ms, ratio %.2f (aim at most "
-                    "1.2)\n",
+        std::printf("1,000 entries, fastest run in processor time: printing to a PDF printer %.1f ms, PDF export "
+                    "%.1f ms, ratio %.2f (aim at most 1.2)\n",
                     printed * 1e3, exported * 1e3, printed / exported);
     benchmark::Shutdown();
     return 0;
