@@ -116,7 +116,10 @@ TFormClock::~TFormClock()
 void TFormClock::UpdateTitle()
 {
     const TDateTime local = UTC::TzUTCToSpecificLocalDateTime(UTC::Now());
-    FTitle->setText(FormatDateTime(FormatSettings().LongTimeFormat, local) + u' ' + Translate(QStringLiteral("Uhr")));
+    // The whole phrase is translated: not every language puts a word behind
+    // the time.
+    FTitle->setText(Translate(QStringLiteral("%s Uhr"))
+                        .replace(QStringLiteral("%s"), FormatDateTime(FormatSettings().LongTimeFormat, local)));
 }
 
 void TFormClock::ChooseText(const QString &text)

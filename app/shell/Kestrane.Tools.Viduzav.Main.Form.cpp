@@ -164,7 +164,9 @@ const TActionDef kActions[] = {
 const char *const kWorkingActions[] = {
     "actUndo", "actRedo", "actFileOpen", "actFileSave", "actFileSaveAs", "actPrint", "actMeetingInformation",
     "actMeetingVerteilen", "actFind", "actHelpInfo", "actStatusDateTime", "actClose", "actBackstageBack",
-    "actTasksSynchronize", "actTaskRemoveOutlookTasks",
+    "actTasksSynchronize", "actTaskRemoveOutlookTasks", "actBackstageOptionen", "actExtrasOptionen",
+    "actExtraNummerierung", "actFileProtection", "actSystemTouch", "actViewToggleNotes", "actViewToggleStruktur",
+    "actTasksShowState",
 };
 // clang-format on
 
@@ -250,6 +252,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(FPages);
     CreateBackstage();
     CreateStatusBar();
+    CreateViewParts();
     FSavedForm = new TSavedForm(this);
     FSavedForm->SetAutoLoad(false);
     FSavedForm->SetSavedName(QStringLiteral("Kestrane.Viduzav.Main"));
@@ -356,6 +359,7 @@ void TFormMain::CreateActions()
 
     CreateEditingCommands();
     CreateTaskCommands();
+    CreateDialogCommands();
     actMain->OnUpdate = [this] { ActionsUpdate(); };
 }
 
@@ -377,7 +381,8 @@ void TFormMain::CreateRibbon()
         // In a narrow window the banner leaves before the commands scroll.
         group->SetGivesWay(true);
         auto *picture = new QLabel;
-        picture->setFixedSize(402, 66);
+        picture->setFixedSize(Action(QStringLiteral("actSystemTouch"))->isChecked() ? 540 : 402, 66);
+        picture->installEventFilter(this); // its click opens the banner's address
         picture->setScaledContents(true);
         picture->setCursor(Qt::PointingHandCursor);
         // A tab built later shows the banner as the others do.
@@ -486,6 +491,7 @@ void TFormMain::CreateBackstage()
     FPages->addWidget(FBackstage);
     FBackstage->OnVisibleChanged = [this](bool visible) {
         FPages->setCurrentWidget(visible ? static_cast<QWidget *>(FBackstage) : FMainPage);
+        FStatusBar->setVisible(!visible);
         if (!visible && FIsDirty)
             StoreMinutesData(FMinutesData.get());
         UpdateViews();
@@ -573,7 +579,7 @@ void TFormMain::InitializeMainWindow()
     TRegistryIniFile *settings = SettingsStore();
     const int zoom = settings->ReadInteger(Options::Section, Options::ViewsZoomLevel, Options::ViewsZoomLevelDefault);
     tbZoom->SetPosition(zoom + tbZoom->Min());
-    tbZoom->OnChange = [this] { FDataModule->UpdateZoomlevel(tbZoom->Position() - tbZoom->Min()); };
+    tbZoom->OnChange = [this] { ApplyZoom(); };
     timMainTimer();
     connect(&timMain, &QTimer::timeout, this, &TFormMain::timMainTimer);
     timMain.start(1000);
@@ -590,6 +596,7 @@ void TFormMain::InitializeMainWindow()
     // -1 first, so that setting the first mode is a change.
     FHintMode = -1;
     SetHintMode(0);
+    ApplyViewSettings();
 }
 
 void TFormMain::LoadLayoutFile()
@@ -1122,6 +1129,7 @@ void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
     SetHintMode(FDataModule->AppMode() == amViewer ? 20 : FProtected ? 10 : 0);
     UpdateStatusPosition();
     FIdeenspeicher = document->Ideenspeicher();
+    RestoreNotes();
     for (QWidget *page : FBackstageViews)
         if (auto *storage = dynamic_cast<IMinutesStorageInterface *>(page))
             storage->RestoreData(document);
@@ -1297,7 +1305,7 @@ void TFormMain::GoToCell(int row, int col)
 
 void TFormMain::SetClientWidget(QWidget *client)
 {
-    auto *layout = FMinutesSheet->layout();
+    auto *layout = FClient->parentWidget()->layout();
     // The layout hands back the item that held the old widget; it is ours.
     delete layout->replaceWidget(FClient, client);
     delete FClient;
@@ -1397,28 +1405,6 @@ void TFormMain::UpdateViews()
 
 void TFormMain::ShowNotification(const QString &text) { dxStatusNotification->setText(QLocale().toUpper(text)); }
 
-void TFormMain::SetHintMode(int mode)
-{
-    if (mode == FHintMode)
-        return;
-    FHintMode = mode;
-}
-
-void TFormMain::UpdateStatusPosition()
-{
-    QString text = Translate(QStringLiteral("EINTRAG %d VON %d"));
-    const int count = FGrid ? FGrid->RowCount() : 0;
-    text.replace(text.indexOf(QStringLiteral("%d")), 2, QString::number(count > 0 ? qMax(0, FGrid->Row()) + 1 : 0));
-    text.replace(text.indexOf(QStringLiteral("%d")), 2, QString::number(count));
-    bbsPosition->setText(text);
-}
-
-void TFormMain::timMainTimer()
-{
-    dxBarDateTime->setText(UTC::FormatSmartDateTime(DefaultLocContext()->GetPrintContext(), UTC::Now()) + u' ' +
-                           Translate(QStringLiteral("UHR")));
-}
-
 bool TFormMain::BannerVisible() const { return FBannerGroup && !FBannerGroup->isHidden(); }
 
 QString TFormMain::BannerCaption() const { return FBannerGroup->Caption(); }
@@ -1433,27 +1419,6 @@ void TFormMain::ApplyBannerVisibility()
     const bool visible = BannerShown();
     for (QLabel *picture : FBannerPictures)
         picture->parentWidget()->setVisible(visible);
-}
-
-void TFormMain::ShowBanner(int number)
-{
-    TImageContainer *banner =
-        GlobalImageContainers()->ItemByName(QStringLiteral("Ads.Banner.") + QString::number(number));
-    if (!banner || !banner->Picture().Graphic()) {
-        if (FBannerAvailable)
-            Log()->LogError(QStringLiteral("Banner picture missing: Ads.Banner.") + QString::number(number));
-        FBannerAvailable = false;
-        ApplyBannerVisibility();
-        return;
-    }
-    FBannerPixmap = QPixmap::fromImage(banner->Picture().Graphic()->Image());
-    for (QLabel *label : FBannerPictures)
-        label->setPixmap(FBannerPixmap);
-    const QString caption = banner->Attributes().Values(QStringLiteral("Caption"));
-    if (banner->HasAttribute(QStringLiteral("Caption")))
-        FBannerGroup->SetCaption(caption);
-    if (banner->HasAttribute(QStringLiteral("URL")))
-        FAdPictureURL = banner->Attributes().Values(QStringLiteral("URL"));
 }
 
 // ---- Command states --------------------------------------------------------
@@ -1479,6 +1444,10 @@ void TFormMain::ActionsUpdate()
             action->setEnabled(FDataModule && FDataModule->AppMode() == amDefault);
         else if (name == QLatin1String("actBackstageBack"))
             action->setEnabled(FBackstage && FBackstage->IsViewVisible());
+        else if (name == QLatin1String("actExtraNummerierung"))
+            action->setEnabled(FGrid && !GridReadOnly());
+        else if (name == QLatin1String("actFileProtection"))
+            action->setEnabled(!viewer);
         else if (name == QLatin1String("actTasksSynchronize"))
             action->setEnabled(Action(QStringLiteral("actTasksShowState"))->isChecked());
         else

@@ -8,10 +8,15 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
 class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class TAlertWindow;
+class TSmartSplitter;
 class QDate;
 class QMenu;
 class TMinutesItem;
@@ -168,6 +173,31 @@ public:
     // grid has already gets a new one. False for an empty list.
     bool InsertItems(const TMinutesItemsList &list, bool append);
 
+    // --- timers, window messages, status bar and view settings ---
+    int HintMode() const { return FHintMode; }
+    QWidget *HintBar() const { return barProtokollHints; }
+    QLabel *HintBarCaption() const { return lblProtokollBarCaption; }
+    QPushButton *HintBarUnprotectButton() const { return btnProtokollUnprotect; }
+    QWidget *NotesPanel() const { return pnlMainNotes; }
+    QPlainTextEdit *NotesMemo() const { return memIdeenspeicher; }
+    QMenu *UndoDropDownGallery() const { return FUndoDropDownGallery; }
+    TAlertWindow *UpdateNotice() const { return FUpdateNotice; }
+    QString AdPictureURL() const { return FAdPictureURL; }
+    // Shows or hides the notes panel and the search panel with their splitters.
+    void ShowSidePanels(bool notes, bool search);
+    // The skins, the banner and the stored setting follow the touch command.
+    void ApplyTouchMode();
+    // A command of the tutor: options, the example document, the tutor's
+    // own start setting, the meeting sheet.
+    void ExecuteTutorCommand(const QString &command);
+    // Opens the product site's help page of the keyword ("index" when empty).
+    void ShowHelp(const QString &keyword);
+    // Downloads the update package (its file name, empty when it failed) and
+    // installs a downloaded one; the update offer runs them once confirmed.
+    std::function<QString()> OnDownloadUpdate;
+    std::function<void(const QString &packageFile)> OnInstallUpdate;
+    // --- end timers, window messages, status bar and view settings ---
+
     TRibbonTab *dxTabMain = nullptr;
     TRibbonTab *dxTabTools = nullptr;
     TRibbonTab *dxTabAufgaben = nullptr;
@@ -196,6 +226,8 @@ public:
     TRecentDocumentsController *RecentDocumentsController() const { return FRecentDocumentsController.get(); }
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -238,9 +270,40 @@ private:
     void RecentDocumentClick(const QString &fileName);
     // A folder of the open or save-as sheet, or its browse button (no folder).
     void FolderClick(const QString &folder, bool browse);
-    void timMainTimer();
+    Q_INVOKABLE void timMainTimer();
     void SetHintMode(int mode);
     void UpdateStatusPosition();
+    // --- timers, window messages, status bar and view settings ---
+    // The hint bar, the notes panel, the splitters of the side panels, the
+    // undo drop-down and the help key.
+    void CreateViewParts();
+    void CreateHintBar();
+    void CreateNotesPanel();
+    // The view settings the user left: notes panel and its width.
+    void ApplyViewSettings();
+    // The notes memo shows the document's idea store.
+    void RestoreNotes();
+    void ApplyZoom();
+    void UpdateClockText();
+    void RotateBanner();
+    // The banner bar goes (logged) when its pictures or their settings fail.
+    void DropBanner(const QString &reason);
+    void OpenBannerAddress();
+    void ShowUpdateNotice();
+    void ResynchronizeTasksWhenAsked();
+    void FillUndoDropDownGallery();
+    void OfferUpdate();
+    void ReceiveTutorMessage(qintptr atom);
+    void FilesDropped(qintptr drop);
+    // --- options, numbering, protection and touch commands ---
+    void CreateDialogCommands();
+    void ExecuteOptions();
+    void ExecuteNumbering();
+    void NumberEntries(int depth, bool clearOthers);
+    void ToggleProtection();
+    // The grid, the memo and the command follow the protection.
+    void ApplyProtection();
+    void ToggleTaskState();
     void UndoAssignToStream(TStream *stream);
     void UndoAssignFromStream(TStream *stream);
     bool WriteDocument(const QString &fileName);
@@ -387,6 +450,19 @@ private:
     QMenu *mnuInsertDate = nullptr;
     QMenu *mnuInsertUser = nullptr;
     TMonthCalendar *FInsertDateCalendar = nullptr; // in mnuInsertDate
+    QWidget *pnlProtokollMain = nullptr; // the hint bar above the client
+    TSmartSplitter *splitterMain = nullptr; // search panel, minutes, notes panel
+    QWidget *barProtokollHints = nullptr;
+    QLabel *lblProtokollBarCaption = nullptr;
+    QPushButton *btnProtokollUnprotect = nullptr;
+    QPushButton *btnProtokollHintsHide = nullptr;
+    QWidget *pnlMainNotes = nullptr;
+    QPlainTextEdit *memIdeenspeicher = nullptr;
+    QMenu *FUndoDropDownGallery = nullptr;
+    QAction *FUndoDropDownInfo = nullptr; // the gallery's selection info
+    TAlertWindow *FUpdateNotice = nullptr;
+    int FNumberingLevel = 2;
+    bool FNumberingClearOthers = false;
 };
 
 // A name beside the given one that no file has yet: the name itself when it

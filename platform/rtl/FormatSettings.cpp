@@ -39,6 +39,14 @@ QString QtPatternToPlatform(const QString &qt)
             out += u'n';
         } else if (c == u'H') {
             out += u'h';
+        } else if (c == u't') {
+            // Qt's time zone has no letter among the platform's, whose "t"
+            // is the short time: "HH:mm:ss t" would show the time twice.
+            // The zone goes, with the blanks before it.
+            while (i + 1 < qt.size() && qt.at(i + 1) == u't')
+                ++i;
+            while (out.endsWith(u' '))
+                out.chop(1);
         } else if (c == u'A' || c == u'a') {
             out += QStringLiteral("ampm");
             while (i + 1 < qt.size() && (qt.at(i + 1) == u'p' || qt.at(i + 1) == u'P'))

@@ -5,10 +5,15 @@
 #include "SmartComps.h"
 #include "testing/SettingsSandbox.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QThread>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // Settings, data folders, the clock and the dialogs of the program pointed
 // at a temporary folder and a fixed moment, restored afterwards.
@@ -38,6 +43,18 @@ protected:
         UTC::SetClock([this] { return FNow; });
     }
     QString Path(const QString &name) const { return FSandbox.Path(name); }
+    // Runs the step on the next modal dialog once its loop is running (a
+    // window being shown may deliver posted events before its loop starts).
+    static void WhenModal(const std::function<void(QWidget *)> &step)
+    {
+        QTimer::singleShot(0, [step] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (QThread::currentThread()->loopLevel() == 0 || !modal)
+                WhenModal(step);
+            else
+                step(modal);
+        });
+    }
 
     QStringList Messages;
     QList<TMsgDlgType> MessageTypes;

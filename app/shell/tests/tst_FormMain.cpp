@@ -461,7 +461,8 @@ TEST_F(FormMainTest, RibbonAndBackstageCarryTheirCaptionsAndLaterCommandsAreDisa
     window.Actions()->UpdateActions();
     EXPECT_TRUE(changed.isEmpty()) << changed.join(u',').toStdString();
     EXPECT_TRUE(window.Action(QStringLiteral("actEditInsertLine"))->isEnabled());
-    EXPECT_FALSE(window.Action(QStringLiteral("actExtraNummerierung"))->isEnabled());
+    EXPECT_TRUE(window.Action(QStringLiteral("actExtraNummerierung"))->isEnabled());
+    EXPECT_FALSE(window.Action(QStringLiteral("actExportAsExcel"))->isEnabled());
     EXPECT_FALSE(window.Action(QStringLiteral("actTaskCreateOutlookTasks"))->isEnabled());
     EXPECT_FALSE(window.Action(QStringLiteral("actUndo"))->isEnabled());
     EXPECT_TRUE(window.Action(QStringLiteral("actFileSave"))->isEnabled());
@@ -507,7 +508,7 @@ TEST_F(FormMainTest, ATabShownLaterHasItsCommandsStatesAndTheBanner)
     ASSERT_NE(shown, nullptr);
     ASSERT_NE(meeting, nullptr);
     EXPECT_TRUE(shown->isChecked());
-    EXPECT_FALSE(shown->isEnabled()); // its part of the window is not there yet
+    EXPECT_TRUE(shown->isEnabled());
     EXPECT_TRUE(meeting->isEnabled());
     QLabel *toolsBanner = bannerOf(window.dxTabTools);
     ASSERT_NE(toolsBanner, nullptr);

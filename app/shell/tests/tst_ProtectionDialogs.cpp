@@ -19,23 +19,7 @@
 #include <functional>
 
 namespace {
-
-class ProtectionDialogTest : public ShellFixture
-{
-protected:
-    // Runs the step once the next modal dialog's loop is running.
-    static void WhenModal(const std::function<void(QWidget *)> &step)
-    {
-        QTimer::singleShot(0, [step] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (QThread::currentThread()->loopLevel() == 0 || !modal)
-                WhenModal(step);
-            else
-                step(modal);
-        });
-    }
-};
-
+using ProtectionDialogTest = ShellFixture;
 } // namespace
 
 TEST_F(ProtectionDialogTest, TheCheckValueIsTheCrcOfTheKeyTextAndThePassword)

@@ -67,6 +67,10 @@ TEST(FormatDateTime, NestedFormatsAndLocaleNames)
     EXPECT_EQ(fromLocale.DateSeparator, QStringLiteral("."));
     EXPECT_EQ(FormatDateTime(QStringLiteral("ddddd t"), day + EncodeTime(9, 7, 0, 0), fromLocale),
               QStringLiteral("01.12.23 09:07"));
+    // The long time of a locale whose pattern ends in its time zone shows
+    // the time once.
+    EXPECT_EQ(FormatDateTime(fromLocale.LongTimeFormat, EncodeTime(19, 40, 28, 0), fromLocale),
+              QStringLiteral("19:40:28"));
 }
 
 TEST(FormatSettings, DefaultIsReplacedWholeAndReadableFromOtherThreads)
