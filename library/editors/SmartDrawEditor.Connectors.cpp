@@ -123,6 +123,24 @@ QVector<TPoint> TConnector::LinePoints() const
     return points;
 }
 
+TRect TConnector::PointsRect() const
+{
+    TRect r(2147483647, 2147483647, -2147483647, -2147483647);
+    const auto widen = [&r](const TPoint &p) {
+        r.Left = std::min(r.Left, p.X);
+        r.Top = std::min(r.Top, p.Y);
+        r.Right = std::max(r.Right, p.X);
+        r.Bottom = std::max(r.Bottom, p.Y);
+    };
+    if (FSource)
+        widen(FSource->GetAnchorPoint(FSourceHandle));
+    for (int i = 0; i < FExtraPoints->Count(); ++i)
+        widen(FExtraPoints->ConnectorPoints(i)->AsPoint());
+    if (FDestination)
+        widen(FDestination->GetAnchorPoint(FDestinationHandle));
+    return r;
+}
+
 TPoint TConnector::GetHandlePoint(int index) const
 {
     const TConnectorPoint *a = FExtraPoints->ConnectorPoints(index);

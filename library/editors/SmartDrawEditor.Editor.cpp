@@ -369,19 +369,14 @@ void TCustomDrawEditor::Draw(TShapeDrawHelper *drawInfo)
         r.Inflate(margin + OriginalW(std::max(std::abs(s->Shadow.HOffset), std::abs(s->Shadow.VOffset))), margin);
         return drawInfo->IsVisible(r);
     };
-    const auto connectorVisible = [&](const TConnector *c) {
-        const QVector<TPoint> points = c->LinePoints();
-        if (points.isEmpty())
+    // A connector's text reaches beyond its points, at most a view's width.
+    const int textMargin = std::max(OriginalW(ClientWidth()), OriginalH(ClientHeight()));
+    const auto connectorVisible = [&](const TConnector *c, int around) {
+        if (!c->Source() && !c->Destination())
             return false;
-        TRect r(points[0].X, points[0].Y, points[0].X, points[0].Y);
-        for (const TPoint &p : points) {
-            r.Left = std::min(r.Left, p.X);
-            r.Top = std::min(r.Top, p.Y);
-            r.Right = std::max(r.Right, p.X);
-            r.Bottom = std::max(r.Bottom, p.Y);
-        }
-        r.Inflate(margin, margin);
-        return drawInfo->IsVisible(r) || !c->Text.isEmpty();
+        TRect r = c->PointsRect();
+        r.Inflate(around, around);
+        return drawInfo->IsVisible(r);
     };
     const int count = FShapes->Count();
     for (int i = 0; i < count; ++i) {
@@ -399,13 +394,13 @@ void TCustomDrawEditor::Draw(TShapeDrawHelper *drawInfo)
             if (FShapes->Shapes(i)->HasState(shsShowContextHandles))
                 FShapes->Shapes(i)->DrawContextHandles(drawInfo);
     FShapes->ForEachConnector([&](TConnector *c) {
-        if (connectorVisible(c))
+        if (connectorVisible(c, margin))
             c->Draw(drawInfo);
     });
     if (OnAfterPaintConnectorLines)
         OnAfterPaintConnectorLines(drawInfo);
     FShapes->ForEachConnector([&](TConnector *c) {
-        if (connectorVisible(c))
+        if (!c->Text.isEmpty() && connectorVisible(c, textMargin))
             c->DrawText(drawInfo);
     });
     for (int i = 0; i < count; ++i) {
@@ -417,7 +412,7 @@ void TCustomDrawEditor::Draw(TShapeDrawHelper *drawInfo)
     }
     if (FEditorMode == emEditing || FEditorMode == emSelecting)
         FShapes->ForEachConnector([&](TConnector *c) {
-            if (c->Selected)
+            if (c->Selected && connectorVisible(c, margin))
                 c->DrawHandles(drawInfo);
         });
     if (FEditorMode == emConnecting && FActionState == msSelectingTarget)

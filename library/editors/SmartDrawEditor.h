@@ -444,6 +444,8 @@ public:
 
     // Source anchor, extra points and destination anchor, in page units.
     QVector<TPoint> LinePoints() const;
+    // The smallest rectangle round those points.
+    TRect PointsRect() const;
     int GetHandleCount() const { return ExtraPoints()->Count() - 1; }
     TPoint GetHandlePoint(int index) const;
     virtual THandleType GetHandleType(int index) const;
