@@ -3,18 +3,24 @@
 #include "Core.Utils.Logging.Memory.h"
 #include "KV.Utils.DateTime.h"
 #include "KV.Utils.LocContext.Types.h"
+#include "Kestrane.Tools.Viduzav.Grid.Painter.h"
 #include "Kestrane.Tools.Viduzav.Grid.h"
+#include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Export.OwnerEdit.Form.h"
 #include "outlook/OutlookMemoryBackend.h"
+#include "rtl/Threads.h"
 #include "testing/ExceptionText.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -396,7 +402,10 @@ TEST_F(ExportWizardTest, TheLogModeWritesTheExportLogForTheUserAlone)
 {
     Entry(ikTask, QStringLiteral("Erste"), QStringLiteral("AB"));
     auto wizard = Wizard();
-    wizard->SwitchLogModeOn();
+    QTest::mouseClick(wizard->InfoPicture(), Qt::LeftButton);
+    EXPECT_FALSE(wizard->LogMode());
+    QTest::mouseClick(wizard->InfoPicture(), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(wizard->LogMode());
     EXPECT_EQ(wizard->windowTitle(), QStringLiteral("LOG-MODUS IST AKTIVIERT"));
     Export(*wizard);
     ASSERT_EQ(wizard->Page(), TWizard::pgSummary);
@@ -416,4 +425,41 @@ TEST_F(ExportWizardTest, TheLogModeWritesTheExportLogForTheUserAlone)
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.toStdString();
     ASSERT_EQ(Shell.Opened.size(), 1);
     EXPECT_EQ(Shell.Opened.first().toLocalFile(), fileName);
+}
+
+// The road the export page takes: the wizard on a copy of the window's
+// document, then the window synchronises and the exported tasks show their
+// badges.
+TEST_F(ExportWizardTest, ExportedTasksGetTheirBadgesWithTheNextSynchronisation)
+{
+    auto window = std::make_unique<TFormMain>();
+    Entry(ikHeadline1, QStringLiteral("Planung"));
+    Entry(ikTask, QStringLiteral("Angebot schreiben"), QStringLiteral("AB"), QStringLiteral("morgen"));
+    Entry(ikTask, QStringLiteral("Gerüst bestellen"), QStringLiteral("XY"));
+    window->RestoreMinutesData(&Document);
+    window->show();
+    TMinutesData copy;
+    window->StoreMinutesData(&copy);
+    {
+        TWizard wizard(window.get(), &copy, QStringLiteral("Sitzung.mnkt"));
+        wizard.PrepareOwners();
+        wizard.AssignRestToMe()->setChecked(false);
+        Export(wizard);
+        ASSERT_EQ(wizard.ExportedTaskCount(), 1);
+    }
+    window->Action(QStringLiteral("actTasksSynchronize"))->trigger();
+    while (window->TaskTrackingThread() && !window->TaskTrackingThread()->Finished())
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window->TaskTrackingList()->Count(), 1);
+    EXPECT_EQ(window->TaskTrackingList()->Items(0)->GUID(), Document.Items()->Items(1)->GUID());
+    window->Grid()->RowHeights(1); // measuring places the badges
+    auto *badge = window->Grid()->RowBadges(1)->FindByClass<TTaskBadge>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(badge->Visible());
+    EXPECT_EQ(badge->Text(), QStringLiteral("OFFEN"));
+    window->Grid()->RowHeights(2);
+    auto *none = window->Grid()->RowBadges(2)->FindByClass<TTaskBadge>();
+    EXPECT_TRUE(!none || !none->Visible());
+    window->SetIsDirty(false);
 }

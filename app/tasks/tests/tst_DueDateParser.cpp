@@ -70,6 +70,7 @@ const TDueDateCase kCases[] = {
     {u"5.2025",              T, R, D(2025, 5, 1)},
     {u"2025",                T, R, D(2025, 1, 1)},
     {u"1800",                T, R, None},        // before day 1
+    {u"12.03.202",           T, R, D(202, 3, 12)}, // a date in digits may be
     {u"0000",                T, R, None},
     {u"31.02.2025",          T, R, None},
     // Day and month that the short-date reading does not take, as in the
