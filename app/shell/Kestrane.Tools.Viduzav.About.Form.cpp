@@ -5,11 +5,10 @@
 #include "Kestrane.Tools.Viduzav.Website.h"
 #include "SmartUtils.h"
 #include "rtl/DateUtils.h"
+#include "ui/WindowDrag.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QWindow>
 
 namespace {
 QLabel *NewLabel(const QString &text, QWidget *parent, const QRect &geometry, int pixelSize, bool bold = false)
@@ -36,7 +35,7 @@ TFormMinutesAbout::TFormMinutesAbout(QWidget *owner) : TLocForm(owner, Qt::Dialo
     FPicture = new QLabel(this);
     FPicture->setGeometry(0, 0, 392, 300);
     FPicture->setPixmap(ShellPicture(QStringLiteral("about"), QSize(392, 300)));
-    FPicture->installEventFilter(this);
+    WindowDrag::Install(FPicture);
     NewLabel(QStringLiteral("Kestrane Viduzav"), this, QRect(24, 312, 344, 30), 22, true);
     FNotice = NewLabel(QStringLiteral("© %d Kestrane. Alle Rechte vorbehalten."), this, QRect(24, 346, 344, 18), 12);
     FInfo = NewLabel(Translate(QStringLiteral("Weitere Informationen unter ")), this, QRect(24, 368, 344, 18), 12);
@@ -91,17 +90,6 @@ void TFormMinutesAbout::showEvent(QShowEvent *event)
     if (QWidget *main = parentWidget())
         move(main->geometry().center() - rect().center());
     TLocForm::showEvent(event);
-}
-
-bool TFormMinutesAbout::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == FPicture && event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (QWindow *window = windowHandle())
-            window->startSystemMove();
-        return true;
-    }
-    return TLocForm::eventFilter(watched, event);
 }
 
 bool ShowAbout(QWidget *owner)

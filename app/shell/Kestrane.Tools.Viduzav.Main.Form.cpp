@@ -21,6 +21,8 @@
 #include "Kestrane.Tools.Viduzav.Splash.Form.h"
 #include "Kestrane.Tools.Viduzav.Structure.Frame.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
+#include "Kestrane.Tools.Viduzav.Tutor.Commands.h"
+#include "Kestrane.Tools.Viduzav.Tutor.Form.h"
 #include "Kestrane.Tools.Viduzav.Website.h"
 #include "Kestrane.Viduzav.Personality.Scrum.h"
 #include "LocUtils.h"
@@ -166,7 +168,7 @@ const char *const kWorkingActions[] = {
     "actMeetingVerteilen", "actFind", "actHelpInfo", "actStatusDateTime", "actClose", "actBackstageBack",
     "actTasksSynchronize", "actTaskRemoveOutlookTasks", "actBackstageOptionen", "actExtrasOptionen",
     "actExtraNummerierung", "actFileProtection", "actSystemTouch", "actViewToggleNotes", "actViewToggleStruktur",
-    "actTasksShowState",
+    "actTasksShowState", "actExtrasTutor",
 };
 // clang-format on
 
@@ -219,6 +221,8 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 
     // The window's own components.
     actMain = new TActionList(this);
+    FTutorCommands = new TTutorCommandChannel(this);
+    connect(FTutorCommands, &TTutorCommandChannel::CommandReceived, this, &TFormMain::ExecuteTutorCommand);
     CreateActions();
     // The controls are built with the commands' states already settled: a
     // change of state later makes every control that shows the command
@@ -353,6 +357,13 @@ void TFormMain::CreateActions()
     });
     on("actFind", [this] { ShowSearchPage(); });
     on("actHelpInfo", [this] { ShowAbout(this); });
+    on("actExtrasTutor", [this] {
+        try {
+            ShowTutor(this, TutorFileName(), FTutorCommands);
+        } catch (const std::exception &e) {
+            MsgDlg(e);
+        }
+    });
     on("actStatusDateTime", [this] { ShowClock(this); });
     on("actClose", [this] { close(); });
     on("actBackstageBack", [this] { ShowBackstage(false); });
@@ -706,9 +717,10 @@ void TFormMain::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && FirstActivation) {
         FirstActivation = false;
         KeepWindowsAlive(true);
-        // The tutor command comes with the tutor window; its option is read
-        // here already so that its first start behaves as it will.
-        if (SettingsStore()->ReadBool(Options::Section, Options::StartTutorShow, Options::StartTutorShowDefault))
+        // Without a screen (an automated run on the offscreen platform) no
+        // one could close the tutor, which waits modally for its user.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") &&
+            SettingsStore()->ReadBool(Options::Section, Options::StartTutorShow, Options::StartTutorShowDefault))
             TActionList::Execute(Action(QStringLiteral("actExtrasTutor")));
     }
     QMainWindow::changeEvent(event);

@@ -46,6 +46,7 @@ class TStatusBarEx;
 class TStatusBarPanel;
 class TStream;
 class TThread;
+class TTutorCommandChannel;
 class TUndoList;
 class TZoomTrackBar;
 
@@ -224,6 +225,9 @@ public:
     void SearchDocument();
     // The recent lists in the galleries of the open and save-as sheets.
     TRecentDocumentsController *RecentDocumentsController() const { return FRecentDocumentsController.get(); }
+    // The commands of the tutor window ("Tutor.StartWith:=false", ...) come
+    // in through this channel's CommandReceived, after the tutor has closed.
+    TTutorCommandChannel *TutorCommands() const { return FTutorCommands; }
 
 protected:
     bool event(QEvent *event) override;
@@ -446,6 +450,7 @@ private:
     TStatusBarPanel *dxBarDateTime = nullptr;
     TZoomTrackBar *tbZoom = nullptr;
     TSavedForm *FSavedForm = nullptr;
+    TTutorCommandChannel *FTutorCommands = nullptr; // child of the window
     QTimer timMain;
     QMenu *mnuInsertDate = nullptr;
     QMenu *mnuInsertUser = nullptr;
