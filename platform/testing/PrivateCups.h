@@ -51,12 +51,7 @@ public:
             QDir().mkpath(Path(QString::fromLatin1(sub)));
         QFile::setPermissions(Path(QStringLiteral("tmp")), QFileDevice::Permissions(0x7777));
         QFile::setPermissions(Path(QStringLiteral("out")), QFileDevice::Permissions(0x7777));
-        Write(QStringLiteral("cupsd.conf"),
-              QStringLiteral("Listen %1\nLogLevel info\nBrowsing Off\nDefaultAuthType None\nWebInterface No\n"
-                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n"
-                             "</Policy>\n")
-                  .arg(Socket()));
+        WriteServerConfiguration(QString());
         Write(QStringLiteral("cups-files.conf"),
               QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/tmp\nCacheDir %1/cache\n"
                              "StateDir %1/state\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
@@ -71,11 +66,7 @@ public:
         if (!FDaemon.waitForStarted(10000))
             return;
         FPid = FDaemon.processId();
-        // Up once its socket answers.
-        const QDeadlineTimer deadline(15000);
-        while (!deadline.hasExpired() && Run(QStringLiteral("lpstat"), {QStringLiteral("-r")}) != 0)
-            QThread::msleep(50);
-        FRunning = !deadline.hasExpired();
+        FRunning = WaitUntilAnswering();
         qputenv("CUPS_SERVER", Socket().toLocal8Bit());
         PrintJob::UsePrintServer(Socket());
     }
@@ -91,6 +82,17 @@ public:
     TPrivateCups &operator=(const TPrivateCups &) = delete;
 
     bool Running() const { return FRunning; }
+
+    // Adds lines to the server's configuration (a limit, say) and has the
+    // server read it again; true once it answers again.
+    bool Reconfigure(const QString &extraConfiguration)
+    {
+        WriteServerConfiguration(extraConfiguration);
+        if (FPid <= 0 || ::kill(pid_t(FPid), SIGHUP) != 0)
+            return false;
+        QThread::msleep(200);
+        return WaitUntilAnswering();
+    }
     QString Socket() const { return Path(QStringLiteral("cups.sock")); }
     QString Path(const QString &name) const { return FDir.filePath(name); }
     QString OutFolder() const { return Path(QStringLiteral("out")); }
@@ -119,8 +121,8 @@ public:
         file.close();
         if (Run(QStringLiteral("lpadmin"),
                 {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                 QStringLiteral("cups-pdf:/") + name, QStringLiteral("-P"),
-                 QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"), QStringLiteral("-o"),
+                 QStringLiteral("cups-pdf:/") + name, QStringLiteral("-m"),
+                 QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"), QStringLiteral("-o"),
                  QStringLiteral("pdftops-renderer-default=pdftocairo")}) != 0)
             return QString();
         return name;
@@ -185,6 +187,26 @@ public:
     }
 
 private:
+    // Up once its socket answers, within a bound.
+    bool WaitUntilAnswering() const
+    {
+        const QDeadlineTimer deadline(15000);
+        while (!deadline.hasExpired()) {
+            if (Run(QStringLiteral("lpstat"), {QStringLiteral("-r")}) == 0)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+    void WriteServerConfiguration(const QString &extra) const
+    {
+        Write(QStringLiteral("cupsd.conf"),
+              QStringLiteral("Listen %1\nLogLevel info\nBrowsing Off\nDefaultAuthType None\nWebInterface No\n"
+                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                             "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n"
+                             "</Policy>\n%2\n")
+                  .arg(Socket(), extra));
+    }
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -295,6 +295,22 @@ TEST_F(PrintThroughCupsTest, AQueueThatTakesNoJobOrIsGoneIsToldAndLeavesNoJob)
     EXPECT_TRUE(QDir(FCups->OutFolder()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(PrintThroughCupsTest, AJobThatFailsOnTheWayIsToldAndCancelled)
+{
+    OpenOnQueue();
+    // From now on the server takes a job but no document of more than 8
+    // kilobytes: it fails half-way through the job.
+    ASSERT_TRUE(FCups->Reconfigure(QStringLiteral("MaxRequestSize 8k")));
+    FPage->btnPrint->click();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Der Druckauftrag konnte nicht abgeschlossen werden.")))
+        << Messages[0].toStdString();
+    // The job the server made is gone again, not left waiting for its pages.
+    EXPECT_FALSE(FCups->AllJobs(FQueue).isEmpty()) << "the server took the job before it failed";
+    EXPECT_TRUE(FCups->PendingJobs(FQueue).isEmpty()) << FCups->PendingJobs(FQueue).toStdString();
+    EXPECT_TRUE(FCups->WaitForPdf(FQueue, 2000).isEmpty()) << "nothing was printed";
+}
+
 TEST_F(ShellFixture, ThePrintCommandOpensThePrintPageOnTheWindowsDocument)
 {
     TFormMain window;
