@@ -62,11 +62,7 @@ public:
         FDaemon.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), Path(QStringLiteral("cupsd.conf")),
                               QStringLiteral("-s"), Path(QStringLiteral("cups-files.conf"))});
         FDaemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FDaemon.start();
-        if (!FDaemon.waitForStarted(10000))
-            return;
-        FPid = FDaemon.processId();
-        FRunning = WaitUntilAnswering();
+        Start();
         qputenv("CUPS_SERVER", Socket().toLocal8Bit());
         PrintJob::UsePrintServer(Socket());
     }
@@ -83,15 +79,17 @@ public:
 
     bool Running() const { return FRunning; }
 
-    // Adds lines to the server's configuration (a limit, say) and has the
-    // server read it again; true once it answers again.
+    // Adds lines to the server's configuration (a limit, say) and starts the
+    // server again with it; true once it answers.
     bool Reconfigure(const QString &extraConfiguration)
     {
+        // Started anew rather than told to read it again, so that no job can
+        // reach the server before the new configuration holds. It keeps its
+        // queues in its own folder.
+        Stop();
         WriteServerConfiguration(extraConfiguration);
-        if (FPid <= 0 || ::kill(pid_t(FPid), SIGHUP) != 0)
-            return false;
-        QThread::msleep(200);
-        return WaitUntilAnswering();
+        Start();
+        return FRunning;
     }
     QString Socket() const { return Path(QStringLiteral("cups.sock")); }
     QString Path(const QString &name) const { return FDir.filePath(name); }
@@ -119,13 +117,23 @@ public:
                        .arg(OutFolder(), Path(QStringLiteral("pdfspool")), Path(QStringLiteral("log")))
                        .toLocal8Bit());
         file.close();
-        if (Run(QStringLiteral("lpadmin"),
-                {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                 QStringLiteral("cups-pdf:/") + name, QStringLiteral("-m"),
-                 QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"), QStringLiteral("-o"),
-                 QStringLiteral("pdftops-renderer-default=pdftocairo")}) != 0)
-            return QString();
-        return name;
+        const QStringList args = {QStringLiteral("-p"),
+                                  name,
+                                  QStringLiteral("-E"),
+                                  QStringLiteral("-v"),
+                                  QStringLiteral("cups-pdf:/") + name,
+                                  QStringLiteral("-m"),
+                                  QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd"),
+                                  QStringLiteral("-o"),
+                                  QStringLiteral("pdftops-renderer-default=pdftocairo")};
+        // A server just started may refuse its first connections while a
+        // busy machine lets it settle; a few tries, a few seconds at most.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (Run(QStringLiteral("lpadmin"), args) == 0)
+                return name;
+            QThread::msleep(500);
+        }
+        return QString();
     }
 
     // The queue's jobs that are not done yet.
@@ -159,11 +167,16 @@ public:
     {
         QProcess p;
         p.setProcessEnvironment(Environment());
+        p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(tool, args);
-        if (!p.waitForFinished(30000))
+        const bool finished = p.waitForFinished(60000);
+        FLastOutput = QString::fromLocal8Bit(p.readAll());
+        if (!finished)
             return -1;
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
+    // What the last tool run said.
+    QString LastOutput() const { return FLastOutput; }
     QString Output(const QString &tool, const QStringList &args) const
     {
         QProcess p;
@@ -187,12 +200,21 @@ public:
     }
 
 private:
+    void Start()
+    {
+        FDaemon.start();
+        if (!FDaemon.waitForStarted(10000))
+            return;
+        FPid = FDaemon.processId();
+        FRunning = WaitUntilAnswering();
+    }
     // Up once its socket answers, within a bound.
     bool WaitUntilAnswering() const
     {
         const QDeadlineTimer deadline(15000);
         while (!deadline.hasExpired()) {
-            if (Run(QStringLiteral("lpstat"), {QStringLiteral("-r")}) == 0)
+            if (Run(QStringLiteral("lpstat"), {QStringLiteral("-r")}) == 0 &&
+                FLastOutput.contains(QStringLiteral("scheduler is running")))
                 return true;
             QThread::msleep(50);
         }
@@ -225,4 +247,5 @@ private:
     qint64 FPid = 0;
     bool FRunning = false;
     QStringList FQueueConfigs;
+    mutable QString FLastOutput;
 };

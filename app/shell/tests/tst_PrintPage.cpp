@@ -212,7 +212,7 @@ protected:
         FCups = std::make_unique<TPrivateCups>();
         ASSERT_TRUE(FCups->Running()) << FCups->ErrorLog().toStdString();
         FQueue = FCups->AddPdfQueue(QStringLiteral("KVPDF"));
-        ASSERT_FALSE(FQueue.isEmpty()) << FCups->ErrorLog().toStdString();
+        ASSERT_FALSE(FQueue.isEmpty()) << FCups->LastOutput().toStdString() << FCups->ErrorLog().toStdString();
         AddDesign(QStringLiteral("Standard"), QStringLiteral("Standard"));
     }
     void TearDown() override
