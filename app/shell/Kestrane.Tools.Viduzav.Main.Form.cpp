@@ -14,6 +14,7 @@
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.Information2.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.New.h"
+#include "Kestrane.Tools.Viduzav.Main.Frame.Properties.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.Renderer.Print.Preview.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
@@ -288,6 +289,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     // FBackstageViews.
     FBackstageViews << ShowFrameInBackstageSheet(bvtsInformation, new TFrameBackstageInformation2);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsNew, new TFrameBackstageNew);
+    FBackstageViews << ShowFrameInBackstageSheet(bvtsProperties, new TFrameBackstageProperties);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsPrint, new TFramePreviewPrintRenderer(FBackstage));
 
     // The UI controls' own texts in the interface language.
