@@ -334,8 +334,17 @@ void TFormMinutesTaskManagementExportToOutlook::CreateControls()
 void TFormMinutesTaskManagementExportToOutlook::showEvent(QShowEvent *event)
 {
     TLocForm::showEvent(event);
-    if (!FPrepared)
+    if (FPrepared)
+        return;
+    try {
         PrepareOwners();
+    } catch (const std::exception &e) {
+        // Shown without the owners (no stored contacts to ask): the error is
+        // told and the wizard closes, as opening it through its routine would
+        // fail.
+        MsgDlg(e);
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
 }
 
 bool TFormMinutesTaskManagementExportToOutlook::eventFilter(QObject *watched, QEvent *event)

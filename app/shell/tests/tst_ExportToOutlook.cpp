@@ -128,6 +128,11 @@ TEST_F(ExportWizardTest, WithoutTheStoredContactsProviderTheWizardDoesNotOpen)
     for (TContactProvider *provider : providers)
         ContactProviders().Extract(provider);
     const QString message = MessageOf([this] { Wizard(); });
+    // Shown without its routine, it tells the error and closes.
+    TWizard shown(nullptr, &Document, QString());
+    shown.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown.isVisible());
     for (TContactProvider *provider : providers)
         ContactProviders().Add(provider);
     EXPECT_EQ(message,
