@@ -1,13 +1,13 @@
 #include "SmartDrawEditor.h"
 
 #include "SmartDrawEditor_p.h"
+#include "SmartUtils.h"
 #include "SmartVectorGraphics.h"
 
 #include "rtl/Canvas.h"
 #include "rtl/KVMath.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QGestureEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -126,6 +126,7 @@ TCustomDrawEditor::TCustomDrawEditor(QWidget *parent)
         connect(bar, &QAbstractSlider::sliderReleased, this,
                 [this, kind, bar] { ScrollMessage(kind, SB_THUMBPOSITION, bar->sliderPosition()); });
     }
+    Clock = [] { return qint64(SmartUtils::GetTickCount64()); };
     FTimer->setInterval(200);
     connect(FTimer, &QTimer::timeout, this, [this] { HoverTimer(); });
     FTimer->start();
@@ -670,7 +671,7 @@ void TCustomDrawEditor::HoverTimer()
 {
     if (FHoverTime == 0 || !FHoverShape)
         return;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = Clock();
     if (!FHoverActive && now - FHoverTime > 500) {
         FShapes->ClearState(shsShowContextHandles);
         FHoverShape = nullptr;

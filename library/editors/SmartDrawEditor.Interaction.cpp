@@ -3,7 +3,6 @@
 #include "SmartDrawEditor_p.h"
 
 #include <QCursor>
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -39,8 +38,6 @@ Qt::CursorShape GetConnectorHandleCursor(THandleType type)
 }
 
 TPoint ClientPoint(const QPointF &p) { return TPoint(int(std::floor(p.x())), int(std::floor(p.y()))); }
-
-qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
 
 } // namespace
 
@@ -470,12 +467,12 @@ void TCustomDrawEditor::MouseMove(Qt::KeyboardModifiers shift, const TPoint &cli
                 if (under) {
                     if (under != FHoverShape) {
                         FHoverShape = under;
-                        FHoverTime = Now();
+                        FHoverTime = Clock();
                     }
                     FHoverActive = true;
                 } else if (FHoverActive) {
                     FHoverActive = false;
-                    FHoverTime = Now();
+                    FHoverTime = Clock();
                 }
             }
         }

@@ -699,6 +699,8 @@ public:
     TNotifyEvent OnEndTextEditing;
     TNotifyEvent OnAfterTextEditing;
     TNotifyEvent OnDblClick;
+    // Milliseconds of a steady clock for the hover's times; tests set their own.
+    std::function<qint64()> Clock;
 
     TShapeList *Shapes() const { return FShapes.get(); }
     TEditorGrid &Grid() { return *FEditorGrid; }

@@ -280,6 +280,25 @@ const GestureCase GestureCases[] = {
          EXPECT_EQ(c->ExtraPoints()->ConnectorPoints(1)->AsPoint(), TPoint(450, 262));
          EXPECT_EQ(g.changes.size(), 1); // one change when the drag ends
      }},
+    {"AnInsertingPressMovesTheSelection", [](Gestures &g) {
+         g.editor.Shapes()->SetSelectedShape(g.a);
+         g.editor.SetEditorMode(emInsertShapes);
+     },
+     {Press{{600, 500}}, Move{{610, 510}}, Move{{620, 520}}, Release{{620, 520}}},
+     [](Gestures &g) { EXPECT_EQ(g.editor.EditorMode(), emEditing); EXPECT_EQ(g.a->AsBounds(), ShapeBounds(120, 120, 100, 100)); }},
+    {"BrowsingSelectsAndDoesNotDrag", [](Gestures &g) { g.editor.SetEditorMode(emBrowsing); },
+     {Press{{450, 150}}, Move{{480, 180}}, Release{{480, 180}}},
+     [](Gestures &g) {
+         EXPECT_EQ(g.Selected(), QList<TShape *>({g.b}));
+         EXPECT_EQ(g.b->AsBounds(), ShapeBounds(400, 100, 100, 100));
+         EXPECT_EQ(g.editor.GetCursor(), QStringLiteral("crHandPoint"));
+     }},
+    {"TheCursorShowsWhatAPressWouldDo", Nothing,
+     {Press{{150, 150}}, Release{{150, 150}}, Move{{203, 202}}},
+     [](Gestures &g) { EXPECT_EQ(g.editor.GetCursor(), QStringLiteral("crSizeNWSE")); }},
+    {"TheCursorOverASelectedShapeMoves", Nothing,
+     {Press{{150, 150}}, Release{{150, 150}}, Move{{160, 170}}},
+     [](Gestures &g) { EXPECT_EQ(g.editor.GetCursor(), QStringLiteral("crSizeAll")); }},
 };
 // clang-format on
 
@@ -323,6 +342,33 @@ TEST_F(Gestures, AQueuedEndOfEditingDoesNothingWhenTheShapeIsGone)
     QApplication::processEvents();
     EXPECT_EQ(afterEditing, 0);
     EXPECT_EQ(editor.Shapes()->Count(), 2);
+}
+
+TEST_F(Gestures, ContextHandlesComeAfterAPauseOverAShapeAndGoWhenThePointerLeaves)
+{
+    qint64 now = 1000;
+    editor.Clock = [&now] { return now; };
+    editor.SetContextHandles(true);
+    QList<TContextHandle> chosen;
+    editor.OnContextHandleSelect = [&chosen](TShape *, TContextHandle handle) {
+        chosen.append(handle);
+        return true;
+    };
+    Run({Move {{150, 150}}});
+    EXPECT_EQ(editor.HoverShape(), a);
+    now += 700;
+    QTest::qWait(250);
+    EXPECT_FALSE(a->HasState(shsShowContextHandles)); // not yet 750 ms
+    now += 100;
+    QTest::qWait(250);
+    EXPECT_TRUE(a->HasState(shsShowContextHandles));
+    Run({Move {{150, 85}}}); // on the triangle above the top anchor
+    EXPECT_EQ(chosen, QList<TContextHandle>({chTop}));
+    Run({Move {{600, 500}}});
+    now += 600;
+    QTest::qWait(250);
+    EXPECT_FALSE(a->HasState(shsShowContextHandles));
+    EXPECT_EQ(editor.HoverShape(), nullptr);
 }
 
 TEST_F(Gestures, TheWheelWithShiftIsLeftAloneWhenTheHorizontalBarIsOff)
