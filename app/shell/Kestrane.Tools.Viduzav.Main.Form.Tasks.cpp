@@ -6,6 +6,7 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Grid.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
+#include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.Kestrane.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.Outlook.h"
 #include "LocUtils.h"
 #include "SmartComps.h"
@@ -29,8 +30,8 @@ void TFormMain::StartTaskSynchronisation(bool delayed)
     Q_ASSERT(!TaskSynchronisationRuns());
     FTaskTrackingThread.reset();
     auto worker = std::make_unique<TTrackSynchronizerTaskItemsThread>(this, *FMinutesData->Items());
-    // The management product's sub-task runs first once it is there; then
-    // Outlook's.
+    // The management product first, then Outlook.
+    worker->Add(std::make_unique<TTrackKestraneTaskItemsThread>());
     worker->Add(std::make_unique<TTrackOutlookTaskItemsThread>());
     worker->SetDelayed(delayed);
     worker->Start();

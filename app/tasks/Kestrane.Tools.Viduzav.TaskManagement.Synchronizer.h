@@ -76,6 +76,9 @@ public:
     TTaskItemLinkList *ItemConnectorList() const { return FItemConnectorList.get(); }
     using TThread::Terminated;
     TCanvas *OwnerCanvas();
+    // The library's friendly sleep, for the sub-tasks' own pauses; false
+    // when it ended because the worker is to stop.
+    bool Pause(int milliseconds) { return FriendlySleep(milliseconds); }
 
     // The pauses of the run, in milliseconds.
     static constexpr int StartDelayMs = 2500;

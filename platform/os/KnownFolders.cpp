@@ -114,6 +114,23 @@ QString UserDataFolder() { return OverrideOr(dataOverride, QStandardPaths::Gener
 
 QString SetUserDataFolder(const QString &folder) { return Exchange(dataOverride, folder); }
 
+bool MakeUserFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!QFileInfo(path).isDir()) {
+        QStringList missing;
+        for (QString level = path; !QFileInfo::exists(level) && level != QLatin1String("/");
+             level = QFileInfo(level).path())
+            missing.prepend(level);
+        for (const QString &level : std::as_const(missing)) {
+            if (::mkdir(QFile::encodeName(level).constData(), 0700) != 0 && !QFileInfo(level).isDir())
+                return false;
+        }
+    }
+    const QFileInfo info(path);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
 QString CreateTempFile(const QString &folder, const QString &prefix)
 {
     // QTemporaryFile opens with O_CREAT | O_EXCL and mode 0600, so the name

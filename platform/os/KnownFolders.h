@@ -21,6 +21,10 @@ KVPLATFORM_EXPORT QString UserTempFolder();
 // full name, or an empty text when no file could be created.
 KVPLATFORM_EXPORT QString CreateTempFile(const QString &folder, const QString &prefix);
 
+// Creates every missing level of the folder for the user alone (mode 0700)
+// and checks that it can be read; false when either fails.
+KVPLATFORM_EXPORT bool MakeUserFolder(const QString &folder);
+
 // The user's desktop folder.
 KVPLATFORM_EXPORT QString DesktopFolder();
 // The user's documents folder, where file dialogs start when no folder is

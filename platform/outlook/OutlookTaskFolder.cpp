@@ -433,19 +433,4 @@ void OutlookTaskFolder::WriteUserFile(const QString &fileName, const QByteArray 
     }
 }
 
-bool OutlookTaskFolder::MakeReadableFolder(const QString &folder)
-{
-    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    if (!QFileInfo(path).isDir()) {
-        QStringList missing;
-        for (QString level = path; !QFileInfo::exists(level) && level != QLatin1String("/");
-             level = QFileInfo(level).path())
-            missing.prepend(level);
-        for (const QString &level : std::as_const(missing)) {
-            if (::mkdir(QFile::encodeName(level).constData(), 0700) != 0 && !QFileInfo(level).isDir())
-                return false;
-        }
-    }
-    const QFileInfo info(path);
-    return info.isDir() && info.isReadable() && info.isExecutable();
-}
+bool OutlookTaskFolder::MakeReadableFolder(const QString &folder) { return KnownFolders::MakeUserFolder(folder); }

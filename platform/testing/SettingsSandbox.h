@@ -3,6 +3,7 @@
 #include "os/CommandLine.h"
 #include "os/KnownFolders.h"
 #include "os/Registry.h"
+#include "os/WindowClasses.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,17 +14,18 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A throw-away user for a test or a benchmark: both settings scopes and the
-// user's data, desktop, documents and temporary folders lie below one temporary folder,
-// and the program runs as if started without arguments. What it replaced is
-// put back when it goes, however the test ends (a failed assertion returns,
-// an exception unwinds), so sandboxes also nest.
+// A throw-away user for a test or a benchmark: both settings scopes, the
+// user's data, desktop, documents and temporary folders and the windows that
+// programs announce lie below one temporary folder, and the program runs as
+// if started without arguments. What it replaced is put back when it goes,
+// however the test ends (a failed assertion returns, an exception unwinds),
+// so sandboxes also nest.
 class TSettingsSandbox
 {
 public:
     TSettingsSandbox()
     {
-        for (const char *folder : {"user", "machine", "data", "desktop", "documents", "temp"})
+        for (const char *folder : {"user", "machine", "data", "desktop", "documents", "temp", "windows"})
             QDir().mkpath(Path(QString::fromLatin1(folder)));
         FUserRoot = RegistryStore::SetRootFolder(HKEY_CURRENT_USER, Path(QStringLiteral("user")));
         FMachineRoot = RegistryStore::SetRootFolder(HKEY_LOCAL_MACHINE, Path(QStringLiteral("machine")));
@@ -31,11 +33,13 @@ public:
         FDesktopFolder = KnownFolders::SetDesktopFolder(Path(QStringLiteral("desktop")));
         FDocumentsFolder = KnownFolders::SetDocumentsFolder(Path(QStringLiteral("documents")));
         FTempFolder = KnownFolders::SetUserTempFolder(Path(QStringLiteral("temp")));
+        FWindowsFolder = WindowClasses::SetRuntimeFolder(Path(QStringLiteral("windows")));
         FArguments = CommandLine::SetArguments({QStringLiteral("Kestrane.Viduzav")});
     }
     ~TSettingsSandbox()
     {
         CommandLine::SetArguments(FArguments);
+        WindowClasses::SetRuntimeFolder(FWindowsFolder);
         KnownFolders::SetUserTempFolder(FTempFolder);
         KnownFolders::SetDocumentsFolder(FDocumentsFolder);
         KnownFolders::SetDesktopFolder(FDesktopFolder);
@@ -102,5 +106,6 @@ private:
     QString FDesktopFolder;
     QString FDocumentsFolder;
     QString FTempFolder;
+    QString FWindowsFolder;
     QStringList FArguments;
 };

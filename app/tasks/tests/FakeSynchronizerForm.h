@@ -3,9 +3,14 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.h"
 
+#include "KV.Utils.DateTime.h"
+#include "SmartComps.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QStringList>
 #include <QThread>
+#include <QTimeZone>
 
 // The main window as the worker sees it: what it was shown, on which thread,
 // and the links it took over.
@@ -36,4 +41,32 @@ public:
     int HandOvers = 0;
     bool OnMainThread = true;
     TTaskItemLinkList Links;
+};
+
+// The day the synchronisation tests run on, 14 March 2031 at 9:05 UTC, and
+// the messages the code under test shows, for the life of the object.
+class TSynchronizerTestDay
+{
+public:
+    TSynchronizerTestDay()
+    {
+        UTC::SetLocalTimeZone(QTimeZone::utc());
+        UTC::SetClock([] { return QDateTime(QDate(2031, 3, 14), QTime(9, 5), QTimeZone::utc()); });
+        SetMsgDlgHook([this](const QString &text, TMsgDlgType type, TMsgDlgButtons) {
+            Messages << text;
+            MessageTypes << type;
+            return int(mrOK);
+        });
+    }
+    ~TSynchronizerTestDay()
+    {
+        SetMsgDlgHook(nullptr);
+        UTC::SetClock({});
+        UTC::SetLocalTimeZone(QTimeZone());
+    }
+    TSynchronizerTestDay(const TSynchronizerTestDay &) = delete;
+    TSynchronizerTestDay &operator=(const TSynchronizerTestDay &) = delete;
+
+    QStringList Messages;
+    QList<TMsgDlgType> MessageTypes;
 };

@@ -33,21 +33,8 @@ protected:
         auto backend = std::make_unique<TOutlookMemoryBackend>();
         Store = backend->Store();
         FPreviousBackend = OutlookAutomation::SetBackend(std::move(backend));
-        UTC::SetLocalTimeZone(QTimeZone::utc());
-        UTC::SetClock([] { return QDateTime(QDate(2031, 3, 14), QTime(9, 5), QTimeZone::utc()); });
-        SetMsgDlgHook([this](const QString &text, TMsgDlgType type, TMsgDlgButtons) {
-            Messages << text;
-            MessageTypes << type;
-            return int(mrOK);
-        });
     }
-    void TearDown() override
-    {
-        SetMsgDlgHook(nullptr);
-        UTC::SetClock({});
-        UTC::SetLocalTimeZone(QTimeZone());
-        OutlookAutomation::SetBackend(std::move(FPreviousBackend));
-    }
+    void TearDown() override { OutlookAutomation::SetBackend(std::move(FPreviousBackend)); }
 
     // An entry, and its task in Outlook unless the percentage is negative.
     QString AddTask(const QString &text, int percent, bool complete = false, TDateTime due = 0)
@@ -80,8 +67,9 @@ protected:
     std::shared_ptr<TOutlookMemoryStore> Store;
     TMinutesItemsList Entries;
     TFakeForm Form;
-    QStringList Messages;
-    QList<TMsgDlgType> MessageTypes;
+    TSynchronizerTestDay TestDay;
+    QStringList &Messages = TestDay.Messages;
+    QList<TMsgDlgType> &MessageTypes = TestDay.MessageTypes;
     std::unique_ptr<TTrackSynchronizerTaskItemsThread> FWorker;
 
 private:

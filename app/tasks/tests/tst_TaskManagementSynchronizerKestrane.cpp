@@ -1,0 +1,291 @@
+#include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.Kestrane.h"
+
+#include "FakeProduct.h"
+#include "FakeSynchronizerForm.h"
+
+#include "KV.Utils.DateTime.h"
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "SmartComps.h"
+#include "os/ShellExecute.h"
+#include "rtl/Canvas.h"
+#include "testing/SettingsSandbox.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TRecordingShell : public IShellBackend
+{
+public:
+    TShellResult OpenUrl(const QUrl &url) override
+    {
+        Opened << url.toString();
+        return {ShellCodes::Started, {}, 0};
+    }
+    TShellResult PrintDocument(const QString &) override { return {ShellCodes::Started, {}, 0}; }
+    TShellResult StartProgram(const QString &, const QStringList &, const QString &) override
+    {
+        return {ShellCodes::Started, {}, 0};
+    }
+    QStringList Opened;
+};
+
+// A sandboxed user on 14 March 2031 with a document of tasks, and the
+// management product's window.
+class KestraneTasksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(Sandbox.IsValid()); }
+
+    QString AddTask(const QString &text)
+    {
+        TMinutesItem *item = Entries.Add();
+        item->SetKind(QString(ikTask));
+        item->SetText(text);
+        return item->GUID();
+    }
+    TFakeProduct &Product(qint64 pid = 424242)
+    {
+        FProducts.push_back(std::make_unique<TFakeProduct>(pid));
+        EXPECT_TRUE(FProducts.back()->Announce());
+        return *FProducts.back();
+    }
+    // One run of the product's sub-task on the test's thread, without its
+    // pauses.
+    TTaskItemLinkList &Synchronize(int sendBoundMs = 2000)
+    {
+        FWorker = std::make_unique<TTrackSynchronizerTaskItemsThread>(&Form, Entries);
+        auto subTask = std::make_unique<TTrackKestraneTaskItemsThread>();
+        subTask->SetPauseMs(0);
+        subTask->SetSendBoundMs(sendBoundMs);
+        FWorker->Add(std::move(subTask));
+        FWorker->SubTasks(0)->Execute();
+        return *FWorker->ItemConnectorList();
+    }
+    QStringList TempFiles() const { return QDir(Sandbox.Path(QStringLiteral("temp"))).entryList(QDir::Files); }
+
+    TSettingsSandbox Sandbox;
+    TMinutesItemsList Entries;
+    TFakeForm Form;
+    TSynchronizerTestDay TestDay;
+    QStringList &Messages = TestDay.Messages;
+
+private:
+    std::vector<std::unique_ptr<TFakeProduct>> FProducts;
+    std::unique_ptr<TTrackSynchronizerTaskItemsThread> FWorker;
+};
+
+} // namespace
+
+TEST_F(KestraneTasksTest, TheProductsAnswerBecomesBadges)
+{
+    struct TCase
+    {
+        const char *Workflow;
+        const char *State;
+        const char *Percent;
+        const char *Due;
+        QString Text;
+        TColor Color;
+        TColor ColorText;
+        TTaskItemState ItemState;
+        bool Completed;
+        bool OverDue;
+    };
+    const TColor green = RGB(158, 193, 28), red = RGB(226, 29, 28), yellow = RGB(243, 220, 76);
+    const TColor grey = RGB(80, 80, 80);
+    // clang-format off
+    const TCase cases[] = {
+        {"32", "0", "20", "",               QStringLiteral("IN BEARBEITUNG [20%]"), yellow, grey, tisInProgress, false, false},
+        {"32", "4", "0",  "20310401",       QStringLiteral("ZURüCKGESTELLT [0%]"), yellow, grey, tisNotDone, false, false},
+        {"32", "3", "50", "20310313",       QStringLiteral("WARTET AUF JEMAND ANDEREN [50%]"), red, clWhite, tisInProgress, false, true},
+        {"32", "1", "10", "20310314120000", QStringLiteral("IN BEARBEITUNG [10%]"), yellow, grey, tisInProgress, false, false},
+        {"32", "9", "x",  "kaputt",         QStringLiteral(" [0%]"), yellow, grey, tisNotDone, false, false},
+        {"48", "2", "100", "",              QStringLiteral("ERLEDIGT - WARTET AUF KONTROLLE"), green, clWhite, tisDone, false, false},
+        {"64", "2", "0",  "",               QStringLiteral("ERLEDIGT - WARTET AUF WIRKSAMKEITSPRÜFUNG"), green, clWhite, tisDone, false, false},
+        {"81", "2", "100", "",              QStringLiteral("ERLEDIGT"), green, clWhite, tisDone, true, false},
+        {"82", "5", "30", "",               QStringLiteral("ABGEBROCHEN"), RGB(192, 192, 192), clBlack, tisCanceled, false, false},
+        {"",   "1", "0",  "",               QString(), 0, 0xFFFFFF, tisNotDone, false, false},
+        {"7",  "2", "0",  "",               QString(), green, clWhite, tisNotDone, true, false},
+        {"7",  "1", "100", "",              QString(), green, clWhite, tisNotDone, false, false},
+    };
+    // clang-format on
+    TFakeProduct &product = Product();
+    QStringList guids;
+    for (const TCase &c : cases) {
+        const QString guid = AddTask(QString::fromLatin1(c.Workflow));
+        guids << guid;
+        product.Answer(guid,
+                       {{QStringLiteral("ID"), QStringLiteral("M-1")},
+                        {QStringLiteral("WORKFLOW"), QString::fromLatin1(c.Workflow)},
+                        {QStringLiteral("STATE"), QString::fromLatin1(c.State)},
+                        {QStringLiteral("PERCENT"), QString::fromLatin1(c.Percent)},
+                        {QStringLiteral("DUEDATE"), QString::fromLatin1(c.Due)},
+                        {QStringLiteral("LINK"), QStringLiteral("kestrane://db//TASK=") + guid}});
+    }
+    // An entry the product knows without an ID gets no link.
+    const QString withoutId = AddTask(QStringLiteral("ohne ID"));
+    product.Answer(withoutId, {{QStringLiteral("ID"), QString()}, {QStringLiteral("WORKFLOW"), QStringLiteral("81")}});
+    AddTask(QStringLiteral("unbekannt"));
+
+    TTaskItemLinkList &links = Synchronize();
+    ASSERT_EQ(links.Count(), int(std::size(cases)));
+    TCanvas canvas;
+    canvas.Font = Form.OwnerFont();
+    canvas.Font.Size = 8;
+    for (int i = 0; i < links.Count(); ++i) {
+        const TCase &c = cases[i];
+        const TTaskItemLink *link = links.Items(i);
+        SCOPED_TRACE(c.Text.toStdString());
+        EXPECT_EQ(link->GUID(), guids[i]);
+        EXPECT_EQ(link->Text(), c.Text);
+        EXPECT_EQ(link->Color(), c.Color);
+        EXPECT_EQ(link->ColorText(), c.ColorText);
+        EXPECT_EQ(link->State(), c.ItemState);
+        EXPECT_EQ(link->Completed(), c.Completed);
+        EXPECT_EQ(link->OverDue(), c.OverDue);
+        EXPECT_EQ(link->Link(), QStringLiteral("kestrane://db//TASK=") + guids[i]);
+        EXPECT_EQ(link->Width(), canvas.TextWidth(c.Text) + 10);
+        EXPECT_EQ(link->Height(), canvas.TextHeight(QStringLiteral("jÜ")) + 4);
+    }
+    EXPECT_FALSE(links.HasGUID(withoutId));
+}
+
+TEST_F(KestraneTasksTest, TheExchangeFileIsTheUsersOwnAndGoesAfterTheRun)
+{
+    const QString a = AddTask(QStringLiteral("eins"));
+    const QString b = AddTask(QStringLiteral("zwei"));
+    TFakeProduct &product = Product();
+    Synchronize();
+    ASSERT_EQ(product.Requests, 1);
+    const QByteArray prefix = "DE.KESTRANE.TOOLS.MINUTES.BROADCAST:TASKS.SYNCHRONIZE=";
+    ASSERT_TRUE(product.LastText().startsWith(prefix));
+    const QString fileName = QString::fromLatin1(product.LastText().mid(prefix.size()));
+    EXPECT_EQ(QFileInfo(fileName).absolutePath(), QFileInfo(Sandbox.Path(QStringLiteral("temp"))).absoluteFilePath());
+    EXPECT_EQ(product.LastFile(), ("Task.0=" + a + "\r\nTask.1=" + b + "\r\nTask.Count=2\r\n").toLatin1());
+    EXPECT_TRUE(TempFiles().isEmpty()); // deleted once read
+}
+
+TEST_F(KestraneTasksTest, AWindowThatTakesTheRequestEndsTheBroadcast)
+{
+    const QString guid = AddTask(QStringLiteral("eins"));
+    TFakeProduct &first = Product(424201);
+    TFakeProduct &second = Product(424202);
+    first.Answer(guid,
+                 {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("WORKFLOW"), QStringLiteral("81")}});
+    EXPECT_EQ(Synchronize().Count(), 1);
+    EXPECT_EQ(first.Requests + second.Requests, 1);
+
+    // A window that declines or answers wrongly is not taken; the next is asked.
+    for (TFakeProduct::TReply reply : {TFakeProduct::Decline, TFakeProduct::Garbled, TFakeProduct::Short,
+                                       TFakeProduct::Long, TFakeProduct::HangUp}) {
+        SCOPED_TRACE(int(reply));
+        first.SetReply(reply);
+        second.SetReply(reply);
+        const int before = first.Requests + second.Requests;
+        QElapsedTimer clock;
+        clock.start();
+        Synchronize();
+        EXPECT_LT(clock.elapsed(), 1000); // a wrong answer ends the wait at once
+        EXPECT_EQ(first.Requests + second.Requests, before + 2);
+    }
+}
+
+TEST_F(KestraneTasksTest, AProductThatIsLateOrSilentHoldsTheRunOnlyForTheBound)
+{
+    AddTask(QStringLiteral("eins"));
+    TFakeProduct &product = Product();
+    product.SetReply(TFakeProduct::Accept, 5000);
+    QElapsedTimer clock;
+    clock.start();
+    Synchronize(300);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(product.Requests, 1);
+
+    product.SetReply(TFakeProduct::Silent);
+    clock.restart();
+    Synchronize(300);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(TempFiles().isEmpty());
+}
+
+TEST_F(KestraneTasksTest, WithoutAProductThereAreNoLinks)
+{
+    AddTask(QStringLiteral("eins"));
+    EXPECT_EQ(Synchronize().Count(), 0);
+    EXPECT_TRUE(TempFiles().isEmpty());
+}
+
+TEST_F(KestraneTasksTest, AStopEndsTheWorkerWhileTheProductNeverAnswers)
+{
+    AddTask(QStringLiteral("eins"));
+    TFakeProduct &product = Product();
+    product.SetReply(TFakeProduct::Silent);
+    auto worker = std::make_unique<TTrackSynchronizerTaskItemsThread>(&Form, Entries);
+    worker->Add(std::make_unique<TTrackKestraneTaskItemsThread>());
+    worker->Start();
+    while (product.Requests == 0)
+        QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    worker->Terminate();
+    worker->WaitFor();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(Form.HandOvers, 0);
+    EXPECT_TRUE(Form.Notifications.contains(
+        QStringLiteral("Aufgaben werden synchronisiert mit Kestrane Arden|Bellis|Corvid|Dunmore...")));
+    EXPECT_TRUE(TempFiles().isEmpty());
+}
+
+TEST_F(KestraneTasksTest, ALinkOpensOnlyThroughTheShellsAllowedAddresses)
+{
+    auto shell = std::make_unique<TRecordingShell>();
+    TRecordingShell *recorded = shell.get();
+    std::unique_ptr<IShellBackend> previous = ShellExecute::SetBackend(std::move(shell));
+    TKestraneTaskItemLink link(QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000000A}"));
+    link.SetLink(QStringLiteral("kestrane://db//TASK.OPEN=17"));
+    link.OpenLink();
+    link.SetLink(QStringLiteral("javascript:alert(1)"));
+    link.OpenLink();
+    ShellExecute::SetBackend(std::move(previous));
+    EXPECT_EQ(recorded->Opened, QStringList {QStringLiteral("kestrane://db//TASK.OPEN=17")});
+    EXPECT_EQ(Messages.size(), 1); // the refusal is told
+}
+
+TEST(KestraneExchange, TheAnswerIsReadInItsEncodingWithTheFirstLineOfANameCounting)
+{
+    // clang-format off
+    const struct { QByteArray Bytes; QString Value; } cases[] = {
+        {QByteArray("A.LINK=Gr\xfc\xdf""e\r\n"),            QStringLiteral("Grüße")},   // 8-bit code page
+        {QByteArray("\xef\xbb\xbf" "A.LINK=Gr\xc3\xbc\xc3\x9f" "e\r\n"), QStringLiteral("Grüße")}, // UTF-8 mark
+        {QByteArray("a.link=erste\nA.LINK=zweite\n"),       QStringLiteral("erste")},
+        {QByteArray("A.LINK=x=y\r\n"),                      QStringLiteral("x=y")},
+        {QByteArray("=ohne Namen\r\nA.LINK"),               QString()},
+    };
+    // clang-format on
+    for (const auto &c : cases)
+        EXPECT_EQ(KestraneExchange::ReadAnswer(c.Bytes).Value(QStringLiteral("A.Link")), c.Value)
+            << c.Bytes.constData();
+    EXPECT_EQ(KestraneExchange::ReadAnswer("A.PERCENT= 35\r\nA.STATE=drei\r\n").IntValue(QStringLiteral("A.PERCENT")),
+              35);
+    EXPECT_EQ(KestraneExchange::ReadAnswer("A.STATE=drei\r\n").IntValue(QStringLiteral("A.STATE")), 0);
+}
+
+TEST(KestraneExchange, ImportLinksKeepTheirFormAgainstOddNames)
+{
+    EXPECT_EQ(
+        KestraneExchange::MeetingImportLink(QStringLiteral("Kestrane_DB1"), QStringLiteral("/home/a/Sitzung 1.mnkt")),
+        QStringLiteral("kestrane://Kestrane_DB1//MEETINGS.MINUTES.IMPORT=\"/home/a/Sitzung 1.mnkt\""));
+    EXPECT_EQ(KestraneExchange::TaskImportLink(QStringLiteral("DB1"), QStringLiteral("/home/a/Sitzung 1.mnkt")),
+              QStringLiteral("kestrane://DB1//TASK.MINUTES.IMPORT=/home/a/Sitzung 1.mnkt"));
+    for (const QString &database : {QString(), QStringLiteral("a/b"), QStringLiteral("db?x=1"), QStringLiteral("d b")})
+        EXPECT_TRUE(KestraneExchange::MeetingImportLink(database, QStringLiteral("/a.mnkt")).isEmpty());
+    for (const QString &fileName : {QString(), QStringLiteral("/a\".mnkt"), QStringLiteral("/a\n.mnkt")})
+        EXPECT_TRUE(KestraneExchange::TaskImportLink(QStringLiteral("DB1"), fileName).isEmpty());
+}
