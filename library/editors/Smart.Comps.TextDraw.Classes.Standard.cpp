@@ -50,6 +50,14 @@ void TCustomTextDraw::SetBorderStyle(TBorderStyle value)
     Invalidate();
 }
 
+void TCustomTextDraw::SetColor(TColor value)
+{
+    if (value == FColor)
+        return;
+    FColor = value;
+    viewport()->update();
+}
+
 void TCustomTextDraw::SetZoom(int value)
 {
     if (value == FZoom)
@@ -114,9 +122,9 @@ void TCustomTextDraw::RecalcRange()
 void TCustomTextDraw::PaintTo(TCanvas *canvas)
 {
     canvas->Brush.Style = bsSolid;
-    canvas->Brush.Color = clWindow;
+    canvas->Brush.Color = FColor;
     canvas->FillRect(TRect(0, 0, ClientWidth(), ClientHeight()));
-    canvas->Pen.Color = clWindow;
+    canvas->Pen.Color = FColor;
     FTextRenderer->Draw(canvas);
 }
 

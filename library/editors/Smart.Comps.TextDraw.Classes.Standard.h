@@ -30,6 +30,9 @@ public:
     TCustomScrollBar &VertScrollBar() { return *FVertScrollBar; }
     void SetHorzScrollBar(const TCustomScrollBar &value) { FHorzScrollBar->Assign(value); }
     void SetVertScrollBar(const TCustomScrollBar &value) { FVertScrollBar->Assign(value); }
+    // The ground the text is drawn on.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
     int Zoom() const { return FZoom; }
     // Stored and redrawn; the layout does not scale with it.
     void SetZoom(int value);
@@ -86,6 +89,7 @@ private:
     TBorderStyle FBorderStyle = bsSingle;
     int FZoom = 100;
     TPoint FPanPoint;
+    TColor FColor = clWindow;
     std::unique_ptr<TTextRenderer> FTextRenderer;
     std::unique_ptr<TCanvas> FMeasureCanvas;
     bool FLayingOut = false;

@@ -378,6 +378,24 @@ TEST(TextDrawControl, WheelScrollsByLinesUnlessTheBarIsOff)
     EXPECT_FALSE(again.isAccepted());
 }
 
+TEST(TextDrawControl, TheGroundHasTheControlsColour)
+{
+    TSmartTextDraw control;
+    control.setFrameStyle(QFrame::NoFrame);
+    control.resize(120, 60);
+    control.SetColor(clYellow);
+    auto paragraph = std::make_unique<TParagraph>();
+    paragraph->SetColor(clAqua);
+    paragraph->Add(Box(30));
+    control.Paragraphs().Add(std::move(paragraph));
+    control.Invalidate();
+    QImage image(control.size(), QImage::Format_RGB32);
+    control.render(&image);
+    EXPECT_EQ(image.pixel(60, 10), qRgb(0, 255, 255)); // the paragraph
+    EXPECT_EQ(image.pixel(60, 50), qRgb(255, 255, 0)); // below the text
+    EXPECT_EQ(image.pixel(10, 10), qRgb(192, 192, 192)); // the box
+}
+
 TEST(TextDrawControl, UpdatesWaitForTheLastEnd)
 {
     TSmartTextDraw control;
