@@ -8,6 +8,7 @@
 #include "PaintWatch.h"
 
 #include "Kestrane.Tools.Viduzav.Grid.h"
+#include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "SmartComps.h"
 #include "testing/SettingsSandbox.h"
@@ -50,12 +51,23 @@ double LongestBlockMs(int runMs)
     return LongestEventLoopGapMs([&] { return clock.elapsed() < runMs; });
 }
 
-double OpenToFirstPaintMs(const QString &fileName)
+// The work an open leaves for after its first paint (the rows measured in
+// slices, the first undo step, freeing the previous rows) is done before the
+// next open, as a user who opens one document after another would see it.
+void FinishWorkAfterOpen()
 {
     QElapsedTimer clock;
     clock.start();
-    WaitForPaint(Window->Grid()->viewport(), [&] { Window->OpenDocument(fileName, false); });
-    return double(clock.nsecsElapsed()) / 1e6;
+    while ((Window->Grid()->HeightsPending() || Window->UndoList()->Settling()) && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 150);
+}
+
+double OpenToFirstPaintMs(const QString &fileName)
+{
+    const double ms = WaitForPaint(Window->Grid()->viewport(), [&] { Window->OpenDocument(fileName, false); });
+    FinishWorkAfterOpen();
+    return ms;
 }
 
 void BM_BareRead(benchmark::State &state)

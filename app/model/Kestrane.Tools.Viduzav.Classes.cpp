@@ -359,6 +359,15 @@ void TMinutesItemsList::Assign(const TMinutesItemsList &source)
     Swap(copy);
 }
 
+void TMinutesItemsList::AddCopies(const std::vector<const TMinutesItem *> &items)
+{
+    if (items.empty())
+        return;
+    TMinutesItem *room = NewBlock(int(items.size()));
+    for (const TMinutesItem *item : items)
+        AddInBlock(room++)->Assign(*item);
+}
+
 void TMinutesItemsList::SaveToStream(TStream *stream) const
 {
     SmartStreams::WriteSubStreamVersion(stream, ItemListVersion);

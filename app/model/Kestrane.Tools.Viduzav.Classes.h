@@ -143,6 +143,8 @@ public:
 
     // A deep copy of source.
     virtual void Assign(const TMinutesItemsList &source);
+    // Copies of the entries at the end, side by side in one block.
+    void AddCopies(const std::vector<const TMinutesItem *> &items);
 
     void SaveToStream(TStream *stream) const;
     // Replaces the entries; on a failed read the list stays as it was.

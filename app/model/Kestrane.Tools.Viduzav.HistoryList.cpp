@@ -1,8 +1,11 @@
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 
 #include "SmartStreams.h"
+#include "rtl/PostedCalls.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QTimer>
 
 #include <array>
 #include <cstring>
@@ -37,47 +40,15 @@ public:
 
     using TChunks = std::vector<std::shared_ptr<const QByteArray>>;
 
-    // Pieces of data. The pieces of the step before are tried first, in
-    // their order, by comparing bytes: typing changes one place of a
-    // snapshot, and everything else is found again without hashing. Where a
-    // piece differs, cut points are searched by content from there until a
-    // piece is one already held, and the step before's order is tried again
-    // after it.
-    TChunks Split(const QByteArray &data, const TChunks &previous)
-    {
-        QHash<const QByteArray *, int> previousIndex;
-        previousIndex.reserve(qsizetype(previous.size()));
-        for (int i = 0; i < int(previous.size()); ++i)
-            previousIndex.insert(previous[size_t(i)].get(), i);
-        TChunks chunks;
-        chunks.reserve(previous.size() + 4);
-        const char *bytes = data.constData();
-        const qsizetype n = data.size();
-        qsizetype pos = 0;
-        int next = 0;
-        while (pos < n) {
-            if (next >= 0 && next < int(previous.size())) {
-                const QByteArray &candidate = *previous[size_t(next)];
-                if (candidate.size() <= n - pos &&
-                    std::memcmp(candidate.constData(), bytes + pos, size_t(candidate.size())) == 0) {
-                    chunks.push_back(previous[size_t(next)]);
-                    pos += candidate.size();
-                    ++next;
-                    continue;
-                }
-            }
-            const qsizetype end = Cut(bytes, pos, n);
-            chunks.push_back(Intern(bytes + pos, end - pos));
-            pos = end;
-            const auto found = previousIndex.constFind(chunks.back().get());
-            next = found == previousIndex.cend() ? -1 : found.value() + 1;
-        }
-        return chunks;
-    }
+    // Pieces of data, trying the pieces of the step before first (see
+    // TSnapshotSplit).
+    TChunks Split(const QByteArray &data, const TChunks &previous);
 
     qint64 Bytes() const { return FBytes; }
 
 private:
+    friend class TSnapshotSplit;
+
     // The end of the piece that starts at `start`, found by a rolling hash
     // of the bytes: the same bytes give the same cut wherever they stand.
     qsizetype Cut(const char *data, qsizetype start, qsizetype n) const
@@ -167,6 +138,83 @@ private:
     qint64 FBytes = 0;
 };
 
+// Cuts one snapshot into pieces of the store, in as many runs as its caller
+// likes. The pieces of the step before are tried first, in their order, by
+// comparing bytes: typing changes one place of a snapshot, and everything
+// else is found again without hashing. Where a piece differs, cut points are
+// searched by content from there until a piece is one already held, and the
+// step before's order is tried again after it.
+class TSnapshotSplit
+{
+public:
+    using TChunks = TSnapshotChunks::TChunks;
+
+    TSnapshotSplit(TSnapshotChunks &store, const QByteArray &data, const TChunks &previous)
+        : FStore(store)
+        , FData(data)
+        , FPrevious(previous)
+    {
+        FPreviousIndex.reserve(qsizetype(FPrevious.size()));
+        for (int i = 0; i < int(FPrevious.size()); ++i)
+            FPreviousIndex.insert(FPrevious[size_t(i)].get(), i);
+        FChunks.reserve(FPrevious.size() + 4);
+    }
+
+    qint64 Size() const { return FData.size(); }
+
+    // Cuts on until the time is used up (negative: to the end); true once
+    // the whole snapshot is in pieces.
+    bool Run(qint64 budgetNs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const char *bytes = FData.constData();
+        const qsizetype n = FData.size();
+        int sinceCheck = 0;
+        while (FPos < n) {
+            if (budgetNs >= 0 && ++sinceCheck == 16) {
+                sinceCheck = 0;
+                if (clock.nsecsElapsed() >= budgetNs)
+                    return false;
+            }
+            if (FNext >= 0 && FNext < int(FPrevious.size())) {
+                const QByteArray &candidate = *FPrevious[size_t(FNext)];
+                if (candidate.size() <= n - FPos &&
+                    std::memcmp(candidate.constData(), bytes + FPos, size_t(candidate.size())) == 0) {
+                    FChunks.push_back(FPrevious[size_t(FNext)]);
+                    FPos += candidate.size();
+                    ++FNext;
+                    continue;
+                }
+            }
+            const qsizetype end = FStore.Cut(bytes, FPos, n);
+            FChunks.push_back(FStore.Intern(bytes + FPos, end - FPos));
+            FPos = end;
+            const auto found = FPreviousIndex.constFind(FChunks.back().get());
+            FNext = found == FPreviousIndex.cend() ? -1 : found.value() + 1;
+        }
+        return true;
+    }
+
+    TChunks Take() { return std::move(FChunks); }
+
+private:
+    TSnapshotChunks &FStore;
+    const QByteArray FData;
+    const TChunks FPrevious;
+    QHash<const QByteArray *, int> FPreviousIndex;
+    TChunks FChunks;
+    qsizetype FPos = 0;
+    int FNext = 0;
+};
+
+TSnapshotChunks::TChunks TSnapshotChunks::Split(const QByteArray &data, const TChunks &previous)
+{
+    TSnapshotSplit split(*this, data, previous);
+    split.Run(-1);
+    return split.Take();
+}
+
 // ---- TUndoStep --------------------------------------------------------------
 
 TUndoStep::TUndoStep(const QString &caption) : FCaption(caption) {}
@@ -202,6 +250,13 @@ void TUndoStep::Seal(const QByteArray &snapshot, TSnapshotChunks &store, const T
     FStream.reset();
 }
 
+void TUndoStep::SetPieces(qint64 size, std::vector<std::shared_ptr<const QByteArray>> chunks)
+{
+    FSize = size;
+    FChunks = std::move(chunks);
+    FStream.reset();
+}
+
 void TUndoStep::SaveToStream(TStream *stream)
 {
     SmartStreams::WriteSubStreamVersion(stream, 1);
@@ -214,10 +269,93 @@ void TUndoStep::SaveToStream(TStream *stream)
 
 TUndoList::TUndoList() : FChunks(std::make_unique<TSnapshotChunks>()) {}
 
-TUndoList::~TUndoList() { FUndoList.clear(); }
+TUndoList::~TUndoList()
+{
+    DropPending();
+    FUndoList.clear();
+}
+
+namespace {
+
+// One slice of sharing a snapshot begun later: short enough for the window
+// to go on painting and taking input between slices.
+constexpr qint64 SettleBudgetNs = 8'000'000;
+
+} // namespace
+
+void TUndoList::SetInitialStorePointLater(const QString &caption, TStateWriter writer)
+{
+    DropPending();
+    FUndoList.clear();
+    FUndoPos = 0;
+    FUndoList.push_back(std::make_unique<TUndoStep>(caption));
+    FPendingWriter = std::move(writer);
+    if (!FSettleTimer) {
+        FSettleTimer = std::make_unique<QTimer>();
+        FSettleTimer->setSingleShot(true);
+        FSettleTimer->setInterval(0);
+        QObject::connect(FSettleTimer.get(), &QTimer::timeout, [this] { SettleSlice(SettleBudgetNs); });
+    }
+    const quint64 generation = ++FPendingGeneration;
+    // The window shows the document before the step is written, and the
+    // writing has an event loop turn of its own.
+    PostAfterRepaints(FSettleTimer.get(), [this, generation] {
+        if (generation == FPendingGeneration && FPendingWriter)
+            FSettleTimer->start();
+    });
+}
+
+bool TUndoList::Settling() const { return FPendingWriter || FPendingSplit; }
+
+void TUndoList::Settle()
+{
+    if (Settling())
+        SettleSlice(-1);
+}
+
+void TUndoList::SettleSlice(qint64 budgetNs)
+{
+    if (FSettleTimer)
+        FSettleTimer->stop();
+    if (FPendingWriter) {
+        // Writing is one piece of work; sharing the snapshot waits for the
+        // next turn when it is done in slices.
+        FScratch.SetSize(0);
+        const TStateWriter writer = std::move(FPendingWriter);
+        FPendingWriter = nullptr;
+        writer(&FScratch);
+        FPendingSplit = std::make_unique<TSnapshotSplit>(*FChunks, FScratch.Bytes(), TSnapshotChunks::TChunks());
+        if (budgetNs >= 0) {
+            FSettleTimer->start();
+            return;
+        }
+    }
+    if (!FPendingSplit)
+        return;
+    if (!FPendingSplit->Run(budgetNs)) {
+        FSettleTimer->start();
+        return;
+    }
+    const std::unique_ptr<TSnapshotSplit> split = std::move(FPendingSplit);
+    FUndoList.back()->SetPieces(split->Size(), split->Take());
+    DropOldSteps();
+    CurrentChanged();
+}
+
+void TUndoList::DropPending()
+{
+    if (FSettleTimer)
+        FSettleTimer->stop();
+    FPendingWriter = nullptr;
+    FPendingSplit.reset();
+}
 
 void TUndoList::SetStorePoint(const QString &caption, bool Initially)
 {
+    if (Initially)
+        DropPending();
+    else
+        Settle();
     if (Initially) {
         FUndoList.clear();
         FUndoPos = 0;
@@ -261,10 +399,16 @@ bool TUndoList::CanUndo() const { return FUndoPos > 0; }
 
 bool TUndoList::CanRedo() const { return FUndoPos < UndoCount() - 1; }
 
-TUndoStep *TUndoList::Steps(int index) const
+void TUndoList::CheckIndex(int index) const
 {
     if (index < 0 || index >= UndoCount())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+TUndoStep *TUndoList::Steps(int index)
+{
+    CheckIndex(index);
+    Settle();
     return FUndoList[size_t(index)].get();
 }
 
@@ -278,6 +422,7 @@ void TUndoList::Restore(int index)
 
 void TUndoList::DoUndo(int count)
 {
+    Settle();
     if (FUndoList.empty() || FUndoPos == 0)
         return;
     Restore(FUndoPos - count);
@@ -287,6 +432,7 @@ void TUndoList::DoUndo(int count)
 
 void TUndoList::DoRedo(int count)
 {
+    Settle();
     if (FUndoList.empty() || FUndoPos >= UndoCount() - 1)
         return;
     Restore(FUndoPos + count);
@@ -294,10 +440,15 @@ void TUndoList::DoRedo(int count)
     CurrentChanged();
 }
 
-QString TUndoList::UndoCaption(int index) const { return Steps(index)->Caption(); }
+QString TUndoList::UndoCaption(int index) const
+{
+    CheckIndex(index);
+    return FUndoList[size_t(index)]->Caption();
+}
 
 void TUndoList::SaveToStream(TStream *stream)
 {
+    Settle();
     SmartStreams::WriteSubStreamVersion(stream, 1);
     SmartStreams::SaveToStream(stream, qint32(FUndoPos));
     SmartStreams::SaveToStream(stream, qint32(UndoCount()));

@@ -10,11 +10,15 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
 class TUndoList;
 class TSnapshotChunks;
+class TSnapshotSplit;
 
 // Writes the whole state into the stream, or restores it from the stream.
 using TAssignStreamEvent = std::function<void(TUndoList *Sender, TStream *stream)>;
+// Writes a state taken earlier into the stream.
+using TStateWriter = std::function<void(TStream *stream)>;
 using TUndoListEvent = std::function<void(TUndoList *Sender)>;
 
 // One editing step: its caption and the snapshot of the state after it.
@@ -44,6 +48,7 @@ private:
     // Keeps the snapshot as shared pieces, trying those of `previous` first.
     void Seal(const QByteArray &snapshot, TSnapshotChunks &store, const TUndoStep *previous);
     void ReleaseStream() { FStream.reset(); }
+    void SetPieces(qint64 size, std::vector<std::shared_ptr<const QByteArray>> chunks);
 
     QString FCaption;
     std::unique_ptr<TMemoryStream> FStream;
@@ -65,6 +70,17 @@ public:
     TUndoList &operator=(const TUndoList &) = delete;
 
     void SetStorePoint(const QString &caption, bool Initially = false);
+    // An initial store point for a state too large to write and share while
+    // the user waits (a long document just opened): `writer` holds a copy
+    // of the state taken by the caller and writes it in the event loop's
+    // next turns, where its snapshot is shared in short slices. Whatever
+    // uses the list before (a store point, undo, redo, a step, the history)
+    // finishes it first. The current step is announced once it is done.
+    void SetInitialStorePointLater(const QString &caption, TStateWriter writer);
+    // Finishes a store point begun later at once.
+    void Settle();
+    // A store point begun later is not finished yet.
+    bool Settling() const;
     bool CanUndo() const;
     bool CanRedo() const;
     void DoUndo(int count = 1);
@@ -72,7 +88,8 @@ public:
     QString UndoCaption(int index) const;
     int UndoCount() const { return int(FUndoList.size()); }
     int UndoPos() const { return FUndoPos; }
-    TUndoStep *Steps(int index) const;
+    // The step, finished first when it was begun later.
+    TUndoStep *Steps(int index);
     // The whole history, for the crash backup; it is never read back.
     void SaveToStream(TStream *stream);
 
@@ -91,6 +108,11 @@ private:
     void Restore(int index);
     void CurrentChanged();
     void DropOldSteps();
+    // Goes on with a store point begun later until the time is used up
+    // (negative: to its end).
+    void SettleSlice(qint64 budgetNs);
+    void DropPending();
+    void CheckIndex(int index) const;
 
     // Declared before the steps: it outlives every piece they hold.
     std::unique_ptr<TSnapshotChunks> FChunks;
@@ -98,4 +120,12 @@ private:
     TMemoryStream FScratch;
     int FUndoPos = 0;
     qint64 FMaxMemory = DefaultMaxMemory;
+    // A store point begun later: its writer until it has written, then the
+    // sharing of its snapshot, for the newest step.
+    TStateWriter FPendingWriter;
+    std::unique_ptr<TSnapshotSplit> FPendingSplit;
+    std::unique_ptr<QTimer> FSettleTimer;
+    // Tells the posted first turn of a store point begun later from one of
+    // a store point dropped since.
+    quint64 FPendingGeneration = 0;
 };

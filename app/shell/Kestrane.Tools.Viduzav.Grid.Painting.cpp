@@ -35,6 +35,7 @@ void TCustomSmartGrid::paintEvent(QPaintEvent *event)
     FCanvas = &canvas;
     DoPaint(canvas, event->rect());
     FCanvas = nullptr;
+    PaintDone();
 }
 
 void TCustomSmartGrid::DoPaint(TCanvas &canvas, const QRect &Area)

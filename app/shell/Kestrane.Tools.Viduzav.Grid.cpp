@@ -7,6 +7,7 @@
 #include "Kestrane.Tools.Viduzav.Grid_p.h"
 
 #include "rtl/KVMath.h"
+#include "rtl/PostedCalls.h"
 #include "rtl/SysUtils.h"
 #include "ui/HeaderControl.h"
 
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -26,6 +28,9 @@ namespace {
 // document's rows beyond it are measured in slices of that length between
 // events.
 constexpr qint64 MeasureBudgetNs = 10'000'000;
+// How long a shown grid waits for its paint before its rows out of view are
+// measured all the same.
+constexpr int FirstSliceDelayMs = 100;
 // The height a row takes before any row was measured.
 constexpr int FirstRowHeightGuess = 20;
 
@@ -299,7 +304,14 @@ void TCustomSmartGrid::ClearRows()
     FAllMarked = false;
     for (auto &row : FRowData)
         row->FIndex = -1;
+    // Freeing a long document's rows takes about as long as making them:
+    // they go after the grid has shown the rows that replace them.
+    if (FReleasedRows.empty())
+        FReleasedRows.swap(FRowData);
+    else
+        std::move(FRowData.begin(), FRowData.end(), std::back_inserter(FReleasedRows));
     FRowData.clear();
+    PostAfterRepaints(this, [this] { FreeReleasedRows(); });
     FHeights->Clear();
     FPendingFrom = -1;
     FRefreshNeeded = true;
@@ -591,7 +603,10 @@ void TCustomSmartGrid::UpdateHeights()
             FRefreshNeeded = false;
             SetVertRangeFromHeights();
             MeasureRowsInView();
-            MeasurePendingSlice(MeasureBudgetNs);
+            // The rows in view are measured: the first paint comes before
+            // the first slice, which a shown grid's paint starts (the
+            // timer's delay only serves a paint that never comes).
+            StartMeasureSlices(isVisible() ? FirstSliceDelayMs : 0);
         } else {
             // The list may grow while rows are measured, so it is walked by index.
             for (size_t i = 0; i < FMarkedRows.size(); ++i)
@@ -640,15 +655,37 @@ void TCustomSmartGrid::MeasurePendingSlice(qint64 budgetNs)
         FRefreshNeededEditor = true;
         Invalidate();
     }
+    StartMeasureSlices(0);
+}
+
+void TCustomSmartGrid::StartMeasureSlices(int delayMs)
+{
     if (FPendingFrom < 0)
         return;
     if (!FMeasureTimer) {
         FMeasureTimer = new QTimer(this);
         FMeasureTimer->setSingleShot(true);
-        FMeasureTimer->setInterval(0);
         connect(FMeasureTimer, &QTimer::timeout, this, [this] { MeasurePendingSlice(MeasureBudgetNs); });
     }
-    FMeasureTimer->start();
+    FMeasureTimer->start(delayMs);
+}
+
+void TCustomSmartGrid::FreeReleasedRows()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!FReleasedRows.empty() && clock.nsecsElapsed() < MeasureBudgetNs) {
+        const auto n = std::min<std::ptrdiff_t>(std::ptrdiff_t(FReleasedRows.size()), 512);
+        FReleasedRows.erase(FReleasedRows.end() - n, FReleasedRows.end());
+    }
+    if (!FReleasedRows.empty())
+        QTimer::singleShot(0, this, [this] { FreeReleasedRows(); });
+}
+
+void TCustomSmartGrid::PaintDone()
+{
+    if (FMeasureTimer && FMeasureTimer->isActive() && FMeasureTimer->interval() > 0)
+        StartMeasureSlices(0);
 }
 
 void TCustomSmartGrid::MeasureRowsInView()

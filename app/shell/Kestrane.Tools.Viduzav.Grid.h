@@ -348,10 +348,9 @@ public:
     void RefreshGrid();
     void RefreshRow(int Index);
     // Measures the rows marked for it. When all or most are, the rows in
-    // view and the current row are measured at once and as many others as
-    // fit in a short time; the rest take a height like the measured ones'
-    // and are measured in slices between events, the view staying on the
-    // rows it shows.
+    // view and the current row are measured at once; the rest take a height
+    // like the measured ones' and are measured in slices between events
+    // from the grid's next paint on, the view staying on the rows it shows.
     void UpdateHeights();
     // Rows still waiting for their slice.
     bool HeightsPending() const { return FPendingFrom >= 0; }
@@ -453,6 +452,12 @@ private:
     // Measures the waiting rows from where the last slice stopped until the
     // time is used up (negative: all); the view keeps the rows it shows.
     void MeasurePendingSlice(qint64 budgetNs);
+    // The next slice after the delay, when rows wait.
+    void StartMeasureSlices(int delayMs);
+    // After a paint: a slice that waited for it follows at once.
+    void PaintDone();
+    // Frees the rows let go, in slices between events.
+    void FreeReleasedRows();
     // Measures the waiting rows in view (and the current row); at the end
     // of the contents the view stays at the end.
     void MeasureRowsInView();
@@ -526,6 +531,8 @@ private:
     int FCol = -1;
     std::vector<TGridColumn> FColumns;
     std::vector<std::unique_ptr<TRowData>> FRowData;
+    // Rows taken out by ClearRows, freed after the grid has painted.
+    std::vector<std::unique_ptr<TRowData>> FReleasedRows;
     bool FShowBorder = true;
     bool FMultiSelect = false;
     TGridMode FGridMode = gmList;

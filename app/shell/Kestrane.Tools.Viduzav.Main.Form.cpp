@@ -38,6 +38,7 @@
 #include "os/Registry.h"
 #include "rtl/Classes.h"
 #include "rtl/DateUtils.h"
+#include "rtl/PostedCalls.h"
 #include "rtl/Threads.h"
 #include "ui/ActionList.h"
 #include "ui/BackstageGallery.h"
@@ -547,6 +548,7 @@ void TFormMain::InitializeMainWindow()
     DateTimeDisplaySettings().ScreenSeconds = true;
     DateTimeDisplaySettings().PrintSeconds = true;
     frameSelectChapter->OnItemSelected = [this] { JumpToEntry(); };
+    frameSelectChapter->SetMinutesDataSource([this] { return FMinutesData.get(); });
     // The data module before anything that asks it for settings or pictures.
     FDataModule = std::make_unique<TKestraneMinutesDataModule>(nullptr);
     FDataModule->PrepareModule();
@@ -695,7 +697,7 @@ void TFormMain::LoadInitialDocument()
     FGrid->SetGridMode(gmEdit);
     FGrid->InitEditor();
     // An initial step replaces the one an open recorded.
-    FUndoList->SetStorePoint(QString(), true);
+    BeginUndoHistory();
     SetIsDirty(false);
     UpdateDocumentCaption();
     ShowBanner(0);
@@ -922,6 +924,9 @@ bool TFormMain::OpenDocument(const QString &fileName, bool asTemplate)
         return false;
     }
     stream.reset();
+    // The previous document goes once the window shows the new one: freeing
+    // a long document takes a good part of reading it.
+    PostAfterRepaints(this, [previous = std::shared_ptr<TMinutesData>(std::move(FMinutesData))] {});
     FMinutesData = std::move(document);
     FTaskTrackingList->Clear();
     // The search panel showed the previous document.
@@ -941,7 +946,7 @@ bool TFormMain::OpenDocument(const QString &fileName, bool asTemplate)
         FModifiedDateTime = -1.0;
         UpdateDocumentCaption();
         SetIsDirty(true);
-        FUndoList->SetStorePoint(QString(), true);
+        BeginUndoHistory();
         TaskSynchronisationFollows(TDocumentRoadStep::TemplateOpened);
     } else {
         if (!ownFile)
@@ -954,7 +959,7 @@ bool TFormMain::OpenDocument(const QString &fileName, bool asTemplate)
         FModifiedDateTime = UTCFiles::FileAge(fileName, age) ? age : -1.0;
         UpdateDocumentCaption();
         SetIsDirty(false);
-        FUndoList->SetStorePoint(QString(), true);
+        BeginUndoHistory();
         SetHintMode(FDataModule->AppMode() == amViewer ? 20 : FProtected ? 10 : 0);
         if (!IsPathInside(FDataModule->GetLocalDataPath(), FFilename))
             AddToRecentDocuments(FFilename);
@@ -1048,7 +1053,7 @@ bool TFormMain::NewDocument(const QString &fileName, int kind)
     FFileReadOnly = false;
     UpdateDocumentCaption();
     FTaskTrackingList->Clear();
-    FUndoList->SetStorePoint(QString(), true);
+    BeginUndoHistory();
     SetHintMode(0);
     TaskSynchronisationFollows(TDocumentRoadStep::New);
     return true;
@@ -1123,7 +1128,7 @@ void TFormMain::StoreMinutesData(TMinutesData *document)
     // The window's document has new entries now: the chapter panel takes
     // its headlines again.
     if (document == FMinutesData.get())
-        frameSelectChapter->SetMinutesData(document);
+        frameSelectChapter->MinutesDataChanged();
 }
 
 void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
@@ -1150,7 +1155,17 @@ void TFormMain::RestoreMinutesData(TMinutesData *document, bool, bool)
     FParticipantCount = document->Contacts()->Count();
     // Whatever was loaded (a file, a new document, an undo step), the chapter
     // panel shows its headlines.
-    frameSelectChapter->SetMinutesData(FMinutesData.get());
+    frameSelectChapter->MinutesDataChanged();
+}
+
+void TFormMain::BeginUndoHistory()
+{
+    // Writing the first step of a long document and sharing its snapshot
+    // takes longer than reading the document: it is done after the window
+    // shows it, from a copy of the state taken now.
+    auto state = std::make_shared<TMinutesDataUndo>();
+    StoreMinutesData(state.get());
+    FUndoList->SetInitialStorePointLater(QString(), [state](TStream *stream) { state->SaveToStream(stream); });
 }
 
 void TFormMain::UndoAssignToStream(TStream *stream)

@@ -308,6 +308,8 @@ private:
     // The grid, the memo and the command follow the protection.
     void ApplyProtection();
     void ToggleTaskState();
+    // The undo history starts again at the document the window shows.
+    void BeginUndoHistory();
     void UndoAssignToStream(TStream *stream);
     void UndoAssignFromStream(TStream *stream);
     bool WriteDocument(const QString &fileName);

@@ -361,14 +361,17 @@ void TMainGridBinding::StoreItems(TMinutesData *document)
     }
     if (FGrid->GridMode() == gmEdit)
         FGrid->StoreEditor();
+    std::vector<const TMinutesItem *> entries;
+    entries.reserve(size_t(FGrid->RowCount()));
     for (int i = 0; i < FGrid->RowCount(); ++i)
         if (const TMinutesItem *item = Item(i)) {
             // The row gets its GUID before it is copied: a GUID made for the
             // copy while it is written would differ in every snapshot, and an
             // undo would hand the entry a new identity each time.
             item->NeedGUID();
-            document->Items()->Add()->Assign(*item);
+            entries.push_back(item);
         }
+    document->Items()->AddCopies(entries);
 }
 
 void TMainGridBinding::RestoreItems(TMinutesData *document, bool readOnly)

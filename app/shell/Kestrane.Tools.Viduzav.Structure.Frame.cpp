@@ -70,7 +70,9 @@ TFrameSelectChapter::TFrameSelectChapter(QWidget *owner)
 
 TFrameSelectChapter::~TFrameSelectChapter() { OnItemSelected = nullptr; }
 
-void TFrameSelectChapter::SetMinutesData(const TMinutesData *data)
+namespace {
+
+std::unique_ptr<TMinutesItemsList> HeadlinesOf(const TMinutesData *data)
 {
     auto headlines = std::make_unique<TMinutesItemsList>();
     if (data) {
@@ -81,15 +83,45 @@ void TFrameSelectChapter::SetMinutesData(const TMinutesData *data)
                 headlines->Add()->Assign(*entry);
         }
     }
+    return headlines;
+}
+
+} // namespace
+
+void TFrameSelectChapter::SetMinutesData(const TMinutesData *data)
+{
     // Until the tree is filled again it goes on with the headlines it shows,
     // so that a chosen row still names its own headline.
-    FPendingHeadlines = std::move(headlines);
+    FPendingHeadlines = HeadlinesOf(data);
+    FSourceChanged = false;
     if (isWindow() || isVisibleTo(window()))
         FillPendingTree();
 }
 
+void TFrameSelectChapter::SetMinutesDataSource(TMinutesDataSource source)
+{
+    FSource = std::move(source);
+    MinutesDataChanged();
+}
+
+void TFrameSelectChapter::MinutesDataChanged()
+{
+    if (!FSource)
+        return;
+    if (isWindow() || isVisibleTo(window())) {
+        SetMinutesData(FSource());
+        return;
+    }
+    FPendingHeadlines.reset();
+    FSourceChanged = true;
+}
+
 void TFrameSelectChapter::FillPendingTree()
 {
+    if (FSourceChanged) {
+        FSourceChanged = false;
+        FPendingHeadlines = HeadlinesOf(FSource());
+    }
     if (!FPendingHeadlines)
         return;
     FHeadlines = std::move(FPendingHeadlines);

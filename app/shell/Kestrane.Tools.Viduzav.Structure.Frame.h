@@ -40,6 +40,14 @@ public:
     // a long document has thousands of headlines, and the window hands every
     // opened, saved and undone document over.
     void SetMinutesData(const TMinutesData *data);
+    // For an owner whose document outlives the frame (the window's own,
+    // which it replaces on every open): the frame asks the source for the
+    // document when it fills its tree, and the owner says when the document
+    // changed instead of handing it over. A hidden frame then copies
+    // nothing until it is shown.
+    using TMinutesDataSource = std::function<const TMinutesData *()>;
+    void SetMinutesDataSource(TMinutesDataSource source);
+    void MinutesDataChanged();
     // The frame's copy of the focused row's headline, or none.
     const TMinutesItem *SelectedItem() const;
     // The GUID of the focused row's headline; empty without one.
@@ -71,6 +79,9 @@ private:
     // Those of the newest document while the tree still shows the ones
     // before; none when the tree is up to date.
     std::unique_ptr<TMinutesItemsList> FPendingHeadlines;
+    TMinutesDataSource FSource;
+    // The source's document changed since the frame took its headlines.
+    bool FSourceChanged = false;
     QLineEdit *edSearchText = nullptr;
     QTreeView *vstItems = nullptr;
     QStandardItemModel *FModel = nullptr;

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
+
+#include <memory>
 
 namespace {
 
@@ -329,4 +332,123 @@ TEST(UndoList, TheCurrentStepIsAnnouncedAndItsPiecesHoldTheDocument)
     plain.LoadFromStream(&m);
     EXPECT_EQ(m.Remaining(), 0);
     EXPECT_EQ(plain.Items()->GetItem(20)->Text(), QStringLiteral("geändert"));
+}
+
+namespace {
+
+// A list over plain bytes that records what it writes, restores and
+// announces.
+struct ByteHistory
+{
+    TUndoList Undo;
+    QByteArray Current;
+    QByteArray Restored;
+    int Announced = 0;
+
+    ByteHistory()
+    {
+        Undo.OnAssignToStream = [this](TUndoList *, TStream *s) {
+            s->WriteBuffer(Current.constData(), Current.size());
+        };
+        Undo.OnAssignFromStream = [this](TUndoList *, TStream *s) {
+            Restored.resize(s->Size());
+            s->ReadBuffer(Restored.data(), Restored.size());
+        };
+        Undo.OnCurrentChanged = [this](TUndoList *) { ++Announced; };
+    }
+
+    // The state as it is now, written when the list gets to it.
+    TStateWriter WriterOfNow(int *calls)
+    {
+        return [state = Current, calls](TStream *s) {
+            ++*calls;
+            s->WriteBuffer(state.constData(), state.size());
+        };
+    }
+
+    QList<qsizetype> PieceSizes(int index)
+    {
+        QList<qsizetype> sizes;
+        for (const QByteArray &piece : Undo.Steps(index)->Pieces())
+            sizes.append(piece.size());
+        return sizes;
+    }
+};
+
+void SettleInEventLoop(TUndoList &undo)
+{
+    for (int turn = 0; turn < 10000 && undo.Settling(); ++turn)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// A long document just opened: its first step is written and shared after
+// the call, in the event loop, from the state the caller took at the call,
+// and comes out as the step an initial store point makes at once.
+TEST(UndoList, AnInitialStepBegunLaterIsFinishedInTheEventLoopFromTheStateOfTheCall)
+{
+    QRandomGenerator rng(11);
+    ByteHistory later, atOnce;
+    later.Current = atOnce.Current = Filler(rng, 3'000'000).toUtf8();
+    const QByteArray opened = later.Current;
+    int writes = 0;
+    later.Undo.SetInitialStorePointLater(QStringLiteral("Start"), later.WriterOfNow(&writes));
+    atOnce.Undo.SetStorePoint(QStringLiteral("Start"), true);
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(later.Undo.Settling());
+    EXPECT_EQ(later.Undo.UndoCount(), 1);
+    EXPECT_FALSE(later.Undo.CanUndo());
+    EXPECT_EQ(later.Undo.UndoCaption(0), QStringLiteral("Start"));
+    EXPECT_EQ(later.Announced, 0); // nothing to announce before it is written
+
+    later.Current.replace(0, 6, "edited"); // the window goes on after the call
+    SettleInEventLoop(later.Undo);
+    ASSERT_FALSE(later.Undo.Settling());
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(later.Announced, 1);
+    EXPECT_EQ(later.Undo.MemoryUsage(), atOnce.Undo.MemoryUsage());
+    EXPECT_EQ(later.PieceSizes(0), atOnce.PieceSizes(0));
+    QByteArray joined;
+    for (const QByteArray &piece : later.Undo.Steps(0)->Pieces())
+        joined += piece;
+    EXPECT_EQ(joined, opened);
+}
+
+// Whatever uses the list before the step begun later is done finishes it
+// first; a new initial step drops it unwritten.
+TEST(UndoList, UsingTheListFinishesTheStepBegunLaterAndANewStartDropsIt)
+{
+    QRandomGenerator rng(12);
+    ByteHistory h;
+    h.Current = Filler(rng, 100'000).toUtf8();
+    const QByteArray opened = h.Current;
+    int writes = 0;
+    h.Undo.SetInitialStorePointLater(QString(), h.WriterOfNow(&writes));
+    h.Current.insert(500, "typed");
+    h.Undo.SetStorePoint(QStringLiteral("Text verändert"));
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(h.Undo.Settling());
+    EXPECT_EQ(h.Announced, 2);
+    h.Undo.DoUndo(1);
+    EXPECT_EQ(h.Restored, opened);
+    EXPECT_EQ(h.Undo.Steps(0)->Size(), opened.size());
+
+    int droppedWrites = 0;
+    h.Undo.SetInitialStorePointLater(QString(), h.WriterOfNow(&droppedWrites));
+    h.Current = Filler(rng, 1000).toUtf8();
+    h.Undo.SetStorePoint(QStringLiteral("Neu"), true);
+    SettleInEventLoop(h.Undo);
+    EXPECT_EQ(droppedWrites, 0);
+    EXPECT_EQ(h.Undo.UndoCount(), 1);
+    EXPECT_EQ(h.Undo.MemoryUsage(), h.Current.size()); // nothing of the dropped step is held
+
+    // A list freed while a step waits leaves nothing behind (the sanitizer
+    // build watches the pieces).
+    auto pending = std::make_unique<ByteHistory>();
+    pending->Current = opened;
+    pending->Undo.SetInitialStorePointLater(QString(), pending->WriterOfNow(&droppedWrites));
+    pending.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(droppedWrites, 0);
 }

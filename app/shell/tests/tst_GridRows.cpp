@@ -94,8 +94,13 @@ TEST_F(GridFixture, RemovingRowsFreesObjectsAndBadges)
     EXPECT_EQ(GridItem::Alive, alive - 1);
     EXPECT_EQ(RecordingBadge::Destroyed, destroyed + 2);
     Grid->ClearRows();
-    EXPECT_EQ(GridItem::Alive, alive - 20);
     EXPECT_EQ(Grid->RowCount(), 0);
+    // Cleared rows are freed once the event loop runs, after the next paint.
+    QElapsedTimer waited;
+    waited.start();
+    while (GridItem::Alive != alive - 20 && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(GridItem::Alive, alive - 20);
 }
 
 TEST_F(GridFixture, DeleteRowMovesTheCurrentRow)
@@ -230,6 +235,7 @@ TEST_F(GridFixture, HeightsAreMeasuredOnlyForMarkedRows)
     asked.clear();
     Grid->RefreshGrid();
     EXPECT_EQ(Grid->RowHeights(3), 30);
+    Grid->MeasurePendingRows();
     EXPECT_EQ(asked.size(), 20u);
 }
 
@@ -572,6 +578,9 @@ TEST_F(GridFixture, ALongGridIsMeasuredInViewFirstAndTheRestInSlices)
     NextId = 0;
     Grid->AddEmptyRows(Rows);
     Grid->RefreshGrid();
+    // Before the first paint only the rows in view (rows of at least 20
+    // pixels) and the current row are measured.
+    EXPECT_LE(std::count(measured.begin(), measured.end(), 1), Grid->ClientHeight() / 20 + 2);
     Grid->viewport()->repaint();
     ASSERT_TRUE(Grid->HeightsPending());
     EXPECT_LT(std::count(measured.begin(), measured.end(), 1), Rows / 2);

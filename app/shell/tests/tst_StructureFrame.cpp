@@ -189,6 +189,40 @@ TEST_F(ChapterFrame, AHiddenFrameFillsItsTreeWhenItIsShownAndKeepsItsChoiceUntil
               QStringLiteral("Vorwort, Finanzen[Budget 2031, Planung], Personal[Ärger im Team]"));
 }
 
+// Following a document that outlives it, a hidden frame copies nothing until
+// it is shown, and then shows the document as it is by then.
+TEST_F(ChapterFrame, AHiddenFrameFollowingADocumentAsksForItOnlyWhenShown)
+{
+    QWidget panel;
+    auto *frame = new TFrameSelectChapter(&panel);
+    panel.resize(300, 400);
+    panel.show();
+    frame->hide();
+    auto document = Chapters();
+    int asked = 0;
+    frame->SetMinutesDataSource([&] {
+        ++asked;
+        return document.get();
+    });
+    for (int change = 0; change < 3; ++change)
+        frame->MinutesDataChanged();
+    EXPECT_EQ(asked, 0);
+
+    document = std::make_unique<TMinutesData>();
+    AddEntry(*document, QString(ikHeadline1), QStringLiteral("Neu"));
+    frame->MinutesDataChanged();
+    frame->show();
+    EXPECT_EQ(asked, 1);
+    auto *model = qobject_cast<QStandardItemModel *>(frame->Tree()->model());
+    EXPECT_EQ(Shape(model), QStringLiteral("Neu"));
+
+    // Shown, it takes the headlines at each change.
+    AddEntry(*document, QString(ikHeadline2), QStringLiteral("Unterpunkt"));
+    frame->MinutesDataChanged();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Shape(model), QStringLiteral("Neu[Unterpunkt]"));
+}
+
 namespace {
 
 // The main window on a document with chapters, its search panel open.
