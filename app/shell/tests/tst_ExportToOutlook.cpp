@@ -295,6 +295,21 @@ TEST_F(ExportWizardTest, TheExportCreatesEveryTaskSavedOrSentToItsOwners)
     EXPECT_EQ(Store->Tasks().size(), 10);
 }
 
+TEST_F(ExportWizardTest, ATaskOfNobodyChosenIsNotCreatedWhenTheRestStaysWithNobody)
+{
+    Entry(ikTask, QStringLiteral("Erste"), QStringLiteral("AB"));
+    Entry(ikTask, QStringLiteral("Zweite"), QStringLiteral("CD"));
+    auto wizard = Wizard();
+    ASSERT_EQ(wizard->Persons()->item(1)->text(), QStringLiteral("Clara Dorn (CD)"));
+    wizard->Persons()->item(1)->setCheckState(Qt::Unchecked);
+    wizard->AssignRestToMe()->setChecked(false);
+    Export(*wizard);
+    ASSERT_EQ(wizard->Page(), TWizard::pgSummary);
+    const QList<TOutlookTaskRecord> tasks = Store->Tasks();
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks.first().Subject, QStringLiteral("Erste"));
+}
+
 TEST_F(ExportWizardTest, OneFailingTaskIsReportedAndTheOthersAreCreated)
 {
     Entry(ikTask, QStringLiteral("Erste"), QStringLiteral("AB"));
