@@ -485,11 +485,11 @@ void TShapeList::MakeSelectionVisible(bool /*showComplete*/)
     TCustomScrollBar *vert = FDiagramEditor->VertScrollBar();
     if (left < horz->Position())
         horz->SetPosition(left);
-    else if (FDiagramEditor->ClientWidth() + horz->Position() < right)
+    if (FDiagramEditor->ClientWidth() + horz->Position() < right)
         horz->SetPosition(std::max(0, right - FDiagramEditor->ClientWidth()));
     if (top < vert->Position())
         vert->SetPosition(top);
-    else if (FDiagramEditor->ClientHeight() + vert->Position() < bottom)
+    if (FDiagramEditor->ClientHeight() + vert->Position() < bottom)
         vert->SetPosition(std::max(0, bottom - FDiagramEditor->ClientHeight()));
 }
 

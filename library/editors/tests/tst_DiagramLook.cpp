@@ -116,4 +116,12 @@ TEST(DiagramLook, ShapesConnectorsHandlesAndASelection)
     EXPECT_TRUE(yellow);
     // The red Bezier curve runs between the note and the checked shape.
     EXPECT_TRUE(HasColour(image, QRect(at(100, 120), QSize(240, 300)), qRgb(200, 60, 60)));
+
+    // At half the size everything shrinks but the handles, which keep their pixels.
+    editor.SetZoom(50);
+    image.fill(Qt::white);
+    editor.render(&image);
+    ASSERT_TRUE(image.save(LookFile(QStringLiteral("diagram-editor-zoom50.png"))));
+    EXPECT_EQ(image.pixel(at(210, 30)), qRgb(255, 245, 200));
+    EXPECT_TRUE(HasColour(image, QRect(at(166, 16), QSize(9, 9)), qRgb(153, 204, 255)));
 }
