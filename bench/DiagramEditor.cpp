@@ -55,7 +55,13 @@ void BM_PaintViewport(benchmark::State &state)
     for (auto _ : state)
         PaintViewport(*editor, image);
 }
-BENCHMARK(BM_PaintViewport)->ArgsProduct({{100, 2000}, {50, 100, 200}})->Unit(benchmark::kMicrosecond);
+// Weighed by the fastest of several runs, as the machine may be busy.
+BENCHMARK(BM_PaintViewport)
+    ->ArgsProduct({{100, 2000}, {50, 100, 200}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", FastestOf)
+    ->ReportAggregatesOnly(true);
 
 void Mouse(TDrawEditor &editor, QEvent::Type type, QPoint at)
 {
@@ -104,12 +110,12 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TTimeReporter reporter;
+    TFastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (int zoom : {50, 100, 200}) {
-        const double small = reporter.Times["BM_PaintViewport/100/" + std::to_string(zoom)];
-        const double large = reporter.Times["BM_PaintViewport/2000/" + std::to_string(zoom)];
+        const double small = reporter.Fastest["BM_PaintViewport/100/" + std::to_string(zoom)];
+        const double large = reporter.Fastest["BM_PaintViewport/2000/" + std::to_string(zoom)];
         if (small > 0 && large > 0)
             std::printf("zoom %d: viewport paint %.3f ms at 100 shapes, %.3f ms at 2,000: ratio %.2f\n", zoom,
                         small * 1e3, large * 1e3, large / small);

@@ -88,7 +88,13 @@ void BM_ReadDiagram(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * LargeDiagram().size());
 }
-BENCHMARK(BM_ReadDiagram)->Unit(benchmark::kMillisecond);
+// The read and the walk are weighed by the fastest of several runs: on a busy
+// machine a single run says more about the neighbours than about the reader.
+BENCHMARK(BM_ReadDiagram)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", FastestOf)
+    ->ReportAggregatesOnly(true);
 
 void BM_DiagramValueWalk(benchmark::State &state)
 {
@@ -99,7 +105,11 @@ void BM_DiagramValueWalk(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * LargeDiagram().size());
 }
-BENCHMARK(BM_DiagramValueWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiagramValueWalk)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", FastestOf)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -108,7 +118,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TTimeReporter reporter;
+    TFastestReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double small = reporter.Times["BM_Route/100"];
@@ -117,10 +127,10 @@ int main(int argc, char **argv)
         std::printf("routing 1,000 connectors: %.3f ms among 100 shapes, %.3f ms among 1,000: ratio %.2f "
                     "(n log n would allow %.1f)\n",
                     small * 1e3, large * 1e3, large / small, 10 * std::log(1000.0) / std::log(100.0));
-    const double read = reporter.Times["BM_ReadDiagram"];
-    const double walk = reporter.Times["BM_DiagramValueWalk"];
+    const double read = reporter.Fastest["BM_ReadDiagram"];
+    const double walk = reporter.Fastest["BM_DiagramValueWalk"];
     if (read > 0 && walk > 0)
-        std::printf("5,000 shapes and 5,000 connectors: read %.2f ms, bare walk %.2f ms, ratio %.2f\n", read * 1e3,
-                    walk * 1e3, read / walk);
+        std::printf("5,000 shapes and 5,000 connectors, fastest of five: read %.2f ms, bare walk %.2f ms, ratio %.2f\n",
+                    read * 1e3, walk * 1e3, read / walk);
     return 0;
 }
