@@ -16,6 +16,7 @@
 #include "Kestrane.Tools.Viduzav.Main.Frame.New.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.Properties.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.Renderer.Print.Preview.h"
+#include "Kestrane.Tools.Viduzav.Main.Frame.Share.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
 #include "Kestrane.Tools.Viduzav.RibbonUtils.h"
@@ -291,6 +292,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     FBackstageViews << ShowFrameInBackstageSheet(bvtsInformation, new TFrameBackstageInformation2);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsNew, new TFrameBackstageNew);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsProperties, new TFrameBackstageProperties);
+    FBackstageViews << ShowFrameInBackstageSheet(bvtsShare, new TFrameBackstageShare);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsPrint, new TFramePreviewPrintRenderer(FBackstage));
 
     // The UI controls' own texts in the interface language.

@@ -541,31 +541,13 @@ void TFrameBackstageInformation2::MailToCurrent()
 {
     const int row = gridUsers->currentRow();
     const QString address = row >= 0 ? Cell(row, colEMail).trimmed() : QString();
-    try {
-        std::unique_ptr<IOutlookMailItem> mail =
-            OutlookMail::NewMail(address.isEmpty() ? QStringList() : QStringList {address}, edTopic->text());
-        if (mail)
-            mail->Display();
-    } catch (const std::exception &e) {
-        MsgDlg(e);
-    }
+    OutlookMail::ShowMail(address.isEmpty() ? QStringList() : QStringList {address}, edTopic->text());
 }
 
 void TFrameBackstageInformation2::MailToAll()
 {
-    BeginHourglassCursor();
-    try {
-        // The page as it stands, unsaved edits too.
-        TMinutesData document;
-        StoreData(&document);
-        std::unique_ptr<IOutlookMailItem> mail =
-            OutlookMail::NewMail(OutlookMail::ParticipantAddresses(document), document.Topic());
-        if (mail)
-            mail->Display();
-    } catch (const std::exception &e) {
-        EndHourglassCursor();
-        MsgDlg(e);
-        return;
-    }
-    EndHourglassCursor();
+    // The page as it stands, unsaved edits too.
+    TMinutesData document;
+    StoreData(&document);
+    OutlookMail::ShowMail(OutlookMail::ParticipantAddresses(document), document.Topic());
 }

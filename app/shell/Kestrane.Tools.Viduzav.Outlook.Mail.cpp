@@ -35,4 +35,22 @@ std::unique_ptr<IOutlookMailItem> NewMail(const QStringList &recipients, const Q
     return mail;
 }
 
+void ShowMail(const QStringList &recipients, const QString &subject,
+              const std::function<void(IOutlookMailItem &)> &fill)
+{
+    BeginHourglassCursor();
+    try {
+        if (std::unique_ptr<IOutlookMailItem> mail = NewMail(recipients, subject)) {
+            if (fill)
+                fill(*mail);
+            mail->Display();
+        }
+    } catch (const std::exception &e) {
+        EndHourglassCursor();
+        MsgDlg(e);
+        return;
+    }
+    EndHourglassCursor();
+}
+
 } // namespace OutlookMail

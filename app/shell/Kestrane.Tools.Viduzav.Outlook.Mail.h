@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class IOutlookMailItem;
@@ -19,5 +20,10 @@ QStringList ParticipantAddresses(const TMinutesData &document);
 // neither be reached nor started, the user is told so and none is given;
 // any other failure raises.
 std::unique_ptr<IOutlookMailItem> NewMail(const QStringList &recipients, const QString &subject);
+
+// A new mail as above, filled by the caller and shown, the hourglass up
+// meanwhile; a failure on the way is told, and then no mail is shown.
+void ShowMail(const QStringList &recipients, const QString &subject,
+              const std::function<void(IOutlookMailItem &)> &fill = {});
 
 } // namespace OutlookMail
