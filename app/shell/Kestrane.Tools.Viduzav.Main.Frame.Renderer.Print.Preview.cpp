@@ -13,6 +13,7 @@
 #include "ui/ZoomTrackBar.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -287,6 +288,8 @@ void TFramePreviewPrintRenderer::Print()
 {
     if (FDesignNotLoaded || FPictures.Count() == 0)
         return;
+    // The job is named after the document in the print queue.
+    FPrinter->setDocName(FOwner ? QFileInfo(FOwner->GetMinutesFilename()).completeBaseName() : QString());
     if (!RichText->PrintDialog(FPrinter.get()))
         return;
     try {

@@ -232,10 +232,7 @@ protected:
         const int index = FPage->cbxPrinters->findText(FQueue);
         ASSERT_GE(index, 0) << "the queue is offered";
         FPage->cbxPrinters->setCurrentIndex(index);
-        FPage->RichText->OnPrintDialog = [](QPrinter *printer) {
-            printer->setDocName(QStringLiteral("Jahresplanung"));
-            return true;
-        };
+        FPage->RichText->OnPrintDialog = [](QPrinter *) { return true; };
     }
 
     std::unique_ptr<TPrivateCups> FCups;
@@ -254,6 +251,7 @@ TEST_F(PrintThroughCupsTest, ThePrintedJobHoldsEveryPageAtItsPaperWithTheEntries
     ASSERT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
     const QString pdf = FCups->WaitForPdf(FQueue);
     ASSERT_FALSE(pdf.isEmpty()) << FCups->ErrorLog().toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("Planung"))) << "the job bears the document's name";
 
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
