@@ -70,7 +70,7 @@ function(kv_add_test_folders)
     kv_add_test_folder(app/model       viduzav_model kv_test_main)
     kv_add_test_folder(app/shell       viduzav_shell kv_test_main)
     kv_add_test_folder(app/render      viduzav_render kv_test_main)
-    kv_add_test_folder(app/tasks       viduzav_tasks kv_test_main)
+    kv_add_test_folder(app/tasks       viduzav_tasks kv_test_main Qt6::Network)
 endfunction()
 
 # No folder includes a header of a folder above it; the second test shows on

@@ -5,6 +5,7 @@
 #include "KV.Utils.Files.h"
 #include "KV.Utils.LocContext.Types.h"
 #include "Kestrane.Tools.Viduzav.About.Form.h"
+#include "Kestrane.Tools.Viduzav.AfterLoading.Thread.h"
 #include "Kestrane.Tools.Viduzav.Backstage.OpenSave.h"
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
@@ -17,6 +18,7 @@
 #include "Kestrane.Tools.Viduzav.Main.Frame.Properties.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.Renderer.Print.Preview.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.Share.h"
+#include "Kestrane.Tools.Viduzav.Main.Frame.Support.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.Resources.h"
 #include "Kestrane.Tools.Viduzav.RibbonUtils.h"
@@ -31,6 +33,7 @@
 #include "SmartComps.h"
 #include "SmartStreams.h"
 #include "TSavedFormUnit.h"
+#include "WebUpdate.h"
 #include "crash/CrashBackup.h"
 #include "log/LogSessions.h"
 #include "os/CommandLine.h"
@@ -293,6 +296,18 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     FBackstageViews << ShowFrameInBackstageSheet(bvtsNew, new TFrameBackstageNew);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsProperties, new TFrameBackstageProperties);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsShare, new TFrameBackstageShare);
+    FBackstageViews << ShowFrameInBackstageSheet(bvtsSupport, new TFrameBackstageSupport);
+    // The update the timer's notice offers is fetched and installed as the
+    // support page's check does it.
+    OnDownloadUpdate = [this] {
+        QString fileName;
+        return WebUpdate::DownloadUpdateFile(this, WebUpdate::BaseAddress(), WebUpdate::PackagePath, fileName, {})
+            ? fileName
+            : QString();
+    };
+    OnInstallUpdate = [this](const QString &packageFile) {
+        WebUpdate::InstallUpdatePackage(packageFile, [this] { return close(); });
+    };
     FBackstageViews << ShowFrameInBackstageSheet(bvtsPrint, new TFramePreviewPrintRenderer(FBackstage));
 
     // The UI controls' own texts in the interface language.
@@ -712,6 +727,13 @@ void TFormMain::LoadInitialDocument()
         FormSplashEx->hide();
     FGrid->setFocus();
     FIsStarting = false;
+    // The periodic update check, once the window has loaded.
+    auto afterLoading = std::make_unique<TAfterLoadingThread>([this](const QString &version, const QString &date) {
+        FUpdateAvailableVersion = version;
+        FUpdateAvailableDate = date;
+    });
+    afterLoading->Start();
+    SetAfterLoadingThread(std::move(afterLoading));
 }
 
 // ---- First activation, showing, keys ---------------------------------------
