@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,4 +125,15 @@ TEST(DiagramLook, ShapesConnectorsHandlesAndASelection)
     ASSERT_TRUE(image.save(LookFile(QStringLiteral("diagram-editor-zoom50.png"))));
     EXPECT_EQ(image.pixel(at(210, 30)), qRgb(255, 245, 200));
     EXPECT_TRUE(HasColour(image, QRect(at(166, 16), QSize(9, 9)), qRgb(153, 204, 255)));
+
+    // Editing a shape's text in place: the memo lies over the shape, in its font.
+    editor.SetZoom(100);
+    editor.Shapes()->SetSelectedShape(check);
+    check->BeginTextEditing();
+    ASSERT_TRUE(check->IsTextEditing());
+    image.fill(Qt::white);
+    editor.render(&image);
+    ASSERT_TRUE(image.save(LookFile(QStringLiteral("diagram-editor-editing.png"))));
+    const QRect memo(check->InplaceEdit()->mapTo(&editor, QPoint(0, 0)), check->InplaceEdit()->size());
+    EXPECT_TRUE(QRect(at(340, 40), QSize(161, 81)).contains(memo));
 }
