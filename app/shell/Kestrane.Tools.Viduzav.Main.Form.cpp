@@ -498,6 +498,10 @@ void TFormMain::CreateRibbon()
     QToolBar *quick = FRibbon->QuickAccessBar();
     for (const char *name : {"actUndo", "actRedo", "actFileSave", "actPrint", "actFind"})
         quick->addAction(a(name));
+    // Touch mode has no tab of its own; it is switched where the window's
+    // own quick commands are.
+    quick->addSeparator();
+    quick->addAction(a("actSystemTouch"));
 }
 
 void TFormMain::CreateBackstage()

@@ -14,7 +14,7 @@
 TFormNumberOptions::TFormNumberOptions(QWidget *owner) : TKVFormDialogTemplate(owner)
 {
     setObjectName(QStringLiteral("FormNumberOptions"));
-    resize(420, 330);
+    resize(420, 290);
     ControlHelp::SetHelpKeyword(this, QStringLiteral("NumberOptions"));
     pnlTitle->SetCaption(QStringLiteral("Nummerierung einfügen"));
 

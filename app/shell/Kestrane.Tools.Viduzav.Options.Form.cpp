@@ -64,7 +64,7 @@ QWidget *Page(QTabWidget *pages, const QString &caption)
 TFormOptions::TFormOptions(QWidget *owner) : TKVFormDialogTemplate(owner)
 {
     setObjectName(QStringLiteral("FormOptions"));
-    resize(520, 480);
+    resize(520, 440);
     ControlHelp::SetHelpKeyword(this, QStringLiteral("funktionen-options"));
     pnlTitle->SetCaption(QStringLiteral("Optionen bearbeiten"));
 

@@ -51,7 +51,6 @@ TFormProtocolProtect::TFormProtocolProtect(QWidget *owner) : TKVFormDialogTempla
     resize(470, 400);
     ControlHelp::SetHelpKeyword(this, QStringLiteral("funktionen-sperren"));
     pnlTitle->SetCaption(QStringLiteral("Protokollschutz "));
-    pnlTitle->SetDescription(QStringLiteral("Schützen Sie das Protokoll gegen unerwünschte Veränderungen."));
 
     slProtect = new TSmartLabel(this);
     slProtect->setObjectName(QStringLiteral("slProtect"));
@@ -72,6 +71,9 @@ TFormProtocolProtect::TFormProtocolProtect(QWidget *owner) : TKVFormDialogTempla
     edPasswordConfirm = CreatePasswordField(slProtect, QStringLiteral("edPasswordConfirm"));
 
     auto *inner = new QVBoxLayout(slProtect);
+    // Told below the title, whose large second line would cut it short.
+    inner->addWidget(Note(slProtect, QStringLiteral("Schützen Sie das Protokoll gegen unerwünschte Veränderungen.")));
+    inner->addSpacing(4);
     inner->addWidget(rbWithoutPassword);
     inner->addWidget(Note(slProtect,
                           QStringLiteral("Hinweis: Der Protokollschutz kann jederzeit wieder aufgehoben "

@@ -185,6 +185,9 @@ TEST_F(MainWindowViewTest, APasswordProtectionIsStoredAsItsCheckValueAndLiftedOn
     EXPECT_TRUE(Window->NotesMemo()->isReadOnly());
     EXPECT_TRUE(Window->GetIsDirty());
     EXPECT_EQ(Window->HintMode(), 10);
+    Window->Actions()->UpdateActions();
+    for (const char *name : {"actEditInsertLine", "actEditCombine", "actExtraNummerierung", "actClipboardPaste"})
+        EXPECT_FALSE(Window->Action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_EQ(Window->UndoList()->UndoCaption(Window->UndoList()->UndoPos()),
               QStringLiteral("Protokollschutz aktiviert"));
     TMinutesData stored;
