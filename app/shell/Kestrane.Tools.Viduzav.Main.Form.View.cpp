@@ -486,7 +486,6 @@ bool TFormMain::event(QEvent *event)
     if (const TMessageEvent *message = TMessageEvent::Of(event)) {
         switch (message->Msg()) {
         case WM_USER + 2: OfferUpdate(); return true;
-        case WM_USER + 3: ReceiveTutorMessage(message->WParam()); return true;
         case WM_DROPFILES: FilesDropped(message->WParam()); return true;
         default: break;
         }
@@ -514,12 +513,6 @@ void TFormMain::OfferUpdate()
         {kProgramName});
     if (MsgDlg(install, mtConfirmation, mbYes | mbNo) == mrYes && OnInstallUpdate)
         OnInstallUpdate(package);
-}
-
-void TFormMain::ReceiveTutorMessage(qintptr)
-{
-    // The tutor hands its commands over in-process; its message carries no
-    // command of its own yet.
 }
 
 void TFormMain::ExecuteTutorCommand(const QString &command)

@@ -189,7 +189,8 @@ public:
     // The skins, the banner and the stored setting follow the touch command.
     void ApplyTouchMode();
     // A command of the tutor: options, the example document, the tutor's
-    // own start setting, the meeting sheet.
+    // own start setting, the meeting sheet. The tutor's channel delivers
+    // them here.
     void ExecuteTutorCommand(const QString &command);
     // Opens the product site's help page of the keyword ("index" when empty).
     void ShowHelp(const QString &keyword);
@@ -297,7 +298,6 @@ private:
     void ResynchronizeTasksWhenAsked();
     void FillUndoDropDownGallery();
     void OfferUpdate();
-    void ReceiveTutorMessage(qintptr atom);
     void FilesDropped(qintptr drop);
     // --- options, numbering, protection and touch commands ---
     void CreateDialogCommands();

@@ -14,6 +14,7 @@
 #include "Kestrane.Tools.Viduzav.NumberOptions.Form.h"
 #include "Kestrane.Tools.Viduzav.Options.Form.h"
 #include "Kestrane.Tools.Viduzav.Protect.Form.h"
+#include "Kestrane.Tools.Viduzav.Tutor.Commands.h"
 #include "Kestrane.Tools.Viduzav.Unprotect.Form.h"
 #include "Kestrane.Tools.Viduzav.Website.h"
 #include "LocUtils.h"
@@ -510,7 +511,9 @@ TEST_F(MainWindowViewTest, TutorCommandsAreUnderstoodWithoutRegardToCase)
     };
     // clang-format on
     for (const auto &c : cases) {
-        Window->ExecuteTutorCommand(QString::fromLatin1(c.Command));
+        // As the tutor sends them: through its channel, once it has closed.
+        Window->TutorCommands()->Post(QString::fromLatin1(c.Command));
+        QApplication::processEvents();
         EXPECT_EQ(Settings()->ReadBool(Options::Section, Options::StartTutorShow, !c.Shown), c.Shown) << c.Command;
     }
     EXPECT_TRUE(Messages.isEmpty());
@@ -523,6 +526,13 @@ TEST_F(MainWindowViewTest, TutorCommandsAreUnderstoodWithoutRegardToCase)
     Window->ExecuteTutorCommand(QStringLiteral("Tutor.OpenFile(Example)"));
     ASSERT_EQ(Messages.size(), 2);
     EXPECT_TRUE(Messages.last().startsWith(QStringLiteral("Das Beispieldokument kann nicht geladen werden")));
+    // Out of the way, the example opens as a new document from its template.
+    Window->SetIsDirty(false);
+    Messages.clear();
+    Window->ExecuteTutorCommand(QStringLiteral("tutor.openfile(example)"));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+    EXPECT_GT(Window->Grid()->RowCount(), 1);
+    EXPECT_TRUE(Window->Filename().isEmpty());
 }
 
 // ---- Undo drop-down, side panels, touch, help ----------------------------------------------
