@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -40,15 +41,33 @@ void SetColors(TTaskItemLink &link, TColor fill, TColor text)
     link.SetColorText(text);
 }
 
+// The badge texts of a run, translated once.
+struct TBadgeTexts
+{
+    TBadgeTexts()
+    {
+        for (int state = 0; state < StateCount; ++state)
+            UpperStates[state] = UpperAsciiLetters(KestraneExchange::StateText(state));
+    }
+    QString UpperState(int state) const { return state >= 0 && state < StateCount ? UpperStates[state] : QString(); }
+
+    static constexpr int StateCount = 8;
+    QString UpperStates[StateCount];
+    QString WaitsForCheck = Translate(QStringLiteral("ERLEDIGT - WARTET AUF KONTROLLE"));
+    QString WaitsForReview = Translate(QStringLiteral("ERLEDIGT - WARTET AUF WIRKSAMKEITSPRÜFUNG"));
+    QString Done = Translate(QStringLiteral("ERLEDIGT"));
+    QString Canceled = Translate(QStringLiteral("ABGEBROCHEN"));
+};
+
 // The badge of one answered task, by its workflow, state and percentage.
-void SetBadge(TTaskItemLink &link, int workflow, int state, int percent, TDateTime due, TDateTime today)
+void SetBadge(TTaskItemLink &link, int workflow, int state, int percent, TDateTime due, TDateTime today,
+              const TBadgeTexts &texts)
 {
     if (workflow == 32 && state == 0 && percent > 0)
         state = 1;
     switch (workflow) {
     case 32: {
-        link.SetText(UpperAsciiLetters(KestraneExchange::StateText(state)) + QStringLiteral(" [") +
-                     QString::number(percent) + QStringLiteral("%]"));
+        link.SetText(texts.UpperState(state) + QStringLiteral(" [") + QString::number(percent) + QStringLiteral("%]"));
         const bool overdue = due > 1 && today > std::floor(due);
         SetColors(link, overdue ? OverDueColor : OpenColor, overdue ? clWhite : OpenTextColor);
         if (state == 1 || state == 3)
@@ -61,23 +80,23 @@ void SetBadge(TTaskItemLink &link, int workflow, int state, int percent, TDateTi
         break;
     }
     case 48:
-        link.SetText(Translate(QStringLiteral("ERLEDIGT - WARTET AUF KONTROLLE")));
+        link.SetText(texts.WaitsForCheck);
         SetColors(link, DoneColor, clWhite);
         link.SetState(tisDone);
         break;
     case 64:
-        link.SetText(Translate(QStringLiteral("ERLEDIGT - WARTET AUF WIRKSAMKEITSPRÜFUNG")));
+        link.SetText(texts.WaitsForReview);
         SetColors(link, DoneColor, clWhite);
         link.SetState(tisDone);
         break;
     case 81:
-        link.SetText(Translate(QStringLiteral("ERLEDIGT")));
+        link.SetText(texts.Done);
         SetColors(link, DoneColor, clWhite);
         link.SetState(tisDone);
         link.SetCompleted(true);
         break;
     case 82:
-        link.SetText(Translate(QStringLiteral("ABGEBROCHEN")));
+        link.SetText(texts.Canceled);
         SetColors(link, CanceledColor, clBlack);
         link.SetState(tisCanceled);
         break;
@@ -206,8 +225,13 @@ void TTrackKestraneTaskItemsThread::Execute()
     if (exchange.FileName.isEmpty())
         throw EInOutError(QStringLiteral("Die Austauschdatei kann nicht angelegt werden."));
     {
-        TMemoryStream stream(KestraneExchange::WriteRequestFile(guids));
-        stream.SaveToFile(exchange.FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // Written into the file made for it: nothing else knows its name
+        // yet, and it lives only for the run.
+        QFile file(exchange.FileName);
+        const QByteArray request = KestraneExchange::WriteRequestFile(guids);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(request) != request.size())
+            throw EInOutError(
+                QStringLiteral("Die Austauschdatei \"%1\" kann nicht geschrieben werden.").arg(exchange.FileName));
     }
 
     const auto terminated = [owner] { return owner->Terminated(); };
@@ -223,17 +247,20 @@ void TTrackKestraneTaskItemsThread::Execute()
 
     const TDateTime today = UTC::Today();
     TBadgeMeasure measure(OwnerCanvas());
+    const TBadgeTexts texts;
     for (const QString &guid : std::as_const(guids)) {
-        const QString id = answer.Value(guid + QStringLiteral(".ID"));
-        if (id.isEmpty())
+        // A GUID is plain ASCII in either encoding of the file.
+        const QByteArray name = guid.toLatin1();
+        const auto field = [&name](const char *suffix) { return QByteArray(name + suffix); };
+        if (answer.ValueOf(field(".ID")).isEmpty())
             continue;
         TTaskItemLink *link = owner->ItemConnectorList()->Add(std::make_unique<TKestraneTaskItemLink>(guid));
-        const int workflow = answer.IntValue(guid + QStringLiteral(".WORKFLOW"));
-        const int percent = answer.IntValue(guid + QStringLiteral(".PERCENT"));
-        const int state = answer.IntValue(guid + QStringLiteral(".STATE"));
-        const TDateTime due = SmartUtils::UnifiedStrToDate(answer.Value(guid + QStringLiteral(".DUEDATE")));
-        link->SetLink(answer.Value(guid + QStringLiteral(".LINK")));
-        SetBadge(*link, workflow, state, percent, due, today);
+        const int workflow = answer.IntValueOf(field(".WORKFLOW"));
+        const int percent = answer.IntValueOf(field(".PERCENT"));
+        const int state = answer.IntValueOf(field(".STATE"));
+        const TDateTime due = SmartUtils::UnifiedStrToDate(answer.ValueOf(field(".DUEDATE")));
+        link->SetLink(answer.ValueOf(field(".LINK")));
+        SetBadge(*link, workflow, state, percent, due, today, texts);
         measure.Size(*link);
     }
 }
@@ -281,42 +308,104 @@ QByteArray KestraneExchange::WriteRequestFile(const QStringList &guids)
     return StringToAnsi(text);
 }
 
-int KestraneExchange::TAnswer::IntValue(const QString &name) const
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+} // namespace
+
+// The bytes with their ASCII letters lowered, eight at a time: a byte gets
+// 0x20 added when it is below 0x80 and between "A" and "Z".
+QByteArray LoweredAscii(QByteArrayView bytes)
 {
+    QByteArray lowered(bytes.size(), Qt::Uninitialized);
+    const char *in = bytes.data();
+    char *out = lowered.data();
+    qsizetype left = bytes.size();
+    constexpr quint64 Ones = 0x0101010101010101ull;
+    for (; left >= 8; left -= 8, in += 8, out += 8) {
+        quint64 word;
+        memcpy(&word, in, 8);
+        const quint64 heptets = word & (0x7F * Ones);
+        const quint64 aboveZ = heptets + (0x7F - 'Z') * Ones;
+        const quint64 fromA = heptets + (0x80 - 'A') * Ones;
+        const quint64 upper = ~word & (fromA ^ aboveZ) & (0x80 * Ones);
+        word |= upper >> 2;
+        memcpy(out, &word, 8);
+    }
+    for (; left > 0; --left)
+        *out++ = LowerAscii(*in++);
+    return lowered;
+}
+
+QByteArrayView KestraneExchange::TAnswer::Find(QByteArrayView name, bool &found) const
+{
+    const QByteArray key = LoweredAscii(name);
+    const auto value = FValues.constFind(QByteArrayView(key));
+    found = value != FValues.cend();
+    return found ? *value : QByteArrayView();
+}
+
+QByteArray KestraneExchange::TAnswer::Key(const QString &name) const
+{
+    return FUtf8 ? name.toUtf8() : StringToAnsi(name);
+}
+
+QString KestraneExchange::TAnswer::ValueOf(QByteArrayView name) const
+{
+    bool found = false;
+    const QByteArrayView value = Find(name, found);
+    if (!found)
+        return QString();
+    return FUtf8 ? QString::fromUtf8(value) : AnsiToString(value.toByteArray());
+}
+
+int KestraneExchange::TAnswer::IntValueOf(QByteArrayView name) const
+{
+    bool found = false;
+    const QByteArrayView value = Find(name, found);
     bool ok = false;
-    const int value = Value(name).trimmed().toInt(&ok);
-    return ok ? value : 0;
+    const int number = found ? value.trimmed().toInt(&ok) : 0;
+    return ok ? number : 0;
 }
 
 KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes)
 {
     if (bytes.size() > MaxFileSize)
         throw EInOutError(QStringLiteral("Die Austauschdatei ist zu groß."));
-    QString text;
+    TAnswer answer;
+    // A byte-order mark names the encoding; the text is then kept as UTF-8.
     if (const auto bom = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*bom);
-        text = decoder(bytes);
+        QString text = decoder(bytes);
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
+        answer.FBytes = text.toUtf8();
+        answer.FUtf8 = true;
     } else {
-        text = AnsiToString(bytes);
+        answer.FBytes = bytes;
     }
-    TAnswer answer;
+    answer.FLowered = LoweredAscii(answer.FBytes);
+    const QByteArrayView all(answer.FBytes);
+    const QByteArrayView lowered(answer.FLowered);
+    answer.FValues.reserve(all.size() / 32);
     qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
+    while (start < all.size()) {
+        qsizetype end = all.indexOf('\n', start);
         if (end < 0)
-            end = text.size();
-        QStringView line = QStringView(text).mid(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+            end = all.size();
+        QByteArrayView line = all.sliced(start, end - start);
+        const qsizetype lineStart = start;
         start = end + 1;
-        const qsizetype equals = line.indexOf(u'=');
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const qsizetype equals = line.indexOf('=');
         if (equals <= 0)
             continue;
-        const QString name = line.left(equals).toString().toLower();
+        // The first line of a name counts.
+        const QByteArrayView name = lowered.sliced(lineStart, equals);
         if (!answer.FValues.contains(name))
-            answer.FValues.insert(name, line.mid(equals + 1).toString());
+            answer.FValues.insert(name, line.sliced(equals + 1));
     }
     return answer;
 }

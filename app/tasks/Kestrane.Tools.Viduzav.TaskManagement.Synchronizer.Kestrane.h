@@ -4,6 +4,7 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -66,19 +67,31 @@ QByteArray RequestText(const QString &exchangeFileName);
 // entry and "Task.Count=<n>", CR LF ended, in the 8-bit code page.
 QByteArray WriteRequestFile(const QStringList &guids);
 
-// The exchange file as read back: names compare without regard to case,
-// and the first line of a name counts.
+// The exchange file as read back: the first line of a name counts. The
+// file's bytes are kept and a value is decoded when it is asked for.
 class TAnswer
 {
 public:
-    QString Value(const QString &name) const { return FValues.value(name.toLower()); }
+    QString Value(const QString &name) const { return ValueOf(Key(name)); }
     // The integer of a line; 0 when missing or not a number.
-    int IntValue(const QString &name) const;
+    int IntValue(const QString &name) const { return IntValueOf(Key(name)); }
+    // The same for a name given in the file's own bytes (a plain ASCII name
+    // reads alike in every encoding the file can have).
+    QString ValueOf(QByteArrayView name) const;
+    int IntValueOf(QByteArrayView name) const;
     int Count() const { return int(FValues.size()); }
 
 private:
     friend TAnswer ReadAnswer(const QByteArray &bytes);
-    QHash<QString, QString> FValues;
+    QByteArray Key(const QString &name) const;
+    QByteArrayView Find(QByteArrayView name, bool &found) const;
+
+    QByteArray FBytes; // in the 8-bit code page, or UTF-8
+    // The same with its ASCII letters lowered: the names, as keys, compare
+    // without regard to case, as the platform's name-value lists do.
+    QByteArray FLowered;
+    bool FUtf8 = false;
+    QHash<QByteArrayView, QByteArrayView> FValues;
 };
 
 // The largest exchange file that is read.

@@ -1,0 +1,161 @@
+// The management product's sub-task fetching the states of 1,000 tasks
+// from a product on the local socket, beside the bare round trips of the
+// same requests over the socket in the same run. The sub-task's two fixed
+// pauses are set to nothing: they wait, they cost nothing.
+#include "BenchTimeReporter.h"
+
+#include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
+#include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.Kestrane.h"
+#include "SmartUtils.h"
+#include "os/WindowClasses.h"
+#include "rtl/AnsiCodePage.h"
+#include "testing/SettingsSandbox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSemaphore>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kTasks = 1000;
+
+TMinutesItemsList *Entries = nullptr;
+
+// The product: a window of its class on its own thread that reads the
+// request file and writes the state lines of every task it names.
+class TProduct : public QThread
+{
+public:
+    ~TProduct() override
+    {
+        quit();
+        wait();
+    }
+    void Announce()
+    {
+        start();
+        FReady.acquire();
+    }
+
+protected:
+    void run() override
+    {
+        TWindowClassServer server(KestraneExchange::ProductWindowClass());
+        server.OnMessage = [](const TCopyDataMessage &message) -> qint64 {
+            const QByteArray prefix = "DE.KESTRANE.TOOLS.MINUTES.BROADCAST:TASKS.SYNCHRONIZE=";
+            QByteArray text = message.Data;
+            text.chop(1);
+            if (!text.startsWith(prefix))
+                return 0;
+            QFile file(AnsiToString(text.mid(prefix.size())));
+            if (!file.open(QIODevice::ReadWrite))
+                return 0;
+            QByteArray answer;
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                const int equals = line.indexOf('=');
+                if (!line.startsWith("Task.") || line.startsWith("Task.Count") || equals < 0)
+                    continue;
+                const QByteArray guid = line.mid(equals + 1).trimmed();
+                const int n = int(answer.size() % 100);
+                answer += guid + ".ID=" + QByteArray::number(n) + "\r\n" + guid + ".WORKFLOW=32\r\n" + guid +
+                    ".PERCENT=" + QByteArray::number(n) + "\r\n" + guid + ".STATE=1\r\n" + guid +
+                    ".DUEDATE=20310301\r\n" + guid + ".LINK=kestrane://db//TASK.OPEN=" + QByteArray::number(n) + "\r\n";
+            }
+            file.write(answer);
+            return 1;
+        };
+        server.Listen();
+        FReady.release();
+        exec();
+    }
+
+private:
+    QSemaphore FReady;
+};
+
+class TQuietForm : public ITrackSynchronizerForm
+{
+public:
+    void ShowNotification(const QString &) override {}
+    void TakeOverTaskLinks(TTaskItemLinkList &links) override { links.Clear(); }
+    TFont OwnerFont() const override { return TFont(); }
+};
+
+void BM_ProductSubTask(benchmark::State &state)
+{
+    TQuietForm form;
+    for (auto _ : state) {
+        TTrackSynchronizerTaskItemsThread worker(&form, *Entries);
+        auto subTask = std::make_unique<TTrackKestraneTaskItemsThread>();
+        subTask->SetPauseMs(0);
+        worker.Add(std::move(subTask));
+        worker.SubTasks(0)->Execute();
+        if (worker.ItemConnectorList()->Count() != kTasks)
+            state.SkipWithError("not every task was answered");
+    }
+}
+
+// The same request over the socket: the request file as the sub-task
+// writes it, the product's answer into it, nothing read back.
+void BM_BareRoundTrip(benchmark::State &state)
+{
+    QStringList guids;
+    for (int i = 0; i < Entries->Count(); ++i)
+        guids << Entries->Items(i)->GUID();
+    const QByteArray request = KestraneExchange::WriteRequestFile(guids);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString fileName = SmartUtils::GetTempFileName();
+        {
+            QFile file(fileName);
+            file.open(QIODevice::WriteOnly);
+            file.write(request);
+        }
+        state.ResumeTiming();
+        if (!SendBroadcast(KestraneExchange::ProductWindowClass(), KestraneExchange::RequestText(fileName), 30000))
+            state.SkipWithError("the product did not take the request");
+        state.PauseTiming();
+        QFile::remove(fileName);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_ProductSubTask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareRoundTrip)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TSettingsSandbox sandbox;
+    TMinutesItemsList entries;
+    for (int i = 0; i < kTasks; ++i) {
+        TMinutesItem *item = entries.Add();
+        item->SetKind(QString(ikTask));
+        item->SetText(QStringLiteral("Aufgabe %1").arg(i));
+        item->GUID(); // a stored document's entries have theirs
+    }
+    Entries = &entries;
+    TProduct product;
+    product.Announce();
+
+    benchmark::Initialize(&argc, argv);
+    TTimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double subTask = reporter.Times["BM_ProductSubTask"];
+    const double bare = reporter.Times["BM_BareRoundTrip"];
+    std::printf("%d tasks: sub-task %.1f ms / bare round trips %.1f ms = %.2f (aim at most 1.5)\n", kTasks,
+                subTask * 1e3, bare * 1e3, bare > 0 ? subTask / bare : 0.0);
+    return 0;
+}
