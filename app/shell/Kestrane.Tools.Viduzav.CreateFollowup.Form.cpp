@@ -114,15 +114,16 @@ bool ShowCreateFollowupDialog(QWidget *owner, const QString &title, TFollowupOpt
 
 QString FollowupFileName(const QString &fileName)
 {
-    // An unsaved document has no name to build on: the follow-up is named
-    // as a new document would be, in the folder the save dialogs start in.
-    const QFileInfo info(fileName.isEmpty()
-                             ? QDir(KnownFolders::DocumentsFolder())
-                                   .filePath(Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt"))
-                             : fileName);
-    QString base = info.completeBaseName();
-    if (base.isEmpty())
-        base = Translate(QStringLiteral("Neues Protokoll"));
+    // An unsaved document has no folder (the window names it "Neues
+    // Protokoll.mnkt", without one): its follow-up goes where the save
+    // dialogs start.
+    QFileInfo info(fileName);
+    if (!info.isAbsolute() || info.fileName().isEmpty())
+        info.setFile(QDir(KnownFolders::DocumentsFolder())
+                         .filePath(info.fileName().isEmpty()
+                                       ? Translate(QStringLiteral("Neues Protokoll")) + QStringLiteral(".mnkt")
+                                       : info.fileName()));
+    const QString base = info.completeBaseName();
     return QDir(info.absolutePath())
         .filePath(base + QStringLiteral(" (") + Translate(QStringLiteral("Folgebesprechung")) +
                   QStringLiteral(").mnkt"));

@@ -13,6 +13,7 @@
 #include "Kestrane.Tools.Viduzav.ContactProvider.Viduzav.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
+#include "Kestrane.Tools.Viduzav.Main.Frame.Export.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.Information2.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.New.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.Properties.h"
@@ -297,6 +298,7 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     FBackstageViews << ShowFrameInBackstageSheet(bvtsProperties, new TFrameBackstageProperties);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsShare, new TFrameBackstageShare);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsSupport, new TFrameBackstageSupport);
+    FBackstageViews << ShowFrameInBackstageSheet(bvtsExport, new TFrameBackstageExport);
     // The update the timer's notice offers is fetched and installed as the
     // support page's check does it.
     OnDownloadUpdate = [this] {

@@ -1,6 +1,6 @@
 #include "FakeFormMain.h"
+#include "FileDialogFixture.h"
 #include "ModalDialogs.h"
-#include "ShellFixture.h"
 
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.CreateFollowup.Form.h"
@@ -19,28 +19,9 @@
 
 namespace {
 
-class CreateFollowupTest : public ShellFixture
+class CreateFollowupTest : public FileDialogFixture
 {
 protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        KnownFolders::SetDocumentsFolder(Path(QStringLiteral("Dokumente")));
-        SetFileSelectDlgHook([this](const QString &, QString &fileName) {
-            Offered << fileName;
-            if (Chosen.isNull())
-                return int(mrCancel);
-            fileName = Chosen;
-            return int(mrOK);
-        });
-    }
-    void TearDown() override
-    {
-        SetFileSelectDlgHook(nullptr);
-        KnownFolders::SetDocumentsFolder(QString());
-        ShellFixture::TearDown();
-    }
-
     // Builds the entries from "kind:text" pieces; "A+" is a completed task
     // linked in Links, "A-" an open linked one, "A" an unlinked one.
     void Fill(TMinutesData &document, const QStringList &entries)
@@ -66,8 +47,6 @@ protected:
     }
 
     TTaskItemLinkList Links;
-    QStringList Offered;
-    QString Chosen;
     TRecordingShell Shell;
 };
 
@@ -150,10 +129,12 @@ TEST_F(CreateFollowupTest, TheNameOfTheFollowupStandsBesideTheMinutes)
               QStringLiteral("/daten/Jour fixe (Folgebesprechung).mnkt"));
     EXPECT_EQ(FollowupFileName(QStringLiteral("/daten/Vorlage.mnktt")),
               QStringLiteral("/daten/Vorlage (Folgebesprechung).mnkt"));
-    // An unsaved document has no name: the follow-up takes a new document's.
-    EXPECT_EQ(FollowupFileName(QString()),
-              QFileInfo(Path(QStringLiteral("Dokumente"))).absoluteFilePath() +
-                  QStringLiteral("/Neues Protokoll (Folgebesprechung).mnkt"));
+    // An unsaved document has no name or one without a folder: the
+    // follow-up takes a new document's in the documents folder.
+    for (const QString &unsaved : {QString(), QStringLiteral("Neues Protokoll.mnkt")})
+        EXPECT_EQ(FollowupFileName(unsaved),
+                  QFileInfo(Path(QStringLiteral("Dokumente"))).absoluteFilePath() +
+                      QStringLiteral("/Neues Protokoll (Folgebesprechung).mnkt"));
 }
 
 TEST_F(CreateFollowupTest, SavesAnUnprotectedFollowupAndOpensItInASecondProgram)
