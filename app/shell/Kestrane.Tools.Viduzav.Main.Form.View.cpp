@@ -502,8 +502,8 @@ void TFormMain::OfferUpdate()
         {FUpdateAvailableVersion, FUpdateAvailableDate, kProgramName});
     if (MsgDlg(question, mtConfirmation, mbYes | mbNo) != mrYes || !QuerySaveChanges())
         return;
-    // The download and the installation come with the update check; until
-    // it is there, the offer ends after the questions.
+    // The download and the installation are the update check's, set by the
+    // window; a failed download has been told already.
     const QString package = OnDownloadUpdate ? OnDownloadUpdate() : QString();
     if (package.isEmpty())
         return;

@@ -29,6 +29,7 @@
 #include "ui/Ribbon.h"
 #include "ui/RibbonGroup.h"
 #include "ui/StatusBarPanels.h"
+#include "ui/ZoomTrackBar.h"
 
 #include "testing/RecordingShell.h"
 
@@ -41,6 +42,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -571,16 +573,38 @@ TEST_F(MainWindowViewTest, TheNotesPanelKeepsItsVisibilityAndItsTextIsTheDocumen
     Window->RestoreMinutesData(&stored);
     EXPECT_EQ(Window->NotesMemo()->toPlainText(), QStringLiteral("Andere"));
 
+    // The notes read as large as the topics of the grid at every zoom level.
+    Window->ZoomTrackBar()->SetPosition(Window->ZoomTrackBar()->Max());
+    EXPECT_EQ(Window->NotesMemo()->font().pointSize(), 22);
+    Window->ZoomTrackBar()->SetPosition(Window->ZoomTrackBar()->Min());
+    EXPECT_EQ(Window->NotesMemo()->font().pointSize(), 10);
+    // The panel's width is kept when its splitter is moved.
+    auto *splitter = Window->findChild<QSplitter *>(QStringLiteral("splitterMain"));
+    ASSERT_NE(splitter, nullptr);
+    QList<int> sizes = splitter->sizes();
+    sizes[1] -= 100;
+    sizes[2] += 100;
+    splitter->setSizes(sizes);
+    emit splitter->splitterMoved(sizes[0] + sizes[1], 2);
+    EXPECT_EQ(Settings()->ReadInteger(Options::Section, Options::ViewsNotesWidth, -1), Window->NotesPanel()->width());
+    EXPECT_GT(Window->NotesPanel()->width(), 250);
+
     Run("actViewToggleNotes");
     EXPECT_TRUE(Window->NotesPanel()->isHidden());
     EXPECT_FALSE(Settings()->ReadBool(Options::Section, Options::ViewsNotesVisible, true));
     Window.reset();
     Open();
     EXPECT_TRUE(Window->NotesPanel()->isHidden());
-    Window->NotesPanel()->findChild<QToolButton *>(QStringLiteral("btnNotesHide"));
     Run("actViewToggleNotes");
     EXPECT_FALSE(Window->NotesPanel()->isHidden());
     EXPECT_TRUE(Settings()->ReadBool(Options::Section, Options::ViewsNotesVisible, false));
+    // The panel's own button hides it as the command does.
+    auto *hide = Window->NotesPanel()->findChild<QToolButton *>(QStringLiteral("btnNotesHide"));
+    ASSERT_NE(hide, nullptr);
+    hide->click();
+    EXPECT_TRUE(Window->NotesPanel()->isHidden());
+    EXPECT_FALSE(Window->Action(QStringLiteral("actViewToggleNotes"))->isChecked());
+    EXPECT_FALSE(Settings()->ReadBool(Options::Section, Options::ViewsNotesVisible, true));
 }
 
 TEST_F(MainWindowViewTest, TouchModeWidensTheBannerAndIsStored)
