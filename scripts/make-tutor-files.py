@@ -31,7 +31,7 @@ def par(*lines):
 
 # name, colours, picture line, (German headline, text), (English headline, text), OnShow.Action
 TOPICS = [
-    ("index", ("#2b579a", "#5b8fd6"), "Kestrane Viduzav",
+    ("index", ("#2b579a", "#5b8fd6"), "Tutor",
      ("Willkommen bei Kestrane Viduzav", par(
          "[H]Besprechungen einfach dokumentieren[/H]Dieser Tutor zeigt Ihnen in wenigen Schritten, wie Sie mit "
          "Kestrane Viduzav Protokolle schreiben, Aufgaben verfolgen und Ihre Ergebnisse verteilen.",

@@ -102,6 +102,7 @@ TFormTutor::TFormTutor(QWidget *owner, TTutorCommandChannel *commands)
     FBrowser->setObjectName(QStringLiteral("wbContent"));
     FBrowser->setGeometry(0, browserTop, FormWidth, FormHeight - browserTop - buttonBar);
     FBrowser->setFrameShape(QFrame::NoFrame);
+    FBrowser->document()->setDocumentMargin(12);
     FBrowser->OnBeforeNavigate = [this](const QString &address) {
         bool cancel = true;
         Guarded([&] { cancel = BeforeNavigate(address); });
