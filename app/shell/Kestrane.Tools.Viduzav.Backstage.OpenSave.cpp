@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,6 +52,22 @@ QLabel *BackstageHeading(const QString &caption, QWidget *parent)
         font.setPixelSize(qRound(font.pixelSize() * 1.4));
     label->setFont(font);
     return label;
+}
+
+QVBoxLayout *BackstageScrollPage(QScrollArea *area, int spacing)
+{
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette white = content->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    content->setPalette(white);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(24, 16, 24, 16);
+    layout->setSpacing(spacing);
+    area->setWidget(content);
+    return layout;
 }
 
 TBackstageOpenSaveSheets::TBackstageOpenSaveSheets(TBackstageTabSheet *openSheet, TBackstageTabSheet *saveAsSheet,

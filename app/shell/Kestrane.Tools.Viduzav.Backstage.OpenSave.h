@@ -8,6 +8,8 @@
 class QAbstractButton;
 class QButtonGroup;
 class QLabel;
+class QScrollArea;
+class QVBoxLayout;
 class QStackedWidget;
 class QToolButton;
 class QWidget;
@@ -16,6 +18,10 @@ class TBackstageTabSheet;
 
 // A backstage sheet's heading: the caption, translated, in a larger font.
 QLabel *BackstageHeading(const QString &caption, QWidget *parent);
+// The white page of a backstage sheet that scrolls: it fills the area, and
+// its column of parts (a vertical layout with the sheets' margins) is
+// returned.
+QVBoxLayout *BackstageScrollPage(QScrollArea *area, int spacing);
 
 // The backstage view's open and save-as sheets. Both show one location
 // panel, which moves onto the sheet that becomes active: the locations

@@ -1,6 +1,7 @@
 #include "Kestrane.Tools.Viduzav.Main.Frame.Properties.h"
 
 #include "GnuGetTextEx.h"
+#include "Kestrane.Tools.Viduzav.Backstage.OpenSave.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "Pendral.VCL.CircularGauges.h"
@@ -120,16 +121,8 @@ TFrameBackstageProperties::TFrameBackstageProperties(QWidget *parent)
     , FMinutesData(std::make_unique<TMinutesData>())
 {
     setObjectName(QStringLiteral("FrameBackstageProperties"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    FContent = new QWidget;
-    FContent->setAutoFillBackground(true);
-    QPalette white = FContent->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    FContent->setPalette(white);
-    auto *layout = new QVBoxLayout(FContent);
-    layout->setContentsMargins(24, 16, 24, 16);
-    layout->setSpacing(8);
+    QVBoxLayout *layout = BackstageScrollPage(this, 8);
+    FContent = layout->parentWidget();
     const TColor blue = RGB(96, 168, 225);
     QHBoxLayout *row = nullptr;
     layout->addWidget(GroupPanel(Translate(QStringLiteral("Besprechung")), FContent, row));
@@ -152,7 +145,6 @@ TFrameBackstageProperties::TFrameBackstageProperties(QWidget *parent)
     gaugeC5 = Gauge(row, RGB(181, 230, 29), 12);
     row->addStretch(1);
     layout->addStretch(1);
-    setWidget(FContent);
     pnlTaskState->hide();
     FContent->setMinimumHeight(RangeWithoutTasks);
 }

@@ -33,16 +33,8 @@ const QString kRemoteSupportKey = QStringLiteral("Support.RemoteAddress");
 TFrameBackstageSupport::TFrameBackstageSupport(QWidget *parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("FrameBackstageSupport"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    FContent = new QWidget;
-    FContent->setAutoFillBackground(true);
-    QPalette white = FContent->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    FContent->setPalette(white);
-    auto *layout = new QVBoxLayout(FContent);
-    layout->setContentsMargins(24, 16, 24, 16);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = BackstageScrollPage(this, 14);
+    FContent = layout->parentWidget();
     layout->addWidget(BackstageHeading(QStringLiteral("Support"), FContent));
     AddRow(Translate(QStringLiteral("Weiterempfehlen...")),
            {Translate(QStringLiteral("● Sie können die Empfänger und den Text der E-Mail frei gestalten")),
@@ -83,7 +75,6 @@ TFrameBackstageSupport::TFrameBackstageSupport(QWidget *parent) : QScrollArea(pa
                "● Lassen Sie sich vom Tutor einen Überblick über die wichtigsten Funktionalitäten geben"))},
            btnTutor);
     layout->addStretch(1);
-    setWidget(FContent);
     connect(btnRecommend, &QPushButton::clicked, this, [this] { Guarded([this] { Recommend(); }); });
     connect(btnWebsite, &QPushButton::clicked, this, [this] { Guarded([this] { OpenWebsite(); }); });
     connect(btnUpdate, &QPushButton::clicked, this, [this] { Guarded([this] { CheckForUpdates(); }); });

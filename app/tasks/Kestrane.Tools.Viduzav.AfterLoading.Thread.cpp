@@ -53,6 +53,9 @@ void TAfterLoadingThread::Execute()
         return;
     QString version, date, channel;
     WebUpdate::TUpdateConnection connection;
+    // A stop of the worker (the window closes) ends the query, however
+    // slowly the server answers.
+    connection.Cancelled = [this] { return Terminated(); };
     try {
         QString base;
         Synchronize([&] { base = WebUpdate::BaseAddress(); });

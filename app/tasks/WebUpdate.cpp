@@ -31,20 +31,8 @@ const QString kReleaseDate = QStringLiteral("01.09.2023");
 
 THttpRequest Request(const QString &url, const TUpdateConnection &connection)
 {
-    THttpRequest request;
+    THttpRequest request = connection;
     request.Url = url;
-    request.User = connection.User;
-    request.Password = connection.Password;
-    request.UseProxy = connection.UseProxy;
-    request.ProxyHost = connection.ProxyHost;
-    request.ProxyPort = connection.ProxyPort;
-    if (!connection.ProxyUser.isEmpty()) {
-        request.ProxyUser = connection.ProxyUser;
-        request.ProxyPassword = connection.ProxyPassword;
-    }
-    request.ConnectTimeout = connection.ConnectTimeout;
-    request.LowSpeedTime = connection.StallSeconds;
-    request.TotalTimeout = connection.TotalTimeout;
     return request;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/HttpClient.h"
+
 #include <QString>
 
 #include <functional>
@@ -20,22 +22,9 @@ QString BaseAddress();
 inline const QString VersionPath = QStringLiteral("/download/stable/version.php");
 inline const QString PackagePath = QStringLiteral("/download/stable/update.msi");
 
-// Authentication and proxy of the update requests.
-struct TUpdateConnection
-{
-    QString User;
-    QString Password;
-    bool UseProxy = false;
-    QString ProxyHost;
-    int ProxyPort = 0;
-    QString ProxyUser;
-    QString ProxyPassword;
-    // Time-outs in milliseconds; the stall limit in seconds below one byte
-    // a second.
-    int ConnectTimeout = 1000;
-    int StallSeconds = 15;
-    int TotalTimeout = 10 * 60 * 1000;
-};
+// Authentication, proxy and time-outs of the update requests; the address
+// is filled in for each request.
+using TUpdateConnection = THttpRequest;
 
 // Asks the server for the newest version, its date and channel ("stable"
 // when the answer has none). With showErrors a failure is told to the user

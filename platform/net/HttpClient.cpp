@@ -21,6 +21,7 @@ struct TTransferState
 {
     QIODevice *Target;
     std::atomic_bool *Abort;
+    const std::function<bool()> *Cancelled;
     THttpTransfer *Owner;
     bool WriteFailed = false;
 };
@@ -39,7 +40,7 @@ size_t WriteBody(char *data, size_t size, size_t count, void *user)
 int TransferInfo(void *user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t)
 {
     auto *state = static_cast<TTransferState *>(user);
-    if (*state->Abort)
+    if (*state->Abort || (*state->Cancelled && (*state->Cancelled)()))
         return 1;
     Q_EMIT state->Owner->Progress(qint64(received), qint64(expected));
     return 0;
@@ -102,7 +103,7 @@ void THttpTransfer::Execute()
     if (!curl)
         throw EIdException(QStringLiteral("No HTTP connection could be made"));
     CURL *handle = curl.get();
-    TTransferState state {FTarget, &FAbort, this};
+    TTransferState state {FTarget, &FAbort, &FRequest.Cancelled, this};
     char error[CURL_ERROR_SIZE] = {};
     const QByteArray address = Utf8(FRequest.Url);
     curl_easy_setopt(handle, CURLOPT_URL, address.constData());

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -49,6 +50,9 @@ struct KVPLATFORM_EXPORT THttpRequest
     int LowSpeedLimit = 1;
     int LowSpeedTime = 15;
     int TotalTimeout = 10 * 60 * 1000; // milliseconds; 0 for none
+    // Asked while the transfer runs, on its thread; true aborts it (the
+    // worker that waits for the transfer was told to stop).
+    std::function<bool()> Cancelled;
 };
 
 // One GET on a thread of its own, so that the calling thread never waits for

@@ -8,6 +8,7 @@
 #include "testing/RecordingShell.h"
 #include "testing/SettingsSandbox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,9 +68,11 @@ private:
         const qsizetype announced = answer.Body.size() + (answer.Mode == Whole ? 0 : 1000);
         socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(announced) +
                       "\r\nConnection: close\r\n\r\n");
+        // A stalled server says what it will send and then sends nothing.
+        if (answer.Mode == Stall)
+            return;
         socket->write(answer.Mode == Whole ? answer.Body : answer.Body.left(answer.Body.size() / 2));
-        if (answer.Mode != Stall)
-            socket->disconnectFromHost();
+        socket->disconnectFromHost();
     }
 
     QTcpServer FServer;
@@ -95,7 +98,7 @@ protected:
             Messages << text;
             return Answers.isEmpty() ? int(mrOK) : Answers.takeFirst();
         });
-        Connection.StallSeconds = 1;
+        Connection.LowSpeedTime = 1;
         Connection.TotalTimeout = 20000;
     }
     void TearDown() override { SetMsgDlgHook(nullptr); }
@@ -376,4 +379,72 @@ TEST(AfterLoadingThread, AnIntervalOfZeroAsksNothingAndAStopEndsThePause)
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_FALSE(found);
     EXPECT_EQ(SettingsStore()->ReadDate(Options::Section, Options::StartCheckUpdatesLastDate, 1), 1);
+}
+
+namespace {
+
+// Lets the test server answer while the worker runs.
+void RunUntilFinished(TAfterLoadingThread &worker, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!worker.Finished() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+} // namespace
+
+TEST_F(WebUpdateTest, TheAfterLoadingWorkerHandsANewerVersionToTheWindow)
+{
+    SettingsStore()->WriteString(Options::Section, WebUpdate::BaseAddressKey, Server.Base());
+    SettingsStore()->WriteInteger(Options::Section, Options::StartCheckUpdatesInterval, 2);
+    Server.Paths[WebUpdate::VersionPath] = {"6.0.1\n01.10.2023\n"};
+    QStringList found;
+    TAfterLoadingThread worker([&](const QString &version, const QString &date) { found << version << date; });
+    worker.StartDelay = 0;
+    worker.Start();
+    RunUntilFinished(worker, 10000);
+    ASSERT_TRUE(worker.Finished());
+    EXPECT_EQ(found, (QStringList {QStringLiteral("6.0.1"), QStringLiteral("01.10.2023")}));
+    EXPECT_EQ(Server.Requests, QStringList {QStringLiteral("/download/stable/version.php?v=6.0.0&f=2")});
+    EXPECT_GT(SettingsStore()->ReadDate(Options::Section, Options::StartCheckUpdatesLastDate, 1), 1);
+}
+
+TEST_F(WebUpdateTest, StoppingTheWorkerEndsAStalledQueryAndKeepsTheLastDate)
+{
+    SettingsStore()->WriteString(Options::Section, WebUpdate::BaseAddressKey, Server.Base());
+    SettingsStore()->WriteInteger(Options::Section, Options::StartCheckUpdatesInterval, 4);
+    Server.Paths[WebUpdate::VersionPath] = {"6.0.1\n01.10.2023\n", TUpdateServer::Stall};
+    TAfterLoadingThread worker([](const QString &, const QString &) {});
+    worker.StartDelay = 0;
+    worker.Start();
+    // Until the request has reached the server.
+    QElapsedTimer clock;
+    clock.start();
+    while (Server.Requests.isEmpty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(Server.Requests.isEmpty());
+    clock.restart();
+    worker.Terminate();
+    RunUntilFinished(worker, 5000);
+    EXPECT_TRUE(worker.Finished());
+    EXPECT_LT(clock.elapsed(), 900);
+    EXPECT_EQ(SettingsStore()->ReadDate(Options::Section, Options::StartCheckUpdatesLastDate, 1), 1);
+}
+
+TEST_F(WebUpdateTest, CredentialsAreNeverSentOverAPlainAddress)
+{
+    Server.Paths[WebUpdate::VersionPath] = {"6.0.1\n01.10.2023\n"};
+    Connection.User = QStringLiteral("kunde");
+    Connection.Password = QStringLiteral("geheim");
+    QString version, date, channel;
+    EXPECT_FALSE(WebUpdate::GetUpdateVersionInfo(Server.Base(), WebUpdate::VersionQuery(0), version, date, channel,
+                                                 Connection, true));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Server.Requests.isEmpty());
+    ASSERT_EQ(Messages.size(), 1);
+    QString fileName;
+    EXPECT_FALSE(Download(fileName));
+    EXPECT_TRUE(Server.Requests.isEmpty());
+    EXPECT_TRUE(TempFolderEmpty());
 }
