@@ -18,6 +18,32 @@
 
 namespace {
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The bytes with their ASCII letters lowered, eight at a time: a byte gets
+// 0x20 added when it is below 0x80 and between "A" and "Z".
+QByteArray LoweredAscii(QByteArrayView bytes)
+{
+    QByteArray lowered(bytes.size(), Qt::Uninitialized);
+    const char *in = bytes.data();
+    char *out = lowered.data();
+    qsizetype left = bytes.size();
+    constexpr quint64 Ones = 0x0101010101010101ull;
+    for (; left >= 8; left -= 8, in += 8, out += 8) {
+        quint64 word;
+        memcpy(&word, in, 8);
+        const quint64 heptets = word & (0x7F * Ones);
+        const quint64 aboveZ = heptets + (0x7F - 'Z') * Ones;
+        const quint64 fromA = heptets + (0x80 - 'A') * Ones;
+        const quint64 upper = ~word & (fromA ^ aboveZ) & (0x80 * Ones);
+        word |= upper >> 2;
+        memcpy(out, &word, 8);
+    }
+    for (; left > 0; --left)
+        *out++ = LowerAscii(*in++);
+    return lowered;
+}
+
 constexpr TColor DoneColor = RGB(158, 193, 28);
 constexpr TColor OverDueColor = RGB(226, 29, 28);
 constexpr TColor OpenColor = RGB(243, 220, 76);
@@ -249,17 +275,23 @@ void TTrackKestraneTaskItemsThread::Execute()
     TBadgeMeasure measure(OwnerCanvas());
     const TBadgeTexts texts;
     for (const QString &guid : std::as_const(guids)) {
-        // A GUID is plain ASCII in either encoding of the file.
-        const QByteArray name = guid.toLatin1();
-        const auto field = [&name](const char *suffix) { return QByteArray(name + suffix); };
-        if (answer.ValueOf(field(".ID")).isEmpty())
+        // The names of the entry's lines, lowered, in one buffer; a GUID is
+        // plain ASCII in every encoding of the file.
+        QByteArray name = LoweredAscii(guid.toLatin1());
+        const qsizetype guidLength = name.size();
+        const auto field = [&name, guidLength](const char *loweredSuffix) {
+            name.truncate(guidLength);
+            name.append(loweredSuffix);
+            return QByteArrayView(name);
+        };
+        if (answer.ValueOf(field(".id")).isEmpty())
             continue;
         TTaskItemLink *link = owner->ItemConnectorList()->Add(std::make_unique<TKestraneTaskItemLink>(guid));
-        const int workflow = answer.IntValueOf(field(".WORKFLOW"));
-        const int percent = answer.IntValueOf(field(".PERCENT"));
-        const int state = answer.IntValueOf(field(".STATE"));
-        const TDateTime due = SmartUtils::UnifiedStrToDate(answer.ValueOf(field(".DUEDATE")));
-        link->SetLink(answer.ValueOf(field(".LINK")));
+        const int workflow = answer.IntValueOf(field(".workflow"));
+        const int percent = answer.IntValueOf(field(".percent"));
+        const int state = answer.IntValueOf(field(".state"));
+        const TDateTime due = SmartUtils::UnifiedStrToDate(answer.ValueOf(field(".duedate")));
+        link->SetLink(answer.ValueOf(field(".link")));
         SetBadge(*link, workflow, state, percent, due, today, texts);
         measure.Size(*link);
     }
@@ -308,62 +340,31 @@ QByteArray KestraneExchange::WriteRequestFile(const QStringList &guids)
     return StringToAnsi(text);
 }
 
-namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-} // namespace
-
-// The bytes with their ASCII letters lowered, eight at a time: a byte gets
-// 0x20 added when it is below 0x80 and between "A" and "Z".
-QByteArray LoweredAscii(QByteArrayView bytes)
+QByteArrayView KestraneExchange::TAnswer::Find(QByteArrayView loweredName, bool &found) const
 {
-    QByteArray lowered(bytes.size(), Qt::Uninitialized);
-    const char *in = bytes.data();
-    char *out = lowered.data();
-    qsizetype left = bytes.size();
-    constexpr quint64 Ones = 0x0101010101010101ull;
-    for (; left >= 8; left -= 8, in += 8, out += 8) {
-        quint64 word;
-        memcpy(&word, in, 8);
-        const quint64 heptets = word & (0x7F * Ones);
-        const quint64 aboveZ = heptets + (0x7F - 'Z') * Ones;
-        const quint64 fromA = heptets + (0x80 - 'A') * Ones;
-        const quint64 upper = ~word & (fromA ^ aboveZ) & (0x80 * Ones);
-        word |= upper >> 2;
-        memcpy(out, &word, 8);
-    }
-    for (; left > 0; --left)
-        *out++ = LowerAscii(*in++);
-    return lowered;
-}
-
-QByteArrayView KestraneExchange::TAnswer::Find(QByteArrayView name, bool &found) const
-{
-    const QByteArray key = LoweredAscii(name);
-    const auto value = FValues.constFind(QByteArrayView(key));
+    const auto value = FValues.constFind(loweredName);
     found = value != FValues.cend();
     return found ? *value : QByteArrayView();
 }
 
 QByteArray KestraneExchange::TAnswer::Key(const QString &name) const
 {
-    return FUtf8 ? name.toUtf8() : StringToAnsi(name);
+    return LoweredAscii(FUtf8 ? name.toUtf8() : StringToAnsi(name));
 }
 
-QString KestraneExchange::TAnswer::ValueOf(QByteArrayView name) const
+QString KestraneExchange::TAnswer::ValueOf(QByteArrayView loweredName) const
 {
     bool found = false;
-    const QByteArrayView value = Find(name, found);
+    const QByteArrayView value = Find(loweredName, found);
     if (!found)
         return QString();
     return FUtf8 ? QString::fromUtf8(value) : AnsiToString(value.toByteArray());
 }
 
-int KestraneExchange::TAnswer::IntValueOf(QByteArrayView name) const
+int KestraneExchange::TAnswer::IntValueOf(QByteArrayView loweredName) const
 {
     bool found = false;
-    const QByteArrayView value = Find(name, found);
+    const QByteArrayView value = Find(loweredName, found);
     bool ok = false;
     const int number = found ? value.trimmed().toInt(&ok) : 0;
     return ok ? number : 0;

@@ -75,10 +75,11 @@ public:
     QString Value(const QString &name) const { return ValueOf(Key(name)); }
     // The integer of a line; 0 when missing or not a number.
     int IntValue(const QString &name) const { return IntValueOf(Key(name)); }
-    // The same for a name given in the file's own bytes (a plain ASCII name
-    // reads alike in every encoding the file can have).
-    QString ValueOf(QByteArrayView name) const;
-    int IntValueOf(QByteArrayView name) const;
+    // The same for a name given in the file's own bytes with its ASCII
+    // letters lowered (a plain ASCII name reads alike in every encoding the
+    // file can have).
+    QString ValueOf(QByteArrayView loweredName) const;
+    int IntValueOf(QByteArrayView loweredName) const;
     int Count() const { return int(FValues.size()); }
 
 private:
