@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -23,12 +24,16 @@ TFormContactAdd::TFormContactAdd(QWidget *owner) : TKVFormDialogTemplate(owner)
 {
     resize(440, 330);
     pnlTitle->SetCaption(QStringLiteral("Teilnehmer hinzufügen"));
-    pnlTitle->SetDescription(
-        QStringLiteral("Geben Sie das Kürzel des Teilnehmers an. Ergänzen Sie ggf. die fehlenden Angaben."));
     auto *content = new QWidget(this);
     TAlignLayout::Of(this)->AddControl(content, alClient);
     auto *form = new QFormLayout(content);
     form->setContentsMargins(16, 12, 16, 8);
+    // Told below the title, whose large second line would cut it short.
+    auto *note = new QLabel(
+        QStringLiteral("Geben Sie das Kürzel des Teilnehmers an. Ergänzen Sie ggf. die fehlenden Angaben."), content);
+    note->setObjectName(QStringLiteral("lblDescription"));
+    note->setWordWrap(true);
+    form->addRow(note);
     auto edit = [this, content](const char *name, int length) {
         auto *line = new QLineEdit(content);
         line->setObjectName(QString::fromLatin1(name));
