@@ -45,6 +45,9 @@ TFormProtocolUnprotect::TFormProtocolUnprotect(QWidget *owner) : TKVFormDialogTe
 
 TFormProtocolUnprotect::~TFormProtocolUnprotect() = default;
 
+// The one thing to do here is to type the password.
+void TFormProtocolUnprotect::PrepareDialog() { edPassword->setFocus(); }
+
 bool TFormProtocolUnprotect::CanStore()
 {
     const QString password = edPassword->text();

@@ -13,6 +13,7 @@ public:
     explicit TFormProtocolUnprotect(QWidget *owner = nullptr);
     ~TFormProtocolUnprotect() override;
 
+    void PrepareDialog() override;
     bool CanStore() override;
 
     // The check value the document stores, compared with the entered one.
