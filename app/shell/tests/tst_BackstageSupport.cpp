@@ -3,7 +3,10 @@
 
 #include "Kestrane.Tools.Viduzav.ComputerAnalyze.Form.h"
 #include "Kestrane.Tools.Viduzav.Main.Frame.Support.h"
+#include "Kestrane.Tools.Viduzav.Website.h"
 #include "os/KnownFolders.h"
+#include "outlook/OutlookAutomation.h"
+#include "outlook/OutlookMemoryBackend.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,4 +70,77 @@ TEST_F(ShellFixture, TheAnalysisNamesVersionAndPathsButNoSecrets)
     EXPECT_TRUE(
         form.Output().contains(QStringLiteral("GUIID: Cannot access registry key: Outlook.Application\\CLSID - ")));
     EXPECT_FALSE(form.Output().contains(QStringLiteral("Assembly: ")));
+}
+
+namespace {
+
+// The Outlook stand-in in memory for the life of the object.
+struct TMemoryOutlook
+{
+    TMemoryOutlook()
+    {
+        auto backend = std::make_unique<TOutlookMemoryBackend>();
+        Store = backend->Store();
+        FPrevious = OutlookAutomation::SetBackend(std::move(backend));
+    }
+    ~TMemoryOutlook() { OutlookAutomation::SetBackend(std::move(FPrevious)); }
+    std::shared_ptr<TOutlookMemoryStore> Store;
+    std::unique_ptr<IOutlookBackend> FPrevious;
+};
+
+} // namespace
+
+TEST_F(ShellFixture, TheMailAnalysisFramesEachStepAndStopsAtTheFirstError)
+{
+    TMemoryOutlook outlook;
+    TFormComputerAnalyze form;
+    form.RunTest(TFormComputerAnalyze::ttOutlookMail);
+    const QStringList steps = {QStringLiteral("Outlook.CreateItem.Ok"), QStringLiteral("Mail.Recipients.Ok"),
+                               QStringLiteral("Mail.Subject.Ok"),       QStringLiteral("Mail.Body.Ok"),
+                               QStringLiteral("Mail.Display.Ok"),       QStringLiteral("Finished.")};
+    QStringList lines = form.Output().split(u'\n');
+    EXPECT_EQ(lines.mid(0, 3),
+              (QStringList {QStringLiteral("Trying to start outlook..."), QStringLiteral("GetActiveOleObject.Begin"),
+                            QStringLiteral("GetActiveOleObject.Ok")}));
+    for (const QString &step : steps)
+        EXPECT_TRUE(lines.contains(step)) << step.toStdString();
+    ASSERT_EQ(outlook.Store->DisplayedMails().size(), 1);
+    EXPECT_EQ(outlook.Store->DisplayedMails()[0].Subject, QStringLiteral("Outlook Test"));
+    // The information before the test is the only message.
+    EXPECT_EQ(Messages.size(), 1);
+
+    outlook.Store->InjectFault(TOutlookCall::RecipientsAdd, TOutlookFault::Raise);
+    form.RunTest(TFormComputerAnalyze::ttOutlookMail);
+    lines = form.Output().split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("Mail.Recipients.Begin")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Mail.Recipients.Ok")));
+    EXPECT_FALSE(lines.contains(QStringLiteral("Mail.Subject.Begin")));
+    EXPECT_EQ(lines.filter(QStringLiteral("EOleException raised exception with message: ")).size(), 1);
+    EXPECT_EQ(lines.last(), QStringLiteral("Finished."));
+
+    // Outlook out of reach: both ways of reaching it are told.
+    outlook.Store->ClearFaults();
+    outlook.Store->InjectFault(TOutlookCall::Open, TOutlookFault::Raise);
+    form.RunTest(TFormComputerAnalyze::ttOutlookMail);
+    lines = form.Output().split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("GetActiveOleObject.Error")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("CreateOleObject.Error")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Finished."));
+}
+
+TEST_F(ShellFixture, TheRecommendationIsAMailWithoutRecipients)
+{
+    TMemoryOutlook outlook;
+    TFrameBackstageSupport page;
+    page.Recommend();
+    ASSERT_EQ(outlook.Store->DisplayedMails().size(), 1);
+    const TOutlookMailRecord mail = outlook.Store->DisplayedMails()[0];
+    EXPECT_EQ(mail.Subject, QStringLiteral("Kestrane Viduzav"));
+    EXPECT_TRUE(mail.Recipients.isEmpty());
+    EXPECT_TRUE(mail.Body.startsWith(QStringLiteral("Sehr geehrte Damen und Herren,\r\n\r\nkennen Sie schon")));
+    EXPECT_TRUE(mail.Body.contains(Website::BaseAddress() + QStringLiteral(" !")));
+    // Outlook out of reach gives the one message.
+    outlook.Store->InjectFault(TOutlookCall::Open, TOutlookFault::Raise);
+    page.Recommend();
+    EXPECT_EQ(Messages, QStringList {QStringLiteral("MS Outlook konnte auf diesem Rechner nicht gestartet werden.")});
 }
