@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QPicture>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -125,12 +124,15 @@ void TFormComputerAnalyze::TestViduzavConfiguration()
     Add(QStringLiteral("RichText-Width METRIC:  ") + TwipsToCentimetres(11906));
     Add(QStringLiteral("RichText-Height TWIP:   ") + QString::number(16838));
     Add(QStringLiteral("RichText-Height METRIC: ") + TwipsToCentimetres(16838));
-    // A page picture is recorded on the screen's terms.
-    QPicture picture;
-    Add(QStringLiteral("HORIZONTAL RESOLUTION:  ") + QString::number(picture.logicalDpiX()));
-    Add(QStringLiteral("HORIZONTAL SIZE:        ") + QString::number(picture.widthMM()));
-    Add(QStringLiteral("VERTICAL RESOLUTION:    ") + QString::number(picture.logicalDpiY()));
-    Add(QStringLiteral("VERTICAL SIZE:          ") + QString::number(picture.heightMM()));
+    // A page picture is recorded on the screen's terms: its size in pixels
+    // and in millimetres.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen ? screen->size() : QSize();
+    const QSizeF millimetres = screen ? screen->physicalSize() : QSizeF();
+    Add(QStringLiteral("HORIZONTAL RESOLUTION:  ") + QString::number(pixels.width()));
+    Add(QStringLiteral("HORIZONTAL SIZE:        ") + QString::number(qRound(millimetres.width())));
+    Add(QStringLiteral("VERTICAL RESOLUTION:    ") + QString::number(pixels.height()));
+    Add(QStringLiteral("VERTICAL SIZE:          ") + QString::number(qRound(millimetres.height())));
 }
 
 void TFormComputerAnalyze::TestViduzavDetailed()
