@@ -308,7 +308,7 @@ bool SendBroadcast(const QString &windowClass, const QByteArray &text, int timeo
     message.DwData = 0;
     // The text with its terminating zero, as the receiver reads it.
     message.Data = data.Text + '\0';
-    for (const TWindowHandle &window : WindowClasses::FindWindows(data.WindowClass)) {
+    for (const TWindowHandle &window : WindowClasses::FindWindows(data.WindowClass, timeoutMs, cancelled)) {
         if (cancelled && cancelled())
             break;
         message.WParam = window.ProcessId;

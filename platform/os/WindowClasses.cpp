@@ -160,7 +160,7 @@ bool IsValidClassName(const QString &className)
     return true;
 }
 
-QList<TWindowHandle> FindWindows(const QString &className, int timeoutMs)
+QList<TWindowHandle> FindWindows(const QString &className, int timeoutMs, const std::function<bool()> &cancelled)
 {
     QList<TWindowHandle> windows;
     if (!IsValidClassName(className))
@@ -179,7 +179,9 @@ QList<TWindowHandle> FindWindows(const QString &className, int timeoutMs)
             QLocalSocket probe;
             QElapsedTimer clock;
             clock.start();
-            if (Connect(probe, window, clock, timeoutMs, {}))
+            if (cancelled && cancelled())
+                return windows;
+            if (Connect(probe, window, clock, timeoutMs, cancelled))
                 windows.append(window);
         }
     }

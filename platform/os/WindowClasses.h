@@ -70,8 +70,10 @@ KVPLATFORM_EXPORT bool IsValidClassName(const QString &className);
 
 // The windows of the class (compared without regard to case) whose program
 // runs as this user. A socket of another user, a stale socket and one that
-// refuses are passed over; each is given at most timeoutMs to answer.
-KVPLATFORM_EXPORT QList<TWindowHandle> FindWindows(const QString &className, int timeoutMs = 1000);
+// refuses are passed over; each is given at most timeoutMs to answer, and
+// the search ends early when cancelled() turns true.
+KVPLATFORM_EXPORT QList<TWindowHandle> FindWindows(const QString &className, int timeoutMs = 1000,
+                                                   const std::function<bool()> &cancelled = {});
 
 // Sends the message and waits for the receiver's result, at most timeoutMs
 // in all and only while cancelled() is false (asked every PollMs). No value
