@@ -1,6 +1,5 @@
 #include "FrmProgressBarTCP.h"
 
-#include "SmartComps.h"
 #include "net/HttpClient.h"
 
 TProgessDialogTCP::TProgessDialogTCP(QWidget *owner, const QString &title, THttpTransfer *connection)
@@ -9,8 +8,8 @@ TProgessDialogTCP::TProgessDialogTCP(QWidget *owner, const QString &title, THttp
 {
     FProgress = QObject::connect(FTCPConnection, &THttpTransfer::Progress, FTCPConnection,
                                  [this](qint64 received, qint64 expected) {
-                                     // The busy indicator shows instead while it runs.
-                                     if (HourglassCount() > 0 && !HourglassStopped())
+                                     // Progress windows switched off show nothing.
+                                     if (IsHidden())
                                          return;
                                      if (expected > 0 && MaxValue() != int(qMin<qint64>(expected, INT_MAX)))
                                          SetMaxValue(int(qMin<qint64>(expected, INT_MAX)));

@@ -1,13 +1,16 @@
+#include "FrmProgressBarTCP.h"
 #include "Kestrane.Tools.Viduzav.AfterLoading.Thread.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
 #include "SmartComps.h"
 #include "WebUpdate.h"
+#include "net/HttpClient.h"
 #include "net/UpdateSignature.h"
 #include "os/Registry.h"
 #include "rtl/DateUtils.h"
 #include "testing/RecordingShell.h"
 #include "testing/SettingsSandbox.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -447,4 +450,22 @@ TEST_F(WebUpdateTest, CredentialsAreNeverSentOverAPlainAddress)
     EXPECT_FALSE(Download(fileName));
     EXPECT_TRUE(Server.Requests.isEmpty());
     EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(WebUpdateTest, TheProgressWindowFollowsTheBytesReceived)
+{
+    Server.Paths[WebUpdate::PackagePath] = {Package};
+    THttpRequest request;
+    request.Url = Server.Base() + WebUpdate::PackagePath;
+    QByteArray body;
+    QBuffer buffer(&body);
+    buffer.open(QIODevice::WriteOnly);
+    THttpTransfer transfer(request, &buffer);
+    TProgessDialogTCP dialog(nullptr, QStringLiteral("Aktualisierung wird heruntergeladen..."), &transfer);
+    ASSERT_NE(dialog.FormProgressBar(), nullptr);
+    EXPECT_EQ(dialog.MaxValue(), 0);
+    transfer.Run();
+    EXPECT_EQ(body, Package);
+    EXPECT_EQ(dialog.MaxValue(), Package.size());
+    EXPECT_EQ(dialog.Value(), Package.size());
 }
