@@ -12,7 +12,7 @@ endif
 
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build run test unit-test fuzz fuzz-long bench clean
+.PHONY: all deps configure build run test unit-test fuzz fuzz-long bench check-catalogs clean
 
 all: build
 
@@ -50,6 +50,11 @@ fuzz: deps
 	@$(call FORGET_MOC_STAMPS,$(FUZZ_BUILD))
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	@scripts/run-fuzzers $(FUZZ_BUILD)/bin $(FUZZ_SECONDS)
+
+# The catalogs against the texts of the sources: every text translated in
+# every language present, placeholders and line breaks kept, msgfmt clean.
+check-catalogs:
+	@scripts/check-catalogs
 
 fuzz-long:
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=1800
