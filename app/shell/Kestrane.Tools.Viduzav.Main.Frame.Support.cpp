@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -155,6 +156,10 @@ void TFrameBackstageSupport::OpenWebsite()
 
 void TFrameBackstageSupport::CheckForUpdates()
 {
+    // The window's events run while the server is asked: a second click
+    // must not start a second check.
+    btnUpdate->setEnabled(false);
+    const auto enable = qScopeGuard([this] { btnUpdate->setEnabled(true); });
     WebUpdate::CheckForUpdatesOnRequest(
         this, [this] { return !FOwner || FOwner->QuerySaveChanges(); }, [this] { return window()->close(); });
 }

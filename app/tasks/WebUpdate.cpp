@@ -44,6 +44,27 @@ QString Unreachable(const QString &baseURL)
             "Überprüfen Sie die Einstellungen der Internetverbindung und versuchen Sie es später erneut."));
 }
 
+// Why the signature check refused a package, in the user's words.
+QString FailureText(UpdateSignature::TVerificationFailure failure)
+{
+    switch (failure) {
+    case UpdateSignature::vfNone:
+    case UpdateSignature::vfKeyUnusable:
+        return Translate(QStringLiteral("Die Signatur der Aktualisierung kann nicht geprüft werden."));
+    case UpdateSignature::vfDamaged:
+        return Translate(QStringLiteral("Die Signatur der Aktualisierung ist beschädigt."));
+    case UpdateSignature::vfOtherKey:
+        return Translate(QStringLiteral("Die Aktualisierung ist nicht mit dem Schlüssel von Kestrane signiert."));
+    case UpdateSignature::vfUnreadable:
+        return Translate(QStringLiteral("Die Aktualisierung kann nicht gelesen werden."));
+    case UpdateSignature::vfMismatch:
+        return Translate(QStringLiteral("Die Signatur passt nicht zur heruntergeladenen Aktualisierung."));
+    case UpdateSignature::vfCommentChanged:
+        return Translate(QStringLiteral("Die signierten Angaben der Aktualisierung wurden verändert."));
+    }
+    return QString();
+}
+
 void RemoveFolderOf(const QString &fileName)
 {
     if (!fileName.isEmpty())
@@ -156,19 +177,23 @@ bool InstallUpdatePackage(const QString &fileName, const std::function<bool()> &
     };
     QFile signatureFile(fileName + QStringLiteral(".minisig"));
     if (!signatureFile.open(QIODevice::ReadOnly))
-        return refuse(QStringLiteral("The package has no signature."));
+        return refuse(Translate(QStringLiteral("Die Aktualisierung hat keine Signatur.")));
     const UpdateSignature::TVerification check = UpdateSignature::Verify(
         fileName, signatureFile.read(4096), publicKey.isEmpty() ? UpdateSignature::BuiltInPublicKey() : publicKey);
     signatureFile.close();
-    if (!check.Valid)
-        return refuse(check.Error);
+    if (!check.Valid) {
+        SmartUtils::DebugOut(QStringLiteral("Update refused: ") + check.Error);
+        return refuse(FailureText(check.Failure));
+    }
     const QString version = UpdateSignature::VersionOf(check.TrustedComment);
     try {
         if (version.isEmpty() || SmartUtils::CompareVersion(ProgramVersion(), version, 3) >= 0)
-            return refuse(QStringLiteral("The package's version %1 is not newer than the running version %2.")
-                              .arg(version.isEmpty() ? QStringLiteral("?") : version, ProgramVersion()));
+            return refuse(Format(Translate(QStringLiteral("Die Version %s der Aktualisierung ist nicht neuer als die "
+                                                          "installierte Version %s.")),
+                                 version.isEmpty() ? QStringLiteral("?") : version, ProgramVersion()));
     } catch (const std::exception &) {
-        return refuse(QStringLiteral("The package's version %1 cannot be read.").arg(version));
+        return refuse(
+            Format(Translate(QStringLiteral("Die Version %s der Aktualisierung ist nicht lesbar.")), version));
     }
     // The installer replaces the program: it may start only once the
     // program has ended normally, its documents saved or let go.

@@ -50,16 +50,19 @@ TVerification Verify(const QString &fileName, const QByteArray &signature, const
     TVerification result;
     static const bool ready = sodium_init() >= 0;
     if (!ready) {
+        result.Failure = vfKeyUnusable;
         result.Error = QStringLiteral("The signature check is not available.");
         return result;
     }
     TPublicKey key;
     if (!ParsePublicKey(publicKey, key)) {
+        result.Failure = vfKeyUnusable;
         result.Error = QStringLiteral("The program's release key is damaged.");
         return result;
     }
     const QList<QByteArray> lines = signature.split('\n');
     if (lines.size() < 4 || !lines[0].startsWith("untrusted comment:") || !lines[2].startsWith("trusted comment: ")) {
+        result.Failure = vfDamaged;
         result.Error = QStringLiteral("The signature of the package is damaged.");
         return result;
     }
@@ -67,15 +70,18 @@ TVerification Verify(const QString &fileName, const QByteArray &signature, const
     const QByteArray comment = lines[2].mid(17).trimmed();
     const QByteArray global = QByteArray::fromBase64(lines[3].trimmed());
     if (sig.size() != 74 || global.size() != 64 || (!sig.startsWith("Ed") && !sig.startsWith("ED"))) {
+        result.Failure = vfDamaged;
         result.Error = QStringLiteral("The signature of the package is damaged.");
         return result;
     }
     if (sig.mid(2, 8) != key.Id) {
+        result.Failure = vfOtherKey;
         result.Error = QStringLiteral("The package is not signed with the release key.");
         return result;
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
+        result.Failure = vfUnreadable;
         result.Error = QStringLiteral("The package cannot be read: ") + file.errorString();
         return result;
     }
@@ -98,6 +104,7 @@ TVerification Verify(const QString &fileName, const QByteArray &signature, const
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(sig.constData() + 10),
                                     reinterpret_cast<const unsigned char *>(message.constData()),
                                     size_t(message.size()), pk) != 0) {
+        result.Failure = vfMismatch;
         result.Error = QStringLiteral("The signature does not match the package.");
         return result;
     }
@@ -107,6 +114,7 @@ TVerification Verify(const QString &fileName, const QByteArray &signature, const
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(global.constData()),
                                     reinterpret_cast<const unsigned char *>(signedComment.constData()),
                                     size_t(signedComment.size()), pk) != 0) {
+        result.Failure = vfCommentChanged;
         result.Error = QStringLiteral("The signed comment of the package has been changed.");
         return result;
     }

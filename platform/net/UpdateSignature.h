@@ -13,10 +13,22 @@ namespace UpdateSignature {
 // The release key as minisign prints it ("RW..."), without its comment line.
 KVPLATFORM_EXPORT QString BuiltInPublicKey();
 
+// Why a package is not valid; the program words each for the user.
+enum TVerificationFailure {
+    vfNone,
+    vfKeyUnusable, // the check itself or the release key is not usable
+    vfDamaged, // the signature file is not one
+    vfOtherKey, // signed, but with another key
+    vfUnreadable, // the package cannot be read
+    vfMismatch, // the signature is not the package's
+    vfCommentChanged, // the signed comment was changed
+};
+
 struct KVPLATFORM_EXPORT TVerification
 {
     bool Valid = false;
-    // Why it is not valid, for the user.
+    TVerificationFailure Failure = vfNone;
+    // Why it is not valid, for the log.
     QString Error;
     // The signed comment of a valid signature ("version:6.0.1 ...").
     QString TrustedComment;

@@ -207,17 +207,29 @@ TEST_F(WebUpdateTest, ARefusedPackageIsDeletedAndNothingIsStarted)
     {
         const char *Name;
         std::function<void()> Publish;
+        const char *Reason;
     };
     const TCase cases[] = {
         {"bad signature",
          [&] {
              Publish(Package, release, QStringLiteral("6.0.1"));
              Server.Paths[WebUpdate::PackagePath].Body[100] = 'X';
-         }},
-        {"wrong key", [&] { Publish(Package, other, QStringLiteral("6.0.1")); }},
-        {"older version", [&] { Publish(Package, release, QStringLiteral("5.9.9")); }},
-        {"same version", [&] { Publish(Package, release, QStringLiteral("6.0.0")); }},
-        {"no version", [&] { Publish(Package, release, QStringLiteral("")); }},
+         },
+         "Die Signatur passt nicht zur heruntergeladenen Aktualisierung."},
+        {"wrong key", [&] { Publish(Package, other, QStringLiteral("6.0.1")); },
+         "Die Aktualisierung ist nicht mit dem Schlüssel von Kestrane signiert."},
+        {"older version", [&] { Publish(Package, release, QStringLiteral("5.9.9")); },
+         "Die Version 5.9.9 der Aktualisierung ist nicht neuer als die installierte Version 6.0.0."},
+        {"same version", [&] { Publish(Package, release, QStringLiteral("6.0.0")); },
+         "Die Version 6.0.0 der Aktualisierung ist nicht neuer als die installierte Version 6.0.0."},
+        {"no version", [&] { Publish(Package, release, QStringLiteral("")); },
+         "Die Version ? der Aktualisierung ist nicht neuer als die installierte Version 6.0.0."},
+        {"damaged signature",
+         [&] {
+             Publish(Package, release, QStringLiteral("6.0.1"));
+             Server.Paths[WebUpdate::PackagePath + QStringLiteral(".minisig")].Body.truncate(60);
+         },
+         "Die Signatur der Aktualisierung ist beschädigt."},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
