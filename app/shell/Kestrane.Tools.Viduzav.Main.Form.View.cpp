@@ -242,8 +242,10 @@ void TFormMain::ApplyViewSettings()
     splitterMain->setSizes(
         {SearchMinWidth, total - SearchMinWidth - width, qBound(NotesMinWidth, width, NotesMaxWidth)});
     ShowSidePanels(Action(QStringLiteral("actViewToggleNotes"))->isChecked(), !pnlSearch->isHidden());
-    for (QLabel *picture : FBannerPictures)
+    for (QLabel *picture : FBannerPictures) {
         picture->setFixedWidth(Action(QStringLiteral("actSystemTouch"))->isChecked() ? BannerTouchWidth : BannerWidth);
+        ShowBannerPicture(picture);
+    }
     ApplyZoom();
 }
 
@@ -294,8 +296,10 @@ void TFormMain::ApplyTouchMode()
 {
     const bool touch = Action(QStringLiteral("actSystemTouch"))->isChecked();
     FSkinController->SetTouchMode(touch);
-    for (QLabel *picture : FBannerPictures)
+    for (QLabel *picture : FBannerPictures) {
         picture->setFixedWidth(touch ? BannerTouchWidth : BannerWidth);
+        ShowBannerPicture(picture);
+    }
     WriteSettingsSafely(
         [touch](TRegistryIniFile *settings) { settings->WriteBool(Options::Section, Options::ViewsTouch, touch); });
 }
@@ -410,11 +414,25 @@ void TFormMain::ShowBanner(int number)
     }
     FBannerPixmap = QPixmap::fromImage(banner->Picture().Graphic()->Image());
     for (QLabel *label : FBannerPictures)
-        label->setPixmap(FBannerPixmap);
+        ShowBannerPicture(label);
     if (banner->HasAttribute(QStringLiteral("Caption")))
         FBannerGroup->SetCaption(banner->Attributes().Values(QStringLiteral("Caption")));
     if (banner->HasAttribute(QStringLiteral("URL")))
         FAdPictureURL = banner->Attributes().Values(QStringLiteral("URL"));
+}
+
+void TFormMain::ShowBannerPicture(QLabel *picture) const
+{
+    picture->setAlignment(Qt::AlignCenter);
+    if (FBannerPixmap.isNull()) {
+        picture->setPixmap(FBannerPixmap);
+        return;
+    }
+    // Drawn at the screen's pixels, so that it stays sharp when scaled.
+    const qreal ratio = picture->devicePixelRatioF();
+    QPixmap scaled = FBannerPixmap.scaled(picture->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    picture->setPixmap(scaled);
 }
 
 void TFormMain::OpenBannerAddress()

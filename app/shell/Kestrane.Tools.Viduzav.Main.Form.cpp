@@ -416,10 +416,9 @@ void TFormMain::CreateRibbon()
         auto *picture = new QLabel;
         picture->setFixedSize(Action(QStringLiteral("actSystemTouch"))->isChecked() ? 540 : 402, 66);
         picture->installEventFilter(this); // its click opens the banner's address
-        picture->setScaledContents(true);
         picture->setCursor(Qt::PointingHandCursor);
         // A tab built later shows the banner as the others do.
-        picture->setPixmap(FBannerPixmap);
+        ShowBannerPicture(picture);
         group->AddWidget(picture);
         group->setVisible(BannerShown());
         FBannerPictures.append(picture);

@@ -294,6 +294,9 @@ private:
     // The banner bar goes (logged) when its pictures or their settings fail.
     void DropBanner(const QString &reason);
     void OpenBannerAddress();
+    // The banner picture in the label, stretched to its height and centred
+    // in the wider label of touch mode.
+    void ShowBannerPicture(QLabel *picture) const;
     void ShowUpdateNotice();
     void ResynchronizeTasksWhenAsked();
     void FillUndoDropDownGallery();
