@@ -284,13 +284,13 @@ void TTrackKestraneTaskItemsThread::Execute()
             name.append(loweredSuffix);
             return QByteArrayView(name);
         };
-        if (answer.ValueOf(field(".id")).isEmpty())
+        if (!answer.HasValueOf(field(".id")))
             continue;
         TTaskItemLink *link = owner->ItemConnectorList()->Add(std::make_unique<TKestraneTaskItemLink>(guid));
         const int workflow = answer.IntValueOf(field(".workflow"));
         const int percent = answer.IntValueOf(field(".percent"));
         const int state = answer.IntValueOf(field(".state"));
-        const TDateTime due = SmartUtils::UnifiedStrToDate(answer.ValueOf(field(".duedate")));
+        const TDateTime due = SmartUtils::UnifiedStrToDate(answer.AsciiValueOf(field(".duedate")));
         link->SetLink(answer.ValueOf(field(".link")));
         SetBadge(*link, workflow, state, percent, due, today, texts);
         measure.Size(*link);
@@ -359,6 +359,18 @@ QString KestraneExchange::TAnswer::ValueOf(QByteArrayView loweredName) const
     if (!found)
         return QString();
     return FUtf8 ? QString::fromUtf8(value) : AnsiToString(value.toByteArray());
+}
+
+bool KestraneExchange::TAnswer::HasValueOf(QByteArrayView loweredName) const
+{
+    bool found = false;
+    return !Find(loweredName, found).isEmpty();
+}
+
+QString KestraneExchange::TAnswer::AsciiValueOf(QByteArrayView loweredName) const
+{
+    bool found = false;
+    return QString::fromLatin1(Find(loweredName, found));
 }
 
 int KestraneExchange::TAnswer::IntValueOf(QByteArrayView loweredName) const

@@ -80,6 +80,11 @@ public:
     // file can have).
     QString ValueOf(QByteArrayView loweredName) const;
     int IntValueOf(QByteArrayView loweredName) const;
+    // True when the line is there with a value that is not empty.
+    bool HasValueOf(QByteArrayView loweredName) const;
+    // The value of a line that holds only ASCII (digits of a date), which
+    // reads alike in every encoding the file can have.
+    QString AsciiValueOf(QByteArrayView loweredName) const;
     int Count() const { return int(FValues.size()); }
 
 private:
