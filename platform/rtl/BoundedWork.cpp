@@ -22,6 +22,8 @@ struct TBoundedWork::TProgress::TState
 
 namespace {
 
+std::atomic<int> unfinished {0};
+
 struct TJob
 {
     std::function<void()> Run;
@@ -97,8 +99,9 @@ TBoundedWork::TOutcome TBoundedWork::Run(std::function<void(TProgress &)> work, 
                                          const std::function<bool()> &stopRequested)
 {
     auto state = std::make_shared<TProgress::TState>();
+    ++unfinished;
     // The job keeps its state: it may outlive this wait.
-    TWorkThreads::Instance().Start([state, work = std::move(work)] {
+    TWorkThreads::Instance().Start([state, work = std::move(work)]() mutable {
         TProgress progress(state);
         progress.Beat(); // the bound counts from the start of the work
         std::exception_ptr error;
@@ -107,10 +110,15 @@ TBoundedWork::TOutcome TBoundedWork::Run(std::function<void(TProgress &)> work, 
         } catch (...) {
             error = std::current_exception();
         }
-        std::lock_guard<std::mutex> lock(state->Lock);
-        state->Error = error;
-        state->Done = true;
-        state->Changed.notify_all();
+        // What the work held goes before it counts as ended.
+        work = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(state->Lock);
+            state->Error = error;
+            state->Done = true;
+            state->Changed.notify_all();
+        }
+        --unfinished;
     });
 
     const auto bound = std::chrono::milliseconds(callBoundMs);
@@ -131,4 +139,17 @@ TBoundedWork::TOutcome TBoundedWork::Run(std::function<void(TProgress &)> work, 
             return outcome;
         }
     }
+}
+
+int TBoundedWork::Unfinished() { return unfinished; }
+
+bool TBoundedWork::WaitForUnfinished(int timeoutMs)
+{
+    const auto end = TClock::now() + std::chrono::milliseconds(timeoutMs);
+    while (unfinished > 0) {
+        if (TClock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }

@@ -42,6 +42,13 @@ public:
     // How often the waiting thread looks at stopRequested.
     static constexpr int PollMs = 50;
 
+    // The works that have not ended yet, given up on or not.
+    static int Unfinished();
+    // Waits up to timeoutMs for every work to end; false when some did not.
+    // Tests call it after releasing a call they left hanging, so that no
+    // work outlives them.
+    static bool WaitForUnfinished(int timeoutMs);
+
     // Runs work and waits as above; an exception of the work is raised again
     // here when it ended the work before the wait did.
     static TOutcome Run(std::function<void(TProgress &)> work, int callBoundMs,

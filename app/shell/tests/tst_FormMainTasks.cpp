@@ -9,6 +9,7 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/OutlookMemoryBackend.h"
+#include "rtl/BoundedWork.h"
 #include "ui/ActionList.h"
 #include "ui/StatusBarPanels.h"
 
@@ -47,6 +48,7 @@ protected:
         Window->SetIsDirty(false);
         Window.reset();
         Store->ReleaseStalls(); // a call left hanging by a test ends
+        EXPECT_TRUE(TBoundedWork::WaitForUnfinished(5000));
         OutlookAutomation::SetBackend(std::move(FPreviousBackend));
         ShellFixture::TearDown();
     }

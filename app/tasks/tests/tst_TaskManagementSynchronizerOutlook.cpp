@@ -8,6 +8,7 @@
 #include "SmartComps.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/OutlookMemoryBackend.h"
+#include "rtl/BoundedWork.h"
 #include "rtl/DateUtils.h"
 
 #include <QApplication>
@@ -34,7 +35,13 @@ protected:
         Store = backend->Store();
         FPreviousBackend = OutlookAutomation::SetBackend(std::move(backend));
     }
-    void TearDown() override { OutlookAutomation::SetBackend(std::move(FPreviousBackend)); }
+    void TearDown() override
+    {
+        // Calls a test left hanging end before the next test.
+        Store->ReleaseStalls();
+        EXPECT_TRUE(TBoundedWork::WaitForUnfinished(5000));
+        OutlookAutomation::SetBackend(std::move(FPreviousBackend));
+    }
 
     // An entry, and its task in Outlook unless the percentage is negative.
     QString AddTask(const QString &text, int percent, bool complete = false, TDateTime due = 0)

@@ -60,8 +60,9 @@ TEST(TBoundedWork, AStopEndsTheWaitWhileACallHangsAndTheWorkCallsNoMore)
     asker.join();
     EXPECT_EQ(outcome, TBoundedWork::woStopped);
     EXPECT_LT(clock.elapsed(), 100 + 10 * TBoundedWork::PollMs);
+    EXPECT_GE(TBoundedWork::Unfinished(), 1); // given up on, still running
     call->Released = true;
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(TBoundedWork::WaitForUnfinished(2000));
     EXPECT_EQ(call->CallsAfter, 0);
 }
 
@@ -86,4 +87,5 @@ TEST(TBoundedWork, OnlyACallThatIsSilentForTheWholeBoundIsGivenUp)
     EXPECT_GE(clock.elapsed(), 200);
     EXPECT_LT(clock.elapsed(), 200 + 10 * TBoundedWork::PollMs);
     call->Released = true;
+    EXPECT_TRUE(TBoundedWork::WaitForUnfinished(2000));
 }
