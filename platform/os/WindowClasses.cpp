@@ -191,6 +191,9 @@ QList<TWindowHandle> FindWindows(const QString &className, int timeoutMs, const 
 std::optional<qint64> SendCopyData(const TWindowHandle &window, const TCopyDataMessage &message, int timeoutMs,
                                    const std::function<bool()> &cancelled)
 {
+    // More than a receiver takes would only be refused.
+    if (quint64(message.Data.size()) > MaxDataSize)
+        return std::nullopt;
     QElapsedTimer clock;
     clock.start();
     QLocalSocket socket;
@@ -207,7 +210,6 @@ std::optional<qint64> SendCopyData(const TWindowHandle &window, const TCopyDataM
         return std::nullopt;
     // Exactly one reply: fewer bytes before the other side closes, or more
     // than a reply, is no answer.
-    QByteArray reply;
     const bool answered = Await(clock, timeoutMs, cancelled, [&](int slice) {
         if (socket.bytesAvailable() < ReplySize && socket.state() == QLocalSocket::ConnectedState)
             socket.waitForReadyRead(slice);
@@ -215,9 +217,8 @@ std::optional<qint64> SendCopyData(const TWindowHandle &window, const TCopyDataM
     });
     if (!answered || socket.bytesAvailable() != ReplySize)
         return std::nullopt;
-    reply = socket.read(ReplySize);
     qint64 result = 0;
-    if (!DecodeReply(reply, result))
+    if (!DecodeReply(socket.read(ReplySize), result))
         return std::nullopt;
     return result;
 }
