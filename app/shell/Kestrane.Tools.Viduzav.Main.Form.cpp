@@ -325,6 +325,9 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
 
 TFormMain::~TFormMain()
 {
+    // The help key's filter sees every event of the program; none may reach
+    // a window that is being taken apart.
+    qApp->removeEventFilter(this);
     FormDestroy();
     if (FormMain == this)
         FormMain = nullptr;
