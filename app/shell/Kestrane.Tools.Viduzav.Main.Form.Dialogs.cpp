@@ -1,14 +1,18 @@
 // The main window's commands that run a dialog or switch the view: options,
-// numbering, protection, touch mode, the notes panel and the task state.
+// numbering, protection, the PDF export, touch mode, the notes panel and the
+// task state.
 
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 
 #include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.Design.Select.Form.h"
 #include "Kestrane.Tools.Viduzav.Global.h"
+#include "Kestrane.Tools.Viduzav.Main.Frame.Export.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
 #include "Kestrane.Tools.Viduzav.NumberOptions.Form.h"
 #include "Kestrane.Tools.Viduzav.Options.Form.h"
 #include "Kestrane.Tools.Viduzav.Protect.Form.h"
+#include "Kestrane.Tools.Viduzav.Renderer.PDF.h"
 #include "Kestrane.Tools.Viduzav.Unprotect.Form.h"
 #include "LocUtils.h"
 #include "SmartComps.h"
@@ -18,6 +22,7 @@
 #include "ui/ActionList.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 
 namespace {
@@ -32,6 +37,10 @@ void TFormMain::CreateDialogCommands()
     on("actBackstageOptionen", [this] { ExecuteOptions(); });
     on("actExtrasOptionen", [this] { ExecuteOptions(); });
     on("actExtraNummerierung", [this] { ExecuteNumbering(); });
+    on("actExportAsPDF", [this] { ExportAsPDF(); });
+    // The ribbon's task transfers are the export page's.
+    on("actTaskCreateOutlookTasks", [this] { FFrameExport->ExportTasksToOutlookClick(); });
+    on("actTaskCreateKestraneTasks", [this] { FFrameExport->ExportTasksToKestrane(); });
     on("actFileProtection", [this] { ToggleProtection(); });
     on("actSystemTouch", [this] { ApplyTouchMode(); });
     on("actTasksShowState", [this] { ToggleTaskState(); });
@@ -43,6 +52,28 @@ void TFormMain::CreateDialogCommands()
             settings->WriteBool(Options::Section, Options::ViewsNotesVisible, notes);
         });
     });
+}
+
+void TFormMain::ExportAsPDF()
+{
+    const QFileInfo minutes(GetMinutesFilename());
+    QString fileName = DialogFileName(FFilename.isEmpty() ? QString() : minutes.absolutePath(),
+                                      minutes.completeBaseName() + QStringLiteral(".pdf"));
+    if (!SaveFileDialog(fileName, Translate(QStringLiteral("Protokoll")), QStringLiteral("pdf"),
+                        Translate(QStringLiteral("Als PDF speichern..."))))
+        return;
+    TPDFExportStyle style;
+    if (!ExecuteDesignSelect(this, Translate(QStringLiteral("Als PDF speichern...")), FMinutesData.get(), style))
+        return;
+    StoreMinutesData(FMinutesData.get());
+    try {
+        TMinutesPDFPrinter printer(FMinutesData.get());
+        printer.SetMinutesFilename(GetMinutesFilename());
+        printer.SetPDFExportStyles(style);
+        printer.Print(fileName);
+    } catch (const std::exception &e) {
+        MsgDlg(e);
+    }
 }
 
 void TFormMain::ExecuteOptions()

@@ -175,7 +175,7 @@ const char *const kWorkingActions[] = {
     "actMeetingVerteilen", "actFind", "actHelpInfo", "actStatusDateTime", "actClose", "actBackstageBack",
     "actTasksSynchronize", "actTaskRemoveOutlookTasks", "actBackstageOptionen", "actExtrasOptionen",
     "actExtraNummerierung", "actFileProtection", "actSystemTouch", "actViewToggleNotes", "actViewToggleStruktur",
-    "actTasksShowState", "actExtrasTutor",
+    "actTasksShowState", "actExtrasTutor", "actExportAsPDF", "actTaskCreateOutlookTasks", "actTaskCreateKestraneTasks",
 };
 // clang-format on
 
@@ -298,7 +298,8 @@ TFormMain::TFormMain(QWidget *parent) : QMainWindow(parent)
     FBackstageViews << ShowFrameInBackstageSheet(bvtsProperties, new TFrameBackstageProperties);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsShare, new TFrameBackstageShare);
     FBackstageViews << ShowFrameInBackstageSheet(bvtsSupport, new TFrameBackstageSupport);
-    FBackstageViews << ShowFrameInBackstageSheet(bvtsExport, new TFrameBackstageExport);
+    FFrameExport = new TFrameBackstageExport;
+    FBackstageViews << ShowFrameInBackstageSheet(bvtsExport, FFrameExport);
     // The update the timer's notice offers is fetched and installed as the
     // support page's check does it.
     OnDownloadUpdate = [this] {

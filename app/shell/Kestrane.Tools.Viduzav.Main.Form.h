@@ -28,6 +28,7 @@ class TBackstageOpenSaveSheets;
 class TBackstageTabSheet;
 class TFileLock;
 class TFormMain;
+class TFrameBackstageExport;
 class TFrameSelectChapter;
 class QLineEdit;
 class TSmartControl;
@@ -306,6 +307,8 @@ private:
     void CreateDialogCommands();
     void ExecuteOptions();
     void ExecuteNumbering();
+    // The ribbon's PDF command: file first, then the design.
+    void ExportAsPDF();
     void NumberEntries(int depth, bool clearOthers);
     void ToggleProtection();
     // The grid, the memo and the command follow the protection.
@@ -397,6 +400,7 @@ private:
     QString FUpdateAvailableVersion;
     QString FUpdateAvailableDate;
     QList<QWidget *> FBackstageViews; // not owned: the sheets own the pages
+    TFrameBackstageExport *FFrameExport = nullptr; // not owned: its sheet owns it
     TBackstageTabSheet *FBackstageDirectTab = nullptr;
     std::unique_ptr<TMinutesScrumDecoration> FDecorationScrum;
     bool FIsDirty = false;

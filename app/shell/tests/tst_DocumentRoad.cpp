@@ -1,10 +1,13 @@
 #include "GridFixture.h"
+#include "ModalDialogs.h"
 #include "ShellFixture.h"
 
 #include "GnuGetTextEx.h"
+#include "KV.Viduzav.Design.Utils.h"
 #include "Kestrane.Tools.Viduzav.Backstage.OpenSave.h"
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
+#include "Kestrane.Tools.Viduzav.Design.Select.Form.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
 #include "Kestrane.Tools.Viduzav.Main.Grid.h"
@@ -12,6 +15,7 @@
 #include "os/FileLock.h"
 #include "rtl/Classes.h"
 #include "rtl/Threads.h"
+#include "ui/ActionList.h"
 #include "ui/BackstageGallery.h"
 #include "ui/BackstageView.h"
 #include "ui/Ribbon.h"
@@ -23,6 +27,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -700,4 +706,35 @@ TEST_F(DocumentRoadTest, TheSheetsHeadingsAreLargerThanTheirText)
     ASSERT_NE(heading, nullptr);
     const int text = QFontInfo(Window->font()).pixelSize();
     EXPECT_GE(QFontInfo(heading->font()).pixelSize(), text * 13 / 10);
+}
+
+// The ribbon's PDF command asks for the file first, then for the design, and
+// writes the window's document as it stands; a cancelled chooser writes
+// nothing.
+TEST_F(DocumentRoadTest, ThePdfCommandAsksForTheFileThenTheDesignAndWritesTheDocument)
+{
+    ScanDefaultDesignFiles();
+    ASSERT_TRUE(
+        Window->OpenDocument(WriteDocument(QStringLiteral("Plan.mnkt"), {QStringLiteral("Budget prüfen")}), false));
+    Type(QStringLiteral(" und freigeben"));
+    QAction *pdf = Window->Action(QStringLiteral("actExportAsPDF"));
+    Window->Actions()->UpdateActions();
+    ASSERT_TRUE(pdf->isEnabled());
+
+    Chosen = Path(QStringLiteral("Ausgabe.pdf"));
+    OnModal<TFormDesignSelect>([](TFormDesignSelect *chooser) {
+        chooser->DesignList()->setCurrentRow(0);
+        chooser->OKButton()->click();
+    });
+    pdf->trigger();
+    EXPECT_EQ(Offered, QStringList {Path(QStringLiteral("Plan.pdf"))});
+    EXPECT_EQ(DialogCaptions, QStringList {QStringLiteral("Als PDF speichern...")});
+    const QByteArray written = Bytes(Chosen);
+    EXPECT_TRUE(written.startsWith("%PDF")) << written.left(16).toStdString();
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(u'\n').toStdString();
+
+    Chosen = Path(QStringLiteral("Abgebrochen.pdf"));
+    OnModal<TFormDesignSelect>([](TFormDesignSelect *chooser) { chooser->reject(); });
+    pdf->trigger();
+    EXPECT_FALSE(QFile::exists(Chosen));
 }

@@ -463,7 +463,9 @@ TEST_F(FormMainTest, RibbonAndBackstageCarryTheirCaptionsAndLaterCommandsAreDisa
     EXPECT_TRUE(window.Action(QStringLiteral("actEditInsertLine"))->isEnabled());
     EXPECT_TRUE(window.Action(QStringLiteral("actExtraNummerierung"))->isEnabled());
     EXPECT_FALSE(window.Action(QStringLiteral("actExportAsExcel"))->isEnabled());
-    EXPECT_FALSE(window.Action(QStringLiteral("actTaskCreateOutlookTasks"))->isEnabled());
+    EXPECT_FALSE(window.Action(QStringLiteral("actExportAsHTML"))->isEnabled());
+    EXPECT_TRUE(window.Action(QStringLiteral("actTaskCreateOutlookTasks"))->isEnabled());
+    EXPECT_TRUE(window.Action(QStringLiteral("actExportAsPDF"))->isEnabled());
     EXPECT_FALSE(window.Action(QStringLiteral("actUndo"))->isEnabled());
     EXPECT_TRUE(window.Action(QStringLiteral("actFileSave"))->isEnabled());
     EXPECT_EQ(window.Action(QStringLiteral("actFileSave"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
