@@ -11,6 +11,7 @@
 #include "SmartComps.h"
 #include "os/Clipboard.h"
 
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextCursor>
@@ -173,6 +174,49 @@ void TFormMain::ClipboardPaste()
         RecordUndoStep(QStringLiteral("Text einfügen"));
 }
 
+QStringList TFormMain::TextLines(const QString &text)
+{
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // A text that ends with a line break has no line after it.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void TFormMain::MoveNotesSelectionToGrid(const QString &kind)
+{
+    QTextCursor selection = memIdeenspeicher->textCursor();
+    if (!selection.hasSelection() || GridReadOnly())
+        return;
+    // The memo gives the selection's line breaks as paragraph separators.
+    const QString text = selection.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    TMinutesItemsList items;
+    for (const QString &line : TextLines(text)) {
+        // A new entry has no GUID: it gets a fresh one when it is asked for.
+        TMinutesItem *entry = items.Add();
+        entry->SetKind(kind);
+        entry->SetText(line);
+    }
+    FGrid->BeginUpdate();
+    bool append = false;
+    bool deleted = false;
+    if (FGrid->GridMode() == gmSelect)
+        deleted = FGrid->DeleteSelectedRows(append, true);
+    else
+        FGrid->StoreEditor();
+    const bool inserted = InsertItems(items, append);
+    if (inserted)
+        FGrid->SetGridMode(gmSelect);
+    FGrid->EndUpdate();
+    if (!inserted && !deleted)
+        return;
+    // The text leaves the memo before the step is recorded, so that the
+    // step holds the entries without the text and an undo brings back the
+    // text without the entries.
+    selection.removeSelectedText();
+    RecordUndoStep(QStringLiteral("Zeilen aus Ideenspeicher einfügen"));
+}
+
 void TFormMain::ClipboardPasteAsItems()
 {
     TMinutesItemsList items;
@@ -180,11 +224,7 @@ void TFormMain::ClipboardPasteAsItems()
         if (!ReadClipboardItems(items))
             return;
     } else if (Clipboard::HasText()) {
-        QStringList lines = Clipboard::AsText().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-        // A text that ends with a line break has no line after it.
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        for (const QString &line : lines) {
+        for (const QString &line : TextLines(Clipboard::AsText())) {
             std::unique_ptr<TMinutesItem> entry = NewEntry();
             entry->SetText(line);
             items.Add(std::move(entry));

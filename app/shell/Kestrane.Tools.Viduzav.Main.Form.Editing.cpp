@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QWidgetAction>
 
@@ -124,6 +125,8 @@ void TFormMain::CreateEditingCommands()
     on("actEditClearEmptyLinesSelected", [this] { ClearEmptyLines(); });
     on("actEditBereinigen", [this] { CleanLines(); });
     on("actSelectAllLines", [this] { SelectAllLines(); });
+    on("actEditSelectAll", [this] { memIdeenspeicher->selectAll(); });
+    on("actMoveTextToProtokoll", [this] { MoveNotesSelectionToGrid(QString(ikFinding)); });
     on("dxInsertTime", [this] { InsertCurrentTime(); });
     on("actClipboardCopy", [this] { ClipboardCopy(); });
     on("actClipboardCut", [this] { ClipboardCut(); });
@@ -255,6 +258,10 @@ bool TFormMain::UpdateEditingAction(QAction *action, const QString &name)
         enabled = backstageClosed;
     else if (is("actClipboardPasteAsItems"))
         enabled = g && !ro;
+    else if (is("actMoveTextToProtokoll"))
+        enabled = backstageClosed && !ro && memIdeenspeicher && memIdeenspeicher->textCursor().hasSelection();
+    else if (is("actEditSelectAll"))
+        enabled = backstageClosed && memIdeenspeicher && !memIdeenspeicher->document()->isEmpty();
     else
         return false;
     // A hidden command never answers: two commands share Ctrl+2, and only

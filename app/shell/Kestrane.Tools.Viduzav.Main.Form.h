@@ -381,6 +381,10 @@ private:
     void ClipboardCut();
     void ClipboardPaste();
     void ClipboardPasteAsItems();
+    // The notes memo's selected lines become entries of the kind.
+    void MoveNotesSelectionToGrid(const QString &kind);
+    // The lines of a text; a line break at its end starts no line.
+    static QStringList TextLines(const QString &text);
     // The clipboard's entries into the list; false, with the reason shown,
     // when what lies under the program's format is no item list.
     bool ReadClipboardItems(TMinutesItemsList &list);

@@ -685,3 +685,35 @@ TEST_F(SearchTest, TheResultsGoWithTheNextEdit)
     EXPECT_TRUE(Results().isEmpty());
     EXPECT_TRUE(Window->SearchPanel()->isHidden());
 }
+
+// The notes memo's selected lines become findings above the current row, the
+// text leaves the memo, and one undo brings the text back without them.
+TEST_F(EditingTest, TheNotesSelectionMovesIntoTheGridAsFindingsAndUndoesAsOneStep)
+{
+    Load({QStringLiteral("Erste"), QStringLiteral("Zweite")});
+    QPlainTextEdit *memo = Window->NotesMemo();
+    memo->setPlainText(QStringLiteral("Behalten\nBudget prüfen\nRaum buchen\n"));
+    Undo()->SetStorePoint(QString(), true); // the document as opened has these notes
+    EXPECT_FALSE(Enabled("actMoveTextToProtokoll")); // nothing selected
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(memo->toPlainText().indexOf(QStringLiteral("Budget")));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+    Select({1});
+    ASSERT_TRUE(Run("actMoveTextToProtokoll"));
+
+    // The selected row goes, and the lines take its place.
+    EXPECT_EQ(Texts(), (QStringList {"Erste", "Budget prüfen", "Raum buchen"}));
+    EXPECT_EQ(Item(1)->Kind(), QString(ikFinding));
+    EXPECT_NE(Item(1)->GUID(), Item(2)->GUID());
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Behalten\n"));
+    EXPECT_EQ(Steps(), QStringList {QStringLiteral("Zeilen aus Ideenspeicher einfügen")});
+
+    Undo()->DoUndo(1);
+    EXPECT_EQ(Texts(), (QStringList {"Erste", "Zweite"}));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Behalten\nBudget prüfen\nRaum buchen\n"));
+
+    // "Alle auswählen" takes the memo's whole text.
+    ASSERT_TRUE(Run("actEditSelectAll"));
+    EXPECT_EQ(memo->textCursor().selectedText().size(), memo->toPlainText().size());
+}
