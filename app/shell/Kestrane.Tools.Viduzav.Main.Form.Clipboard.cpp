@@ -197,18 +197,7 @@ void TFormMain::MoveNotesSelectionToGrid(const QString &kind)
         entry->SetKind(kind);
         entry->SetText(line);
     }
-    FGrid->BeginUpdate();
-    bool append = false;
-    bool deleted = false;
-    if (FGrid->GridMode() == gmSelect)
-        deleted = FGrid->DeleteSelectedRows(append, true);
-    else
-        FGrid->StoreEditor();
-    const bool inserted = InsertItems(items, append);
-    if (inserted)
-        FGrid->SetGridMode(gmSelect);
-    FGrid->EndUpdate();
-    if (!inserted && !deleted)
+    if (!ItemsReplaceSelection(items))
         return;
     // The text leaves the memo before the step is recorded, so that the
     // step holds the entries without the text and an undo brings back the
@@ -230,8 +219,12 @@ void TFormMain::ClipboardPasteAsItems()
             items.Add(std::move(entry));
         }
     }
-    if (items.Count() == 0)
-        return;
+    if (items.Count() > 0 && ItemsReplaceSelection(items))
+        RecordUndoStep(QStringLiteral("Zeilen aus Zwischenablage einfügen"));
+}
+
+bool TFormMain::ItemsReplaceSelection(const TMinutesItemsList &items)
+{
     FGrid->BeginUpdate();
     bool append = false;
     bool deleted = false;
@@ -241,6 +234,5 @@ void TFormMain::ClipboardPasteAsItems()
         FGrid->StoreEditor();
     const bool inserted = InsertItems(items, append);
     FGrid->EndUpdate();
-    if (inserted || deleted)
-        RecordUndoStep(QStringLiteral("Zeilen aus Zwischenablage einfügen"));
+    return inserted || deleted;
 }

@@ -381,6 +381,10 @@ private:
     void ClipboardCut();
     void ClipboardPaste();
     void ClipboardPasteAsItems();
+    // The selected rows (in the select mode) give way to the entries, which
+    // are inserted selected, leaving the grid in the select mode; true when
+    // anything changed.
+    bool ItemsReplaceSelection(const TMinutesItemsList &items);
     // The notes memo's selected lines become entries of the kind.
     void MoveNotesSelectionToGrid(const QString &kind);
     // The lines of a text; a line break at its end starts no line.
