@@ -39,10 +39,11 @@ run: build
 unit-test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 600
 
-# Each fuzz target for a bounded time, then the unit tests, whose summary
-# closes the run.
+# Each fuzz target for a bounded time, the catalogs against the sources,
+# then the unit tests, whose summary closes the run.
 test: build
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
+	@$(MAKE) --no-print-directory check-catalogs
 	@$(MAKE) --no-print-directory unit-test
 
 fuzz: deps
