@@ -1,4 +1,5 @@
 #include "outlook/OutlookAutomation.h"
+#include "outlook/OutlookFilter.h"
 #include "outlook/OutlookTaskCalendar.h"
 
 #include <cstddef>
@@ -6,8 +7,10 @@
 #include <cstdlib>
 
 // A task file of the folder comes from any program, or a damaged disk: it
-// must read as a task or be refused, never crash, and a task it reads must
-// come back whole from what the folder would write over it.
+// must read as a task or be refused, never crash, and a task of ours it
+// reads must come back whole from what the folder would write over it. A
+// GUID property not in the GUID form marks no task of ours (the folder skips
+// it and never writes over it), so its value need not come back.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -20,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!OutlookTaskCalendar::Read(written, again, reason))
         abort();
     const QString guid = OutlookAutomation::ItemGuidPropertyName();
-    if (again.UserProperties.value(guid) != task.UserProperties.value(guid))
+    const QString value = task.UserProperties.value(guid);
+    if (OutlookFilter::IsGuidForm(value) && again.UserProperties.value(guid) != value)
         abort();
     return 0;
 }
