@@ -26,6 +26,17 @@ int ScrollCodeOfSliderAction(int action, bool sliderDown)
     }
 }
 
+void ApplySliderAction(QScrollBar *bar, int action, const std::function<void(int code, int thumbPos)> &scroll,
+                       const std::function<int()> &modelPosition)
+{
+    const int code = ScrollCodeOfSliderAction(action, bar->isSliderDown());
+    if (code < 0)
+        return;
+    scroll(code, bar->sliderPosition());
+    if (code != SB_THUMBTRACK)
+        bar->setSliderPosition(modelPosition());
+}
+
 namespace {
 
 qint16 ClampStep(int value) { return qint16(std::clamp(value, 1, 32767)); }

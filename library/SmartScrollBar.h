@@ -4,6 +4,8 @@
 
 #include "rtl/Graphics.h"
 
+#include <functional>
+
 class QAbstractScrollArea;
 class QScrollBar;
 
@@ -26,6 +28,14 @@ enum TScrollCode {
 // The scroll code of a QAbstractSlider action, -1 for none; a moving slider
 // tracks while it is held down.
 PENDRAL_EXPORT int ScrollCodeOfSliderAction(int action, bool sliderDown);
+
+// Hands a slider action of a system scroll bar to the model as a scroll
+// code and thumb position through `scroll`. The bar would apply its own step
+// after the action's signal, so it is put where the model then stands
+// (`modelPosition`), except for a thumb the user is dragging.
+PENDRAL_EXPORT void ApplySliderAction(QScrollBar *bar, int action,
+                                      const std::function<void(int code, int thumbPos)> &scroll,
+                                      const std::function<int()> &modelPosition);
 
 // What a scroll bar needs of the window whose contents it scrolls. The grid
 // and the drawing editors implement it; tests implement it with a fake.

@@ -978,23 +978,9 @@ void TCustomSmartGrid::ScrollMessage(TScrollBarKind Kind, int ScrollCode, int Th
 
 void TCustomSmartGrid::BarAction(TScrollBarKind Kind, int Action)
 {
-    QScrollBar *bar = SystemScrollBar(Kind);
-    int code = -1;
-    switch (Action) {
-    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-    case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-    case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-    case QAbstractSlider::SliderMove: code = bar->isSliderDown() ? SB_THUMBTRACK : SB_THUMBPOSITION; break;
-    default: return;
-    }
-    ScrollMessage(Kind, code, bar->sliderPosition());
-    // The bar would apply its own step after this signal; it shows the
-    // model's position instead, except for a thumb the user is dragging.
-    if (code != SB_THUMBTRACK)
-        bar->setSliderPosition(Kind == sbVertical ? FVertScrollBar->Position() : FHorzScrollBar->Position());
+    ApplySliderAction(
+        SystemScrollBar(Kind), Action, [this, Kind](int code, int thumbPos) { ScrollMessage(Kind, code, thumbPos); },
+        [this, Kind] { return Kind == sbVertical ? FVertScrollBar->Position() : FHorzScrollBar->Position(); });
 }
 
 void TCustomSmartGrid::resizeEvent(QResizeEvent *event)

@@ -248,13 +248,7 @@ void TCustomTextDraw::ScrollMessage(TScrollBarKind kind, int scrollCode, int thu
 
 void TCustomTextDraw::BarAction(TScrollBarKind kind, int action)
 {
-    QScrollBar *bar = SystemScrollBar(kind);
-    const int code = ScrollCodeOfSliderAction(action, bar->isSliderDown());
-    if (code < 0)
-        return;
-    ScrollMessage(kind, code, bar->sliderPosition());
-    // The bar would apply its own step after this signal; it shows the
-    // model's position instead, except for a thumb the user is dragging.
-    if (code != SB_THUMBTRACK)
-        bar->setSliderPosition(kind == sbVertical ? FVertScrollBar->Position() : FHorzScrollBar->Position());
+    ApplySliderAction(
+        SystemScrollBar(kind), action, [this, kind](int code, int thumbPos) { ScrollMessage(kind, code, thumbPos); },
+        [this, kind] { return kind == sbVertical ? FVertScrollBar->Position() : FHorzScrollBar->Position(); });
 }
