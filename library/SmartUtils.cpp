@@ -666,7 +666,7 @@ TDateTime UnifiedStrToDate(const QString &s)
     if (s == QLatin1String("00000000000000"))
         return 0;
     auto field = [&s](int from, int length, bool &ok) {
-        const QString part = s.mid(from, length);
+        const QStringView part = QStringView(s).mid(from, length);
         for (const QChar c : part)
             ok = ok && c >= u'0' && c <= u'9';
         ok = ok && part.size() == length;

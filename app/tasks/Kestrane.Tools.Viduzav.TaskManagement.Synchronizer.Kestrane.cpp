@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -20,14 +21,10 @@ namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// The bytes with their ASCII letters lowered, eight at a time: a byte gets
-// 0x20 added when it is below 0x80 and between "A" and "Z".
-QByteArray LoweredAscii(QByteArrayView bytes)
+// Copies the bytes with their ASCII letters lowered, eight at a time: a
+// byte gets 0x20 added when it is below 0x80 and between "A" and "Z".
+void LowerAsciiInto(const char *in, qsizetype left, char *out)
 {
-    QByteArray lowered(bytes.size(), Qt::Uninitialized);
-    const char *in = bytes.data();
-    char *out = lowered.data();
-    qsizetype left = bytes.size();
     constexpr quint64 Ones = 0x0101010101010101ull;
     for (; left >= 8; left -= 8, in += 8, out += 8) {
         quint64 word;
@@ -41,7 +38,41 @@ QByteArray LoweredAscii(QByteArrayView bytes)
     }
     for (; left > 0; --left)
         *out++ = LowerAscii(*in++);
-    return lowered;
+}
+
+// True when the bytes, their ASCII letters lowered, are the lowered name.
+bool IsLoweredName(QByteArrayView bytes, const char *loweredName, qsizetype length)
+{
+    if (bytes.size() != length)
+        return false;
+    for (qsizetype i = 0; i < length; ++i) {
+        if (LowerAscii(bytes[i]) != loweredName[i])
+            return false;
+    }
+    return true;
+}
+
+// The field a name's last part names, compared without regard to case;
+// -1 for none of the product's.
+int FieldOf(QByteArrayView suffix)
+{
+    using KestraneExchange::TTaskField;
+    const auto is = [suffix]<qsizetype N>(const char(&name)[N]) { return IsLoweredName(suffix, name, N - 1); };
+    switch (suffix.size()) {
+    case 2: return is("id") ? int(TTaskField::Id) : -1;
+    case 4: return is("link") ? int(TTaskField::Link) : -1;
+    case 5: return is("state") ? int(TTaskField::State) : -1;
+    case 7: return is("percent") ? int(TTaskField::Percent) : is("duedate") ? int(TTaskField::DueDate) : -1;
+    case 8: return is("workflow") ? int(TTaskField::Workflow) : -1;
+    default: return -1;
+    }
+}
+
+void AppendNumber(QByteArray &bytes, int number)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    bytes.append(digits, end - digits);
 }
 
 constexpr TColor DoneColor = RGB(158, 193, 28);
@@ -67,33 +98,81 @@ void SetColors(TTaskItemLink &link, TColor fill, TColor text)
     link.SetColorText(text);
 }
 
-// The badge texts of a run, translated once.
-struct TBadgeTexts
+// A badge text and its width on the worker's canvas, measured at its
+// first use.
+struct TBadge
 {
-    TBadgeTexts()
-    {
-        for (int state = 0; state < StateCount; ++state)
-            UpperStates[state] = UpperAsciiLetters(KestraneExchange::StateText(state));
-    }
-    QString UpperState(int state) const { return state >= 0 && state < StateCount ? UpperStates[state] : QString(); }
-
-    static constexpr int StateCount = 8;
-    QString UpperStates[StateCount];
-    QString WaitsForCheck = Translate(QStringLiteral("ERLEDIGT - WARTET AUF KONTROLLE"));
-    QString WaitsForReview = Translate(QStringLiteral("ERLEDIGT - WARTET AUF WIRKSAMKEITSPRÜFUNG"));
-    QString Done = Translate(QStringLiteral("ERLEDIGT"));
-    QString Canceled = Translate(QStringLiteral("ABGEBROCHEN"));
+    QString Text;
+    int Width = -1;
 };
 
-// The badge of one answered task, by its workflow, state and percentage.
-void SetBadge(TTaskItemLink &link, int workflow, int state, int percent, TDateTime due, TDateTime today,
-              const TBadgeTexts &texts)
+// The badges of a run: the texts translated once, an open task's text
+// built once per state and percentage, each text measured once on the
+// worker's canvas.
+class TBadges
+{
+public:
+    explicit TBadges(TCanvas *canvas) : FCanvas(canvas)
+    {
+        for (int state = 0; state < StateCount; ++state)
+            FUpperStates[state] = UpperAsciiLetters(KestraneExchange::StateText(state));
+        if (FCanvas) {
+            FCanvas->Font.Size = 8;
+            FHeight = FCanvas->TextHeight(QStringLiteral("jÜ")) + 4;
+        }
+    }
+
+    // "<STATE> [<percent>%]"
+    TBadge &Open(int state, int percent)
+    {
+        const quint64 key = quint64(quint32(state)) << 32 | quint32(percent);
+        auto known = FOpen.find(key);
+        if (known == FOpen.end()) {
+            const QString upperState = state >= 0 && state < StateCount ? FUpperStates[state] : QString();
+            known = FOpen.insert(key,
+                                 {upperState + QStringLiteral(" [") + QString::number(percent) + QStringLiteral("%]")});
+        }
+        return *known;
+    }
+
+    // Gives the link the badge's text and, on a canvas, its size.
+    void Put(TTaskItemLink &link, TBadge &badge)
+    {
+        link.SetText(badge.Text);
+        if (!FCanvas)
+            return;
+        if (badge.Width < 0)
+            badge.Width = FCanvas->TextWidth(badge.Text) + 10;
+        link.SetHeight(FHeight);
+        link.SetWidth(badge.Width);
+    }
+
+    TBadge WaitsForCheck {Translate(QStringLiteral("ERLEDIGT - WARTET AUF KONTROLLE"))};
+    TBadge WaitsForReview {Translate(QStringLiteral("ERLEDIGT - WARTET AUF WIRKSAMKEITSPRÜFUNG"))};
+    TBadge Done {Translate(QStringLiteral("ERLEDIGT"))};
+    TBadge Canceled {Translate(QStringLiteral("ABGEBROCHEN"))};
+    TBadge None;
+
+private:
+    static constexpr int StateCount = 8;
+    QString FUpperStates[StateCount];
+    QHash<quint64, TBadge> FOpen;
+    TCanvas *FCanvas;
+    int FHeight = 0;
+};
+
+// The badge of one answered task, by its workflow, state and percentage;
+// an open task's due date is asked for only then.
+template<class DueDate>
+void SetBadge(TTaskItemLink &link, int workflow, int state, int percent, DueDate dueDate, TDateTime today,
+              TBadges &badges)
 {
     if (workflow == 32 && state == 0 && percent > 0)
         state = 1;
     switch (workflow) {
     case 32: {
-        link.SetText(texts.UpperState(state) + QStringLiteral(" [") + QString::number(percent) + QStringLiteral("%]"));
+        badges.Put(link, badges.Open(state, percent));
+        const TDateTime due = dueDate();
         const bool overdue = due > 1 && today > std::floor(due);
         SetColors(link, overdue ? OverDueColor : OpenColor, overdue ? clWhite : OpenTextColor);
         if (state == 1 || state == 3)
@@ -106,28 +185,28 @@ void SetBadge(TTaskItemLink &link, int workflow, int state, int percent, TDateTi
         break;
     }
     case 48:
-        link.SetText(texts.WaitsForCheck);
+        badges.Put(link, badges.WaitsForCheck);
         SetColors(link, DoneColor, clWhite);
         link.SetState(tisDone);
         break;
     case 64:
-        link.SetText(texts.WaitsForReview);
+        badges.Put(link, badges.WaitsForReview);
         SetColors(link, DoneColor, clWhite);
         link.SetState(tisDone);
         break;
     case 81:
-        link.SetText(texts.Done);
+        badges.Put(link, badges.Done);
         SetColors(link, DoneColor, clWhite);
         link.SetState(tisDone);
         link.SetCompleted(true);
         break;
     case 82:
-        link.SetText(texts.Canceled);
+        badges.Put(link, badges.Canceled);
         SetColors(link, CanceledColor, clBlack);
         link.SetState(tisCanceled);
         break;
     default:
-        link.SetText(QString());
+        badges.Put(link, badges.None);
         if (state != 1) {
             SetColors(link, DoneColor, clWhite);
             link.SetCompleted(true);
@@ -153,43 +232,27 @@ struct TRemoveFile
 QByteArray ReadExchangeFile(const QString &fileName)
 {
     QFile file(fileName);
+    const auto tooLarge = [&fileName] {
+        return EInOutError(QStringLiteral("Die Austauschdatei \"%1\" ist zu groß.").arg(fileName));
+    };
     if (!file.open(QIODevice::ReadOnly))
         throw EInOutError(QStringLiteral("Die Austauschdatei \"%1\" kann nicht gelesen werden.").arg(fileName));
-    if (file.size() > KestraneExchange::MaxFileSize)
-        throw EInOutError(QStringLiteral("Die Austauschdatei \"%1\" ist zu groß.").arg(fileName));
-    const QByteArray bytes = file.read(KestraneExchange::MaxFileSize + 1);
+    const qint64 size = file.size();
+    if (size > KestraneExchange::MaxFileSize)
+        throw tooLarge();
+    // Room for what the file holds and a byte more, which shows a file that
+    // has grown since; only such a file is read on, up to the bound.
+    QByteArray bytes(qsizetype(size) + 1, Qt::Uninitialized);
+    const qint64 read = file.read(bytes.data(), bytes.size());
+    if (read < 0)
+        throw EInOutError(QStringLiteral("Die Austauschdatei \"%1\" kann nicht gelesen werden.").arg(fileName));
+    bytes.truncate(qsizetype(read));
+    if (read > size)
+        bytes += file.read(KestraneExchange::MaxFileSize + 1 - read);
     if (bytes.size() > KestraneExchange::MaxFileSize)
-        throw EInOutError(QStringLiteral("Die Austauschdatei \"%1\" ist zu groß.").arg(fileName));
+        throw tooLarge();
     return bytes;
 }
-
-// Text width and height on the worker's canvas, measured once per text.
-class TBadgeMeasure
-{
-public:
-    explicit TBadgeMeasure(TCanvas *canvas) : FCanvas(canvas)
-    {
-        if (FCanvas) {
-            FCanvas->Font.Size = 8;
-            FHeight = FCanvas->TextHeight(QStringLiteral("jÜ")) + 4;
-        }
-    }
-    void Size(TTaskItemLink &link)
-    {
-        if (!FCanvas)
-            return;
-        auto known = FWidths.constFind(link.Text());
-        if (known == FWidths.cend())
-            known = FWidths.insert(link.Text(), FCanvas->TextWidth(link.Text()) + 10);
-        link.SetHeight(FHeight);
-        link.SetWidth(*known);
-    }
-
-private:
-    TCanvas *FCanvas;
-    int FHeight = 0;
-    QHash<QString, int> FWidths;
-};
 
 // A database name that can stand in a link as it is.
 bool IsPlainName(const QString &name)
@@ -269,31 +332,23 @@ void TTrackKestraneTaskItemsThread::Execute()
                   FSendBoundMs, terminated);
     if (owner->Terminated() || !owner->Pause(FPauseMs))
         return;
-    const KestraneExchange::TAnswer answer = KestraneExchange::ReadAnswer(ReadExchangeFile(exchange.FileName));
+    const KestraneExchange::TAnswer answer = KestraneExchange::ReadAnswer(ReadExchangeFile(exchange.FileName), guids);
 
+    using KestraneExchange::TTaskField;
     const TDateTime today = UTC::Today();
-    TBadgeMeasure measure(OwnerCanvas());
-    const TBadgeTexts texts;
-    for (const QString &guid : std::as_const(guids)) {
-        // The names of the entry's lines, lowered, in one buffer; a GUID is
-        // plain ASCII in every encoding of the file.
-        QByteArray name = LoweredAscii(guid.toLatin1());
-        const qsizetype guidLength = name.size();
-        const auto field = [&name, guidLength](const char *loweredSuffix) {
-            name.truncate(guidLength);
-            name.append(loweredSuffix);
-            return QByteArrayView(name);
-        };
-        if (!answer.HasValueOf(field(".id")))
+    TBadges badges(OwnerCanvas());
+    for (int task = 0; task < guids.size(); ++task) {
+        if (!answer.HasValue(task, TTaskField::Id))
             continue;
-        TTaskItemLink *link = owner->ItemConnectorList()->Add(std::make_unique<TKestraneTaskItemLink>(guid));
-        const int workflow = answer.IntValueOf(field(".workflow"));
-        const int percent = answer.IntValueOf(field(".percent"));
-        const int state = answer.IntValueOf(field(".state"));
-        const TDateTime due = SmartUtils::UnifiedStrToDate(answer.AsciiValueOf(field(".duedate")));
-        link->SetLink(answer.ValueOf(field(".link")));
-        SetBadge(*link, workflow, state, percent, due, today, texts);
-        measure.Size(*link);
+        TTaskItemLink *link = owner->ItemConnectorList()->Add(std::make_unique<TKestraneTaskItemLink>(guids.at(task)));
+        const int workflow = answer.IntValue(task, TTaskField::Workflow);
+        const int percent = answer.IntValue(task, TTaskField::Percent);
+        const int state = answer.IntValue(task, TTaskField::State);
+        link->SetLink(answer.Value(task, TTaskField::Link));
+        const auto dueDate = [&answer, task] {
+            return SmartUtils::UnifiedStrToDate(answer.AsciiValue(task, TTaskField::DueDate));
+        };
+        SetBadge(*link, workflow, state, percent, dueDate, today, badges);
     }
 }
 
@@ -332,57 +387,46 @@ QByteArray KestraneExchange::RequestText(const QString &exchangeFileName)
 
 QByteArray KestraneExchange::WriteRequestFile(const QStringList &guids)
 {
-    QString text;
-    text.reserve(guids.size() * 50 + 20);
-    for (int i = 0; i < guids.size(); ++i)
-        text += QStringLiteral("Task.") + QString::number(i) + u'=' + guids.at(i) + QStringLiteral("\r\n");
-    text += QStringLiteral("Task.Count=") + QString::number(guids.size()) + QStringLiteral("\r\n");
-    return StringToAnsi(text);
+    QByteArray bytes;
+    bytes.reserve(guids.size() * (guids.isEmpty() ? 0 : guids.first().size() + 16) + 32);
+    for (int i = 0; i < guids.size(); ++i) {
+        bytes += "Task.";
+        AppendNumber(bytes, i);
+        bytes += '=';
+        AppendAnsi(bytes, guids.at(i));
+        bytes += "\r\n";
+    }
+    bytes += "Task.Count=";
+    AppendNumber(bytes, int(guids.size()));
+    bytes += "\r\n";
+    return bytes;
 }
 
-QByteArrayView KestraneExchange::TAnswer::Find(QByteArrayView loweredName, bool &found) const
+QByteArrayView KestraneExchange::TAnswer::Raw(int task, TTaskField field) const
 {
-    const auto value = FValues.constFind(loweredName);
-    found = value != FValues.cend();
-    return found ? *value : QByteArrayView();
+    if (task < 0 || size_t(task) >= FSlotOfTask.size())
+        return QByteArrayView();
+    return FValues[size_t(FSlotOfTask[size_t(task)]) * TaskFieldCount + size_t(field)];
 }
 
-QByteArray KestraneExchange::TAnswer::Key(const QString &name) const
+QString KestraneExchange::TAnswer::Value(int task, TTaskField field) const
 {
-    return LoweredAscii(FUtf8 ? name.toUtf8() : StringToAnsi(name));
+    const QByteArrayView value = Raw(task, field);
+    return FUtf8 ? QString::fromUtf8(value) : AnsiToString(value);
 }
 
-QString KestraneExchange::TAnswer::ValueOf(QByteArrayView loweredName) const
+int KestraneExchange::TAnswer::IntValue(int task, TTaskField field) const
 {
-    bool found = false;
-    const QByteArrayView value = Find(loweredName, found);
-    if (!found)
-        return QString();
-    return FUtf8 ? QString::fromUtf8(value) : AnsiToString(value.toByteArray());
+    // A decimal number with an optional sign, blanks around it allowed.
+    QByteArrayView digits = Raw(task, field).trimmed();
+    if (digits.startsWith('+') && !digits.sliced(1).startsWith('-'))
+        digits = digits.sliced(1);
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.begin(), digits.end(), number);
+    return error == std::errc() && end == digits.end() && !digits.isEmpty() ? number : 0;
 }
 
-bool KestraneExchange::TAnswer::HasValueOf(QByteArrayView loweredName) const
-{
-    bool found = false;
-    return !Find(loweredName, found).isEmpty();
-}
-
-QString KestraneExchange::TAnswer::AsciiValueOf(QByteArrayView loweredName) const
-{
-    bool found = false;
-    return QString::fromLatin1(Find(loweredName, found));
-}
-
-int KestraneExchange::TAnswer::IntValueOf(QByteArrayView loweredName) const
-{
-    bool found = false;
-    const QByteArrayView value = Find(loweredName, found);
-    bool ok = false;
-    const int number = found ? value.trimmed().toInt(&ok) : 0;
-    return ok ? number : 0;
-}
-
-KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes)
+KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, const QStringList &guids)
 {
     if (bytes.size() > MaxFileSize)
         throw EInOutError(QStringLiteral("Die Austauschdatei ist zu groß."));
@@ -398,27 +442,100 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes)
     } else {
         answer.FBytes = bytes;
     }
-    answer.FLowered = LoweredAscii(answer.FBytes);
-    const QByteArrayView all(answer.FBytes);
-    const QByteArrayView lowered(answer.FLowered);
-    answer.FValues.reserve(all.size() / 32);
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = all.indexOf('\n', start);
-        if (end < 0)
-            end = all.size();
-        QByteArrayView line = all.sliced(start, end - start);
-        const qsizetype lineStart = start;
+
+    // The run's GUIDs as the file spells them, and lowered: the slot of
+    // each.
+    QByteArray spelledBytes;
+    spelledBytes.reserve(guids.isEmpty() ? 0 : guids.size() * (guids.first().size() + 2));
+    std::vector<qsizetype> keyEnds;
+    keyEnds.reserve(size_t(guids.size()));
+    for (const QString &guid : guids) {
+        if (answer.FUtf8)
+            spelledBytes += guid.toUtf8();
+        else
+            AppendAnsi(spelledBytes, guid);
+        keyEnds.push_back(spelledBytes.size());
+    }
+    QByteArray loweredBytes(spelledBytes.size(), Qt::Uninitialized);
+    LowerAsciiInto(spelledBytes.constData(), spelledBytes.size(), loweredBytes.data());
+    std::vector<QByteArrayView> keys, spelledKeys;
+    keys.reserve(keyEnds.size());
+    spelledKeys.reserve(keyEnds.size());
+    QHash<QByteArrayView, int> slotOfKey;
+    slotOfKey.reserve(guids.size());
+    answer.FSlotOfTask.reserve(keyEnds.size());
+    qsizetype keyStart = 0;
+    for (const qsizetype keyEnd : keyEnds) {
+        const QByteArrayView key(loweredBytes.constData() + keyStart, keyEnd - keyStart);
+        const QByteArrayView spelled(spelledBytes.constData() + keyStart, keyEnd - keyStart);
+        keyStart = keyEnd;
+        const auto known = slotOfKey.constFind(key);
+        if (known != slotOfKey.cend()) {
+            answer.FSlotOfTask.push_back(*known);
+            continue;
+        }
+        const int slot = int(keys.size());
+        keys.push_back(key);
+        spelledKeys.push_back(spelled);
+        slotOfKey.insert(key, slot);
+        answer.FSlotOfTask.push_back(slot);
+    }
+    answer.FValues.resize(keys.size() * TaskFieldCount);
+
+    // One pass over the lines, each given to the task and field it names:
+    // "<GUID>.<FIELD>", split at the last "." as no field has one. The
+    // product writes a task's lines together and the tasks in the order
+    // asked, with the GUIDs as they were asked for: the last line's task and
+    // the one after it are tried as spelled before the line's GUID is
+    // lowered and looked up.
+    const char *const all = answer.FBytes.constData();
+    const char *const allEnd = all + answer.FBytes.size();
+    QByteArray lowered;
+    int lastSlot = -1;
+    const auto spelledAs = [&](QByteArrayView name, int &field) {
+        for (const int guess : {lastSlot, lastSlot + 1}) {
+            if (guess < 0 || size_t(guess) >= keys.size())
+                continue;
+            const QByteArrayView spelled = spelledKeys[size_t(guess)];
+            if (name.size() > spelled.size() && name[spelled.size()] == '.' && name.startsWith(spelled) &&
+                (field = FieldOf(name.sliced(spelled.size() + 1))) >= 0)
+                return guess;
+        }
+        return -1;
+    };
+    for (const char *start = all; start < allEnd;) {
+        const char *end = static_cast<const char *>(memchr(start, '\n', size_t(allEnd - start)));
+        if (!end)
+            end = allEnd;
+        QByteArrayView line(start, end);
         start = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
-        const qsizetype equals = line.indexOf('=');
-        if (equals <= 0)
+        const char *equals = static_cast<const char *>(memchr(line.data(), '=', size_t(line.size())));
+        if (!equals || equals == line.data())
             continue;
+        const QByteArrayView name(line.data(), equals);
+        int field = -1;
+        int slot = spelledAs(name, field);
+        if (slot < 0) {
+            const qsizetype dot = name.lastIndexOf('.');
+            field = dot < 0 ? -1 : FieldOf(name.sliced(dot + 1));
+            if (field < 0)
+                continue;
+            lowered.resize(dot);
+            LowerAsciiInto(name.data(), dot, lowered.data());
+            const auto known = slotOfKey.constFind(QByteArrayView(lowered));
+            if (known == slotOfKey.cend())
+                continue;
+            slot = *known;
+        }
+        lastSlot = slot;
         // The first line of a name counts.
-        const QByteArrayView name = lowered.sliced(lineStart, equals);
-        if (!answer.FValues.contains(name))
-            answer.FValues.insert(name, line.sliced(equals + 1));
+        QByteArrayView &value = answer.FValues[size_t(slot) * TaskFieldCount + size_t(field)];
+        if (value.isNull()) {
+            value = QByteArrayView(equals + 1, line.end());
+            ++answer.FCount;
+        }
     }
     return answer;
 }

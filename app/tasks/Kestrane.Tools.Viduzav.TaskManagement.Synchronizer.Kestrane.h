@@ -5,11 +5,11 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 // A link to a task in the management product.
 class TKestraneTaskItemLink : public TTaskItemLink
@@ -67,44 +67,50 @@ QByteArray RequestText(const QString &exchangeFileName);
 // entry and "Task.Count=<n>", CR LF ended, in the 8-bit code page.
 QByteArray WriteRequestFile(const QStringList &guids);
 
-// The exchange file as read back: the first line of a name counts. The
-// file's bytes are kept and a value is decoded when it is asked for.
+// The lines the product writes for each task, "<GUID>.<FIELD>=<value>".
+enum class TTaskField { Id, Workflow, Percent, State, DueDate, Link };
+constexpr int TaskFieldCount = 6;
+
+// The exchange file as read back for the tasks of a run: the lines that
+// name a field of one of the tasks, names compared without regard to case
+// and the first line of a name counting, as the platform's name-value list
+// does. The file's bytes are kept and a value is decoded when it is asked
+// for.
 class TAnswer
 {
 public:
-    QString Value(const QString &name) const { return ValueOf(Key(name)); }
+    // The field of the task (by its index in the run), decoded; empty when
+    // the file has no line for it.
+    QString Value(int task, TTaskField field) const;
     // The integer of a line; 0 when missing or not a number.
-    int IntValue(const QString &name) const { return IntValueOf(Key(name)); }
-    // The same for a name given in the file's own bytes with its ASCII
-    // letters lowered (a plain ASCII name reads alike in every encoding the
-    // file can have).
-    QString ValueOf(QByteArrayView loweredName) const;
-    int IntValueOf(QByteArrayView loweredName) const;
+    int IntValue(int task, TTaskField field) const;
     // True when the line is there with a value that is not empty.
-    bool HasValueOf(QByteArrayView loweredName) const;
+    bool HasValue(int task, TTaskField field) const { return !Raw(task, field).isEmpty(); }
     // The value of a line that holds only ASCII (digits of a date), which
     // reads alike in every encoding the file can have.
-    QString AsciiValueOf(QByteArrayView loweredName) const;
-    int Count() const { return int(FValues.size()); }
+    QString AsciiValue(int task, TTaskField field) const { return QString::fromLatin1(Raw(task, field)); }
+    // The lines kept.
+    int Count() const { return FCount; }
 
 private:
-    friend TAnswer ReadAnswer(const QByteArray &bytes);
-    QByteArray Key(const QString &name) const;
-    QByteArrayView Find(QByteArrayView name, bool &found) const;
+    friend TAnswer ReadAnswer(const QByteArray &bytes, const QStringList &guids);
+    // Null when the file has no line for it.
+    QByteArrayView Raw(int task, TTaskField field) const;
 
     QByteArray FBytes; // in the 8-bit code page, or UTF-8
-    // The same with its ASCII letters lowered: the names, as keys, compare
-    // without regard to case, as the platform's name-value lists do.
-    QByteArray FLowered;
     bool FUtf8 = false;
-    QHash<QByteArrayView, QByteArrayView> FValues;
+    int FCount = 0;
+    // Tasks of the same GUID share their lines.
+    std::vector<int> FSlotOfTask;
+    std::vector<QByteArrayView> FValues; // TaskFieldCount per slot
 };
 
 // The largest exchange file that is read.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
-// Reads the file's bytes: the 8-bit code page unless a byte-order mark
-// names another encoding. Raises for more than MaxFileSize bytes.
-TAnswer ReadAnswer(const QByteArray &bytes);
+// Reads the file's bytes for the tasks of the GUIDs: the 8-bit code page
+// unless a byte-order mark names another encoding. Raises for more than
+// MaxFileSize bytes.
+TAnswer ReadAnswer(const QByteArray &bytes, const QStringList &guids);
 
 // The product's state texts by state code; empty for an unknown code.
 QString StateText(int state);

@@ -20,23 +20,43 @@ int AnsiByteOf(char16_t c)
 }
 } // namespace
 
-QString AnsiToString(const QByteArray &bytes)
+QString AnsiToString(QByteArrayView bytes)
 {
     QString result(bytes.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    const char *in = bytes.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        const unsigned char b = static_cast<unsigned char>(in[i]);
         out[i] = (b >= 0x80 && b < 0xA0) ? HighControls[b - 0x80] : char16_t(b);
     }
     return result;
 }
 
-QByteArray StringToAnsi(const QString &text)
+QByteArray StringToAnsi(QStringView text)
 {
-    QByteArray result(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int b = AnsiByteOf(text[i].unicode());
-        result[i] = b < 0 ? '?' : char(b);
-    }
+    QByteArray result;
+    AppendAnsi(result, text);
     return result;
+}
+
+void AppendAnsi(QByteArray &bytes, QStringView text)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char *__restrict out = bytes.data() + start;
+    const char16_t *__restrict in = text.utf16();
+    const qsizetype size = text.size();
+    // Plain ASCII, the common case, is copied as it is; anything else goes
+    // through the table.
+    char16_t all = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        all |= in[i];
+        out[i] = char(in[i]);
+    }
+    if (all < 0x80)
+        return;
+    for (qsizetype i = 0; i < size; ++i) {
+        const int b = AnsiByteOf(in[i]);
+        out[i] = b < 0 ? '?' : char(b);
+    }
 }

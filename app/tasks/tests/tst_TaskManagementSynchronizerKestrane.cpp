@@ -269,12 +269,50 @@ TEST(KestraneExchange, TheAnswerIsReadInItsEncodingWithTheFirstLineOfANameCounti
         {QByteArray("=ohne Namen\r\nA.LINK"),               QString()},
     };
     // clang-format on
+    using KestraneExchange::TTaskField;
+    const QStringList a {QStringLiteral("A")};
     for (const auto &c : cases)
-        EXPECT_EQ(KestraneExchange::ReadAnswer(c.Bytes).Value(QStringLiteral("A.Link")), c.Value)
-            << c.Bytes.constData();
-    EXPECT_EQ(KestraneExchange::ReadAnswer("A.PERCENT= 35\r\nA.STATE=drei\r\n").IntValue(QStringLiteral("A.PERCENT")),
-              35);
-    EXPECT_EQ(KestraneExchange::ReadAnswer("A.STATE=drei\r\n").IntValue(QStringLiteral("A.STATE")), 0);
+        EXPECT_EQ(KestraneExchange::ReadAnswer(c.Bytes, a).Value(0, TTaskField::Link), c.Value) << c.Bytes.constData();
+    // A decimal number, blanks around it allowed; anything else counts as 0.
+    // clang-format off
+    const struct { QByteArray Text; int Number; } numbers[] = {
+        {" 35",   35}, {"+7", 7}, {"-3", -3}, {"007", 7}, {"drei", 0}, {"", 0}, {"+", 0}, {"+-1", 0},
+        {"0x1F",  0},  {"12a", 0}, {"1 2", 0}, {"2147483647", 2147483647}, {"2147483648", 0},
+    };
+    // clang-format on
+    for (const auto &n : numbers)
+        EXPECT_EQ(KestraneExchange::ReadAnswer("A.PERCENT=" + n.Text + "\r\n", a).IntValue(0, TTaskField::Percent),
+                  n.Number)
+            << n.Text.constData();
+}
+
+TEST(KestraneExchange, EachLineGoesToTheTaskAndFieldItNames)
+{
+    using KestraneExchange::TTaskField;
+    // A GUID may hold a "." and any case; the field is what follows the last
+    // ".", and a line of another task or an unknown field is passed over.
+    const QStringList guids {QStringLiteral("{AB-1}"), QStringLiteral("x.y"), QStringLiteral("{ab-1}"),
+                             QStringLiteral("Übel")};
+    const QByteArray bytes = "{ab-1}.State=3\r\n"
+                             "X.Y.workflow=48\r\n"
+                             "x.y.WORKFLOW=81\r\n"
+                             "y.LINK=fremd\r\n"
+                             "x.y.LINKS=zu lang\r\n"
+                             "x.y.=leer\r\n"
+                             "{AB-1}.ID=\r\n"
+                             "\xdc"
+                             "bel.ID=7\r\n"
+                             "x.y.id =mit Leerzeichen\r\n";
+    const KestraneExchange::TAnswer answer = KestraneExchange::ReadAnswer(bytes, guids);
+    EXPECT_EQ(answer.IntValue(0, TTaskField::State), 3);
+    EXPECT_EQ(answer.IntValue(2, TTaskField::State), 3); // the same GUID in another case
+    EXPECT_FALSE(answer.HasValue(0, TTaskField::Id)); // there, but empty
+    EXPECT_EQ(answer.IntValue(1, TTaskField::Workflow), 48);
+    EXPECT_FALSE(answer.HasValue(1, TTaskField::Id));
+    EXPECT_TRUE(answer.Value(1, TTaskField::Link).isEmpty());
+    EXPECT_EQ(answer.Value(3, TTaskField::Id), QStringLiteral("7")); // the GUID in the code page
+    EXPECT_EQ(answer.Count(), 4);
+    EXPECT_TRUE(answer.Value(4, TTaskField::Id).isEmpty()); // no such task
 }
 
 TEST(KestraneExchange, ImportLinksKeepTheirFormAgainstOddNames)

@@ -13,12 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
-        const KestraneExchange::TAnswer answer = KestraneExchange::ReadAnswer(bytes);
-        const QString guid = QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000000A}");
-        for (const char *field : {".ID", ".WORKFLOW", ".PERCENT", ".STATE", ".DUEDATE", ".LINK"}) {
-            const QString name = guid + QLatin1String(field);
-            (void)answer.Value(name);
-            (void)answer.IntValue(name);
+        const QStringList guids {QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000000A}"), QStringLiteral("A"),
+                                 QStringLiteral("a.b"), QStringLiteral("a")};
+        const KestraneExchange::TAnswer answer = KestraneExchange::ReadAnswer(bytes, guids);
+        for (int task = 0; task <= guids.size(); ++task) {
+            for (int field = 0; field < KestraneExchange::TaskFieldCount; ++field) {
+                const auto which = KestraneExchange::TTaskField(field);
+                if (answer.Value(task, which).size() > qsizetype(size) || (answer.HasValue(task, which) && size == 0))
+                    __builtin_trap(); // a value is one of the file's
+                (void)answer.IntValue(task, which);
+            }
         }
         if (answer.Count() > qsizetype(size))
             __builtin_trap(); // each line needs at least its own bytes
