@@ -667,10 +667,13 @@ TDateTime UnifiedStrToDate(const QString &s)
         return 0;
     auto field = [&s](int from, int length, bool &ok) {
         const QStringView part = QStringView(s).mid(from, length);
-        for (const QChar c : part)
+        int number = 0;
+        for (const QChar c : part) {
             ok = ok && c >= u'0' && c <= u'9';
+            number = number * 10 + (c.unicode() - u'0');
+        }
         ok = ok && part.size() == length;
-        return ok ? part.toInt() : 0;
+        return ok ? number : 0;
     };
     bool ok = true;
     const int y = field(0, 4, ok), m = field(4, 2, ok), d = field(6, 2, ok);
