@@ -103,11 +103,16 @@ void BM_SaveDocument(benchmark::State &state)
         Window->SaveDocument(false, QString());
 }
 
+// Each is timed after half a second of the same work: the first runs of the
+// process grow its heap, page by page from the kernel, and the open (which
+// holds two documents for a moment) would pay for that in its few timed runs
+// where the read, with many more, hardly does.
 void Sizes(benchmark::internal::Benchmark *b)
 {
     for (int entries : kSizes)
         b->Arg(entries);
     b->Unit(benchmark::kMillisecond);
+    b->MinWarmUpTime(0.5); // named "…/min_warmup_time:0.500"
 }
 
 BENCHMARK(BM_BareRead)->Apply(Sizes);
@@ -140,7 +145,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     auto time = [&](const char *name, int entries) {
-        return reporter.Times[std::string(name) + "/" + std::to_string(entries) +
+        return reporter.Times[std::string(name) + "/" + std::to_string(entries) + "/min_warmup_time:0.500" +
                               (std::string(name) == "BM_OpenDocument" ? "/manual_time" : "")];
     };
     for (int entries : kSizes) {

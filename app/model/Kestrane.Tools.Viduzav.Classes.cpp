@@ -120,21 +120,94 @@ QChar KindToSymbol(const QString &kind)
     return k ? QChar(k->Symbol) : QChar(u' ');
 }
 
+// --- TMinutesItemFields -----------------------------------------------------
+
+// Room for a number of fields side by side. It counts the fields living in
+// it and the arena filling it; fields may go on any thread (a worker's copy),
+// so the count is atomic.
+class TMinutesItemFieldsBlock
+{
+public:
+    static constexpr size_t Capacity = 1024;
+
+    TMinutesItemFieldsBlock() : FRoom(std::allocator<TMinutesItemFields>().allocate(Capacity)) {}
+    ~TMinutesItemFieldsBlock() { std::allocator<TMinutesItemFields>().deallocate(FRoom, Capacity); }
+    TMinutesItemFieldsBlock(const TMinutesItemFieldsBlock &) = delete;
+    TMinutesItemFieldsBlock &operator=(const TMinutesItemFieldsBlock &) = delete;
+
+    bool Full() const { return FUsed == Capacity; }
+    TMinutesItemFields *New()
+    {
+        auto *fields = new (FRoom + FUsed++) TMinutesItemFields;
+        fields->FBlock.Block = this;
+        FLive.fetch_add(1, std::memory_order_relaxed);
+        return fields;
+    }
+    void Release()
+    {
+        if (FLive.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+private:
+    TMinutesItemFields *FRoom;
+    size_t FUsed = 0;
+    std::atomic<size_t> FLive {1}; // the arena's own hold while it fills the block
+};
+
+void TMinutesItemFields::operator delete(TMinutesItemFields *fields, std::destroying_delete_t)
+{
+    TMinutesItemFieldsBlock *block = fields->FBlock.Block;
+    fields->~TMinutesItemFields();
+    if (block)
+        block->Release();
+    else
+        ::operator delete(fields);
+}
+
+TMinutesItemFieldsArena::~TMinutesItemFieldsArena()
+{
+    if (FBlock)
+        FBlock->Release();
+}
+
+TMinutesItemFields *TMinutesItemFieldsArena::NewFields()
+{
+    if (!FBlock || FBlock->Full()) {
+        if (FBlock)
+            FBlock->Release();
+        FBlock = nullptr;
+        FBlock = new TMinutesItemFieldsBlock;
+    }
+    return FBlock->New();
+}
+
 // --- TMinutesItem -----------------------------------------------------------
 
-TMinutesItem::TMinutesItem() { Clear(); }
+TMinutesItem::TMinutesItem() = default;
 
 TMinutesItem::~TMinutesItem() = default;
 
+const TMinutesItemFields &TMinutesItem::EmptyFields()
+{
+    static const TMinutesItemFields empty;
+    return empty;
+}
+
+TMinutesItemFields &TMinutesItem::OwnFields()
+{
+    if (!FFields)
+        FFields = new TMinutesItemFields;
+    return *FFields; // unshared by the pointer when another copy holds it
+}
+
 void TMinutesItem::Clear()
 {
-    FOwner.clear();
-    FKind = QStringLiteral("?"); // ikUnclear, shared
-    FNumber.clear();
-    FGUID.clear();
-    FText.clear();
-    FDueDate.clear();
-    FStatus.clear();
+    // The attribute lines stay: they belong to whoever put them there.
+    const TStringList attributes = Fields().Attributes;
+    FFields.reset();
+    if (attributes.Count() > 0)
+        OwnFields().Attributes = attributes;
     FSelected = false;
     FHeight = -1;
 }
@@ -143,36 +216,34 @@ void TMinutesItem::Assign(const TMinutesItem &source)
 {
     if (&source == this)
         return;
-    FOwner = source.FOwner;
-    FKind = source.FKind;
-    FNumber = source.FNumber;
-    FGUID = source.FGUID;
-    FText = source.FText;
-    FDueDate = source.FDueDate;
-    FStatus = source.FStatus;
+    FFields = source.FFields;
     FSelected = source.FSelected;
     FHeight = source.FHeight;
-    FAttributes.Assign(source.FAttributes);
 }
 
 const QString &TMinutesItem::GUID() const
 {
-    if (FGUID.isEmpty())
-        FGUID = NewGUID();
-    return FGUID;
+    if (Fields().GUID.isEmpty()) {
+        // Made once for this entry; a copy that shares the fields and has no
+        // GUID yet either gets one of its own, as a copy of the text would.
+        return const_cast<TMinutesItem *>(this)->OwnFields().GUID = NewGUID();
+    }
+    return Fields().GUID;
 }
 
 bool TMinutesItem::IsEmpty() const
 {
-    return IsBlank(FText) && IsBlank(FNumber) && IsBlank(FOwner) && IsBlank(FDueDate) && IsBlank(FStatus);
+    const TMinutesItemFields &f = Fields();
+    return IsBlank(f.Text) && IsBlank(f.Number) && IsBlank(f.Owner) && IsBlank(f.DueDate) && IsBlank(f.Status);
 }
 
-bool TMinutesItem::IsHeadline1() const { return FKind == ikHeadline1; }
+bool TMinutesItem::IsHeadline1() const { return Kind() == ikHeadline1; }
 
 bool TMinutesItem::IsHeadline2() const
 {
-    return FKind == ikHeadline2 || FKind == ikMajorDeviation || FKind == ikMinorDeviation || FKind == ikObservation ||
-        FKind == ikPositiveFinding || FKind == ikRecommendation;
+    const QString &kind = Kind();
+    return kind == ikHeadline2 || kind == ikMajorDeviation || kind == ikMinorDeviation || kind == ikObservation ||
+        kind == ikPositiveFinding || kind == ikRecommendation;
 }
 
 bool TMinutesItem::IsFormField(const QString &text)
@@ -183,9 +254,11 @@ bool TMinutesItem::IsFormField(const QString &text)
 void TMinutesItem::SaveToStream(TStream *stream) const
 {
     SmartStreams::WriteSubStreamVersion(stream, ItemVersion);
-    for (const QString *text : {&FOwner, &FKind, &FNumber, &GUID(), &FText, &FDueDate, &FStatus})
+    const QString &guid = GUID();
+    const TMinutesItemFields &f = Fields();
+    for (const QString *text : {&f.Owner, &f.Kind, &f.Number, &guid, &f.Text, &f.DueDate, &f.Status})
         SmartStreams::SaveToStream(stream, *text);
-    SmartStreams::SaveToStream(stream, FAttributes.Text());
+    SmartStreams::SaveToStream(stream, f.Attributes.Text());
     SmartStreams::SaveToStream(stream, FSelected);
 }
 
@@ -194,42 +267,36 @@ void TMinutesItem::LoadFromStream(TStream *stream)
     // Read aside and taken over only when the whole record was read.
     TMinutesItem read;
     SmartStreams::TStringArena arena;
-    read.ReadFields(stream, arena);
+    read.ReadFields(stream, arena, nullptr);
     SwapStoredFields(read);
 }
 
-void TMinutesItem::ReadFields(TStream *stream, SmartStreams::TStringArena &arena)
+void TMinutesItem::ReadFields(TStream *stream, SmartStreams::TStringArena &arena, TMinutesItemFieldsArena *fieldsArena)
 {
     using SmartStreams::LoadFromStream;
+    FFields = fieldsArena ? fieldsArena->NewFields() : new TMinutesItemFields;
+    TMinutesItemFields &f = *FFields;
     const qint32 version = SmartStreams::ReadSubStreamVersion(stream, ItemVersion);
-    LoadFromStream(stream, FOwner, arena);
-    LoadFromStream(stream, FKind, arena);
-    FKind = SharedKind(FKind);
-    LoadFromStream(stream, FNumber, arena);
-    LoadFromStream(stream, FGUID, arena);
-    LoadFromStream(stream, FText, arena);
-    LoadFromStream(stream, FDueDate, arena);
-    LoadFromStream(stream, FStatus, arena);
-    FAttributes.Clear();
+    LoadFromStream(stream, f.Owner, arena);
+    LoadFromStream(stream, f.Kind, arena);
+    f.Kind = SharedKind(f.Kind);
+    LoadFromStream(stream, f.Number, arena);
+    LoadFromStream(stream, f.GUID, arena);
+    LoadFromStream(stream, f.Text, arena);
+    LoadFromStream(stream, f.DueDate, arena);
+    LoadFromStream(stream, f.Status, arena);
     if (version >= 2) {
         QString text;
         LoadFromStream(stream, text, arena);
         if (!text.isEmpty())
-            FAttributes.SetText(text);
+            f.Attributes.SetText(text);
     }
     FSelected = version >= 1 ? SmartStreams::LoadValue<bool>(stream) : false;
 }
 
 void TMinutesItem::SwapStoredFields(TMinutesItem &other) noexcept
 {
-    FOwner.swap(other.FOwner);
-    FKind.swap(other.FKind);
-    FNumber.swap(other.FNumber);
-    FGUID.swap(other.FGUID);
-    FText.swap(other.FText);
-    FDueDate.swap(other.FDueDate);
-    FStatus.swap(other.FStatus);
-    FAttributes.Lines().swap(other.FAttributes.Lines());
+    FFields.swap(other.FFields);
     std::swap(FSelected, other.FSelected);
 }
 
@@ -384,8 +451,9 @@ void TMinutesItemsList::LoadFromStream(TStream *stream)
     if (count > 0) {
         TMinutesItem *room = read.NewBlock(count);
         SmartStreams::TStringArena arena;
+        TMinutesItemFieldsArena fieldsArena;
         for (int i = 0; i < count; ++i)
-            read.AddInBlock(room++)->ReadFields(stream, arena);
+            read.AddInBlock(room++)->ReadFields(stream, arena, &fieldsArena);
     }
     Swap(read);
 }

@@ -4,14 +4,20 @@
 #include "rtl/Types.h"
 
 #include <QLatin1String>
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 
+#include <atomic>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace SmartStreams {
 class TStringArena;
 }
+class TMinutesItemFieldsArena;
+class TMinutesItemFieldsBlock;
 
 // Entry kind codes, one character each, compared exactly.
 constexpr QLatin1String ikHeadline1("1"); // area
@@ -36,6 +42,41 @@ QString KindToPluralText(const QString &kind);
 // The kind's character in the program's symbol font; a blank when unknown.
 QChar KindToSymbol(const QString &kind);
 
+// The stored texts of an entry, shared by its copies until one of them
+// changes: the grid, the undo steps and the task worker each hold a copy of
+// every entry, and a copy then costs a reference instead of one per text.
+// The fields of a document read from a file are made side by side in blocks
+// (TMinutesItemFieldsArena); a block goes with the last fields in it.
+class TMinutesItemFields : public QSharedData
+{
+public:
+    TMinutesItemFields() = default;
+    TMinutesItemFields(const TMinutesItemFields &other) = default;
+    TMinutesItemFields &operator=(const TMinutesItemFields &) = delete;
+    // Freed into its block, or to the heap.
+    void operator delete(TMinutesItemFields *fields, std::destroying_delete_t);
+
+    QString Owner;
+    QString Kind = QStringLiteral("?"); // ikUnclear
+    QString Number;
+    QString GUID;
+    QString Text;
+    QString DueDate;
+    QString Status;
+    TStringList Attributes;
+
+private:
+    friend class TMinutesItemFieldsBlock;
+    // The block the fields were made in; a copy is made on the heap.
+    struct TBlockRef
+    {
+        TBlockRef() = default;
+        TBlockRef(const TBlockRef &) {}
+        TBlockRef &operator=(const TBlockRef &) = delete;
+        TMinutesItemFieldsBlock *Block = nullptr;
+    } FBlock;
+};
+
 // One entry of the minutes.
 class TMinutesItem
 {
@@ -50,37 +91,37 @@ public:
     // through the grid or the undo list keeps them on the next save).
     virtual void Assign(const TMinutesItem &source);
 
-    const QString &Owner() const { return FOwner; }
-    void SetOwner(const QString &value) { FOwner = value; }
-    const QString &Kind() const { return FKind; }
-    void SetKind(const QString &value) { FKind = value; }
-    const QString &Number() const { return FNumber; }
-    void SetNumber(const QString &value) { FNumber = value; }
+    const QString &Owner() const { return Fields().Owner; }
+    void SetOwner(const QString &value) { OwnFields().Owner = value; }
+    const QString &Kind() const { return Fields().Kind; }
+    void SetKind(const QString &value) { OwnFields().Kind = value; }
+    const QString &Number() const { return Fields().Number; }
+    void SetNumber(const QString &value) { OwnFields().Number = value; }
     // Reading the GUID creates it when the entry has none yet.
     const QString &GUID() const;
-    void SetGUID(const QString &value) { FGUID = value; }
+    void SetGUID(const QString &value) { OwnFields().GUID = value; }
     void NeedGUID() const { GUID(); }
-    const QString &Text() const { return FText; }
-    void SetText(const QString &value) { FText = value; }
-    const QString &DueDate() const { return FDueDate; }
-    void SetDueDate(const QString &value) { FDueDate = value; }
-    const QString &Status() const { return FStatus; }
-    void SetStatus(const QString &value) { FStatus = value; }
+    const QString &Text() const { return Fields().Text; }
+    void SetText(const QString &value) { OwnFields().Text = value; }
+    const QString &DueDate() const { return Fields().DueDate; }
+    void SetDueDate(const QString &value) { OwnFields().DueDate = value; }
+    const QString &Status() const { return Fields().Status; }
+    void SetStatus(const QString &value) { OwnFields().Status = value; }
     bool Selected() const { return FSelected; }
     void SetSelected(bool value) { FSelected = value; }
     // Row height measured by the grid; -1 when not measured. Never stored.
     int Height() const { return FHeight; }
     void SetHeight(int value) { FHeight = value; }
     // name=value lines carried with the entry and stored, never interpreted.
-    TStringList &Attributes() { return FAttributes; }
-    const TStringList &Attributes() const { return FAttributes; }
+    TStringList &Attributes() { return OwnFields().Attributes; }
+    const TStringList &Attributes() const { return Fields().Attributes; }
 
     bool IsEmpty() const;
     bool IsHeadline1() const;
     bool IsHeadline2() const;
     bool IsHeadline() const { return IsHeadline1() || IsHeadline2(); }
-    QString KindAsText() const { return KindToText(FKind); }
-    QChar KindAsSymbol() const { return KindToSymbol(FKind); }
+    QString KindAsText() const { return KindToText(Kind()); }
+    QChar KindAsSymbol() const { return KindToSymbol(Kind()); }
     // "[…]" and "<…>" texts are drawn as form fields by some designs.
     static bool IsFormField(const QString &text);
 
@@ -91,22 +132,38 @@ public:
 
 private:
     friend class TMinutesItemsList;
-    // Reads a record straight into the fields, its texts made in the arena:
-    // for a new entry, which is dropped when the read fails.
-    void ReadFields(TStream *stream, SmartStreams::TStringArena &arena);
+    // Reads a record straight into new fields, its texts made in the arena,
+    // the fields in the fields arena (or on the heap without one): for a new
+    // entry, which is dropped when the read fails.
+    void ReadFields(TStream *stream, SmartStreams::TStringArena &arena, TMinutesItemFieldsArena *fieldsArena);
     // Exchanges the fields that are stored.
     void SwapStoredFields(TMinutesItem &other) noexcept;
 
-    QString FOwner;
-    QString FKind;
-    QString FNumber;
-    mutable QString FGUID;
-    QString FText;
-    QString FDueDate;
-    QString FStatus;
+    // An entry without fields of its own reads those of an empty entry.
+    const TMinutesItemFields &Fields() const { return FFields ? *std::as_const(FFields) : EmptyFields(); }
+    // The entry's own fields, made or unshared first.
+    TMinutesItemFields &OwnFields();
+    static const TMinutesItemFields &EmptyFields();
+
+    QSharedDataPointer<TMinutesItemFields> FFields;
     bool FSelected = false;
     int FHeight = -1;
-    TStringList FAttributes;
+};
+
+// Makes the fields of many entries side by side, in blocks of a fixed number;
+// a block is freed when the arena and every fields made in it are gone.
+class TMinutesItemFieldsArena
+{
+public:
+    TMinutesItemFieldsArena() = default;
+    ~TMinutesItemFieldsArena();
+    TMinutesItemFieldsArena(const TMinutesItemFieldsArena &) = delete;
+    TMinutesItemFieldsArena &operator=(const TMinutesItemFieldsArena &) = delete;
+
+    TMinutesItemFields *NewFields();
+
+private:
+    TMinutesItemFieldsBlock *FBlock = nullptr;
 };
 
 // An owning list of entries in document order.

@@ -285,17 +285,22 @@ constexpr qint64 SettleBudgetNs = 8'000'000;
 
 void TUndoList::SetInitialStorePointLater(const QString &caption, TStateWriter writer)
 {
-    DropPending();
-    FUndoList.clear();
-    FUndoPos = 0;
-    FUndoList.push_back(std::make_unique<TUndoStep>(caption));
-    FPendingWriter = std::move(writer);
     if (!FSettleTimer) {
         FSettleTimer = std::make_unique<QTimer>();
         FSettleTimer->setSingleShot(true);
         FSettleTimer->setInterval(0);
         QObject::connect(FSettleTimer.get(), &QTimer::timeout, [this] { SettleSlice(SettleBudgetNs); });
     }
+    // The previous document's steps, and its state if still unwritten, are
+    // as long as that document: they go once the window shows the new one.
+    PostAfterRepaints(FSettleTimer.get(),
+                      [steps = std::make_shared<decltype(FUndoList)>(std::move(FUndoList)),
+                       unwritten = std::move(FPendingWriter)] {});
+    DropPending();
+    FUndoList.clear();
+    FUndoPos = 0;
+    FUndoList.push_back(std::make_unique<TUndoStep>(caption));
+    FPendingWriter = std::move(writer);
     const quint64 generation = ++FPendingGeneration;
     // The window shows the document before the step is written, and the
     // writing has an event loop turn of its own.

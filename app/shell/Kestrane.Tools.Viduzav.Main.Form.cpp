@@ -825,14 +825,18 @@ void TFormMain::FormDestroy()
     FDataModule.reset();
 }
 
-void TFormMain::StopWorkerThreads()
+void TFormMain::StopWorkerThreads(TWorkerRelease release)
 {
+    FTaskSynchronisationStart.reset();
     for (std::unique_ptr<TThread> *worker : {&FAfterLoadingThread, &FTaskTrackingThread}) {
         if (!*worker)
             continue;
         (*worker)->Terminate();
         (*worker)->WaitFor();
-        worker->reset();
+        if (release == TWorkerRelease::AfterRepaints)
+            PostAfterRepaints(this, [stopped = std::shared_ptr<TThread>(std::move(*worker))] {});
+        else
+            worker->reset();
     }
 }
 
@@ -910,7 +914,7 @@ QString TFormMain::DialogFileName(const QString &folder, const QString &name)
 
 bool TFormMain::OpenDocument(const QString &fileName, bool asTemplate)
 {
-    StopWorkerThreads();
+    StopWorkerThreads(TWorkerRelease::AfterRepaints);
     // The first attempt holds the document's file for this window; when
     // another program holds it, the second reads it all the same and the
     // document is marked read-only. The file this window holds already (the
@@ -1032,13 +1036,21 @@ void TFormMain::TaskSynchronisationFollows(TDocumentRoadStep step)
 {
     if (step == TDocumentRoadStep::Saved)
         return;
+    FTaskSynchronisationStart.reset();
     if (FTaskTrackingThread) {
         FTaskTrackingThread->Terminate();
         FTaskTrackingThread->WaitFor();
         FTaskTrackingThread.reset();
     }
-    if (step == TDocumentRoadStep::Opened && HasTasks(*FMinutesData))
-        StartTaskSynchronisation(true);
+    if (step == TDocumentRoadStep::Opened && HasTasks(*FMinutesData)) {
+        // The worker copies every entry, and its run waits a while before
+        // it begins: it starts once the window shows the document.
+        FTaskSynchronisationStart = std::make_unique<QObject>();
+        PostAfterRepaints(FTaskSynchronisationStart.get(), [this] {
+            FTaskSynchronisationStart.reset();
+            StartTaskSynchronisation(true);
+        });
+    }
 }
 
 void TFormMain::AddToRecentDocuments(const QString &fileName)
@@ -1066,7 +1078,7 @@ bool TFormMain::NewDocument(const QString &fileName, int kind)
 {
     if (!QuerySaveChanges())
         return false;
-    StopWorkerThreads();
+    StopWorkerThreads(TWorkerRelease::AfterRepaints);
     FMinutesData->Clear();
     if (!fileName.isEmpty())
         OpenDocument(fileName, true);

@@ -86,7 +86,11 @@ public:
     TFont OwnerFont() const override;
 
     void UpdateViews();
-    void StopWorkerThreads();
+    // Stops the workers and the synchronisation waiting to start. A stopped
+    // worker still holds its copy of the document: freed at once, or after
+    // the window has painted, where the window is about to show another.
+    enum class TWorkerRelease { Now, AfterRepaints };
+    void StopWorkerThreads(TWorkerRelease release = TWorkerRelease::Now);
     // The workers are handed over running or ready to start; the window owns
     // them from then on.
     void SetAfterLoadingThread(std::unique_ptr<TThread> worker);
@@ -403,6 +407,9 @@ private:
     bool FIsStarting = true;
     std::unique_ptr<TThread> FAfterLoadingThread;
     std::unique_ptr<TThread> FTaskTrackingThread;
+    // The context of the synchronisation that starts once the window shows
+    // the opened document; freeing it cancels the start.
+    std::unique_ptr<QObject> FTaskSynchronisationStart;
     int FHintMode = -1;
     bool FUpdateAvailableTeasered = false;
     QString FUpdateAvailableVersion;

@@ -520,6 +520,82 @@ TEST(TMinutesItem, AssignCopiesEveryFieldWithTheAttributeLines)
     EXPECT_EQ(listCopy.Items(0)->Attributes().Lines(), QStringList {"Outlook=1"});
 }
 
+// A copy shares the entry's texts until one of the two changes; a change
+// never shows in the other, whichever of them changes, and by any setter.
+TEST(TMinutesItem, CopiesShareTheirTextsUntilOneOfThemChanges)
+{
+    using TSet = void (TMinutesItem::*)(const QString &);
+    using TGet = const QString &(TMinutesItem::*)() const;
+    struct Case
+    {
+        TSet Set;
+        TGet Get;
+    };
+    const Case cases[] = {
+        {&TMinutesItem::SetOwner, &TMinutesItem::Owner},   {&TMinutesItem::SetKind, &TMinutesItem::Kind},
+        {&TMinutesItem::SetNumber, &TMinutesItem::Number}, {&TMinutesItem::SetGUID, &TMinutesItem::GUID},
+        {&TMinutesItem::SetText, &TMinutesItem::Text},     {&TMinutesItem::SetDueDate, &TMinutesItem::DueDate},
+        {&TMinutesItem::SetStatus, &TMinutesItem::Status},
+    };
+    for (const bool changeCopy : {true, false}) {
+        for (const Case &c : cases) {
+            TMinutesItem source;
+            (source.*c.Set)(QStringLiteral("vorher"));
+            source.Attributes().Add(QStringLiteral("a=1"));
+            TMinutesItem copy;
+            copy.Assign(source);
+            TMinutesItem &changed = changeCopy ? copy : source;
+            const TMinutesItem &kept = changeCopy ? source : copy;
+            (changed.*c.Set)(QStringLiteral("nachher"));
+            changed.Attributes().Add(QStringLiteral("b=2"));
+            EXPECT_EQ((kept.*c.Get)(), QStringLiteral("vorher"));
+            EXPECT_EQ((changed.*c.Get)(), QStringLiteral("nachher"));
+            EXPECT_EQ(kept.Attributes().Lines(), QStringList {QStringLiteral("a=1")});
+            EXPECT_EQ(changed.Attributes().Count(), 2);
+        }
+    }
+
+    // An entry without a GUID and its copy each make their own, once.
+    TMinutesItem source;
+    TMinutesItem copy;
+    copy.Assign(source);
+    const QString made = copy.GUID();
+    EXPECT_FALSE(made.isEmpty());
+    EXPECT_EQ(copy.GUID(), made);
+    EXPECT_NE(source.GUID(), made);
+    source.Clear();
+    EXPECT_EQ(copy.GUID(), made);
+}
+
+// The texts of entries read together live on in copies after the list that
+// read them is gone, across the blocks they were made in.
+TEST(TMinutesItemsList, CopiesOfReadEntriesOutliveTheList)
+{
+    TMinutesItemsList source;
+    for (int i = 0; i < 2500; ++i)
+        source.Add()->SetText(QString::number(i));
+    TMemoryStream s;
+    source.SaveToStream(&s);
+    s.SetPosition(0);
+    auto read = std::make_unique<TMinutesItemsList>();
+    read->LoadFromStream(&s);
+
+    TMinutesItemsList kept;
+    std::vector<const TMinutesItem *> everyThird;
+    for (int i = 0; i < read->Count(); i += 3)
+        everyThird.push_back(read->Items(i));
+    kept.AddCopies(everyThird);
+    read->Items(0)->SetText(QStringLiteral("geändert"));
+    read.reset();
+
+    ASSERT_EQ(kept.Count(), 834);
+    for (int i = 0; i < kept.Count(); ++i)
+        ASSERT_EQ(kept.Items(i)->Text(), QString::number(i * 3));
+    kept.Items(1)->SetText(QStringLiteral("neu"));
+    EXPECT_EQ(kept.Items(1)->Text(), QStringLiteral("neu"));
+    EXPECT_EQ(kept.Items(2)->Text(), QStringLiteral("6"));
+}
+
 TEST(TMinutesItemsList, ParentAndCountOf)
 {
     TMinutesItemsList list;

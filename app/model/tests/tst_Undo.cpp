@@ -1,5 +1,6 @@
 #include "Kestrane.Tools.Viduzav.Classes.Undo.h"
 #include "Kestrane.Tools.Viduzav.HistoryList.h"
+#include "rtl/PostedCalls.h"
 
 #include "SmartStreams.h"
 
@@ -439,6 +440,8 @@ TEST(UndoList, UsingTheListFinishesTheStepBegunLaterAndANewStartDropsIt)
     h.Current = Filler(rng, 1000).toUtf8();
     h.Undo.SetStorePoint(QStringLiteral("Neu"), true);
     SettleInEventLoop(h.Undo);
+    // The steps before the start go in the event loop, after the window's repaint.
+    RunWaitingPostedCalls();
     EXPECT_EQ(droppedWrites, 0);
     EXPECT_EQ(h.Undo.UndoCount(), 1);
     EXPECT_EQ(h.Undo.MemoryUsage(), h.Current.size()); // nothing of the dropped step is held

@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 #include "ModalDialogs.h"
 #include "ShellFixture.h"
+#include "rtl/PostedCalls.h"
 
 #include "GnuGetTextEx.h"
 #include "KV.Viduzav.Design.Utils.h"
@@ -466,8 +467,12 @@ TEST_F(DocumentRoadTest, TheRoadStopsAndStartsTheTaskSynchronisationAsItsStepsSa
     ASSERT_TRUE(Window->OpenDocument(without, false));
     EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
 
+    // The worker copies every entry and waits before its run: it starts once
+    // the window shows the document.
     running();
     ASSERT_TRUE(Window->OpenDocument(withTasks, false));
+    EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
+    RunWaitingPostedCalls();
     TTrackSynchronizerTaskItemsThread *worker = started();
     ASSERT_NE(worker, nullptr);
     EXPECT_TRUE(worker->Delayed());
@@ -485,6 +490,12 @@ TEST_F(DocumentRoadTest, TheRoadStopsAndStartsTheTaskSynchronisationAsItsStepsSa
 
     running();
     ASSERT_TRUE(Window->NewDocument(QString(), 0));
+    EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
+
+    // A start still waiting goes with the next step of the road.
+    ASSERT_TRUE(Window->OpenDocument(withTasks, false));
+    ASSERT_TRUE(Window->NewDocument(QString(), 0));
+    RunWaitingPostedCalls();
     EXPECT_EQ(Window->TaskTrackingThread(), nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "rtl/PostedCalls.h"
 
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Grid.Painter.h"
@@ -150,6 +151,7 @@ TEST_F(FormMainTasksTest, ClosingDoesNotWaitForTheStartDelay)
     const QString fileName = Path(QStringLiteral("Aufgaben.mnkt"));
     document.SaveToFile(fileName);
     ASSERT_TRUE(Window->OpenDocument(fileName, false));
+    RunWaitingPostedCalls(); // it starts once the window shows the document
     ASSERT_NE(Window->TaskTrackingThread(), nullptr);
     QElapsedTimer clock;
     clock.start();
