@@ -5,10 +5,14 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <array>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <random>
 
 // Splits snapshots into pieces at places chosen by their content (a rolling
@@ -280,8 +284,60 @@ namespace {
 // One slice of sharing a snapshot begun later: short enough for the window
 // to go on painting and taking input between slices.
 constexpr qint64 SettleBudgetNs = 8'000'000;
+// How often the window looks whether the state written on a worker thread is
+// there.
+constexpr int WritePollMs = 5;
 
 } // namespace
+
+// A state written on a worker thread: the writer runs there with the copy it
+// holds, and its bytes, or what it raised, wait for the list to take them.
+// The list may drop it while it runs; the worker then frees it.
+class TUndoList::TBackgroundWrite
+{
+public:
+    static std::shared_ptr<TBackgroundWrite> Start(TStateWriter writer)
+    {
+        auto job = std::make_shared<TBackgroundWrite>();
+        QThreadPool::globalInstance()->start([job, writer = std::move(writer)]() mutable {
+            TMemoryStream stream;
+            std::exception_ptr error;
+            try {
+                writer(&stream);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            writer = nullptr; // the copy of the state goes here, not on the window's thread
+            const std::lock_guard<std::mutex> lock(job->FLock);
+            job->FBytes = stream.Bytes();
+            job->FError = error;
+            job->FFinished = true;
+            job->FDone.notify_all();
+        });
+        return job;
+    }
+    bool Finished()
+    {
+        const std::lock_guard<std::mutex> lock(FLock);
+        return FFinished;
+    }
+    // Waits for the writer; raises what it raised.
+    QByteArray Take()
+    {
+        std::unique_lock<std::mutex> lock(FLock);
+        FDone.wait(lock, [this] { return FFinished; });
+        if (FError)
+            std::rethrow_exception(FError);
+        return std::move(FBytes);
+    }
+
+private:
+    std::mutex FLock;
+    std::condition_variable FDone;
+    bool FFinished = false;
+    QByteArray FBytes;
+    std::exception_ptr FError;
+};
 
 void TUndoList::SetInitialStorePointLater(const QString &caption, TStateWriter writer)
 {
@@ -306,11 +362,11 @@ void TUndoList::SetInitialStorePointLater(const QString &caption, TStateWriter w
     // writing has an event loop turn of its own.
     PostAfterRepaints(FSettleTimer.get(), [this, generation] {
         if (generation == FPendingGeneration && FPendingWriter)
-            FSettleTimer->start();
+            FSettleTimer->start(0);
     });
 }
 
-bool TUndoList::Settling() const { return FPendingWriter || FPendingSplit; }
+bool TUndoList::Settling() const { return FPendingWriter || FPendingWrite || FPendingSplit; }
 
 void TUndoList::Settle()
 {
@@ -322,23 +378,36 @@ void TUndoList::SettleSlice(qint64 budgetNs)
 {
     if (FSettleTimer)
         FSettleTimer->stop();
+    if (FPendingWriter && budgetNs >= 0) {
+        // Writing is one piece of work, as long as the document: a worker
+        // thread does it while the window goes on.
+        FPendingWrite = TBackgroundWrite::Start(std::exchange(FPendingWriter, nullptr));
+        FSettleTimer->start(WritePollMs);
+        return;
+    }
     if (FPendingWriter) {
-        // Writing is one piece of work; sharing the snapshot waits for the
-        // next turn when it is done in slices.
         FScratch.SetSize(0);
-        const TStateWriter writer = std::move(FPendingWriter);
-        FPendingWriter = nullptr;
+        const TStateWriter writer = std::exchange(FPendingWriter, nullptr);
         writer(&FScratch);
         FPendingSplit = std::make_unique<TSnapshotSplit>(*FChunks, FScratch.Bytes(), TSnapshotChunks::TChunks());
+    }
+    if (FPendingWrite) {
+        if (budgetNs >= 0 && !FPendingWrite->Finished()) {
+            FSettleTimer->start(WritePollMs);
+            return;
+        }
+        const std::shared_ptr<TBackgroundWrite> write = std::move(FPendingWrite);
+        FPendingSplit = std::make_unique<TSnapshotSplit>(*FChunks, write->Take(), TSnapshotChunks::TChunks());
+        // Sharing the snapshot waits for the next turn when it is done in slices.
         if (budgetNs >= 0) {
-            FSettleTimer->start();
+            FSettleTimer->start(0);
             return;
         }
     }
     if (!FPendingSplit)
         return;
     if (!FPendingSplit->Run(budgetNs)) {
-        FSettleTimer->start();
+        FSettleTimer->start(0);
         return;
     }
     const std::unique_ptr<TSnapshotSplit> split = std::move(FPendingSplit);
@@ -352,6 +421,7 @@ void TUndoList::DropPending()
     if (FSettleTimer)
         FSettleTimer->stop();
     FPendingWriter = nullptr;
+    FPendingWrite.reset(); // a writing worker frees it when done
     FPendingSplit.reset();
 }
 

@@ -72,10 +72,12 @@ public:
     void SetStorePoint(const QString &caption, bool Initially = false);
     // An initial store point for a state too large to write and share while
     // the user waits (a long document just opened): `writer` holds a copy
-    // of the state taken by the caller and writes it in the event loop's
-    // next turns, where its snapshot is shared in short slices. Whatever
-    // uses the list before (a store point, undo, redo, a step, the history)
-    // finishes it first. The current step is announced once it is done.
+    // of the state taken by the caller and writes it after the event loop's
+    // next turn on a worker thread (so it may use nothing but that copy),
+    // and the snapshot is then shared in short slices. Whatever uses the
+    // list before (a store point, undo, redo, a step, the history) finishes
+    // it first, on this thread. The current step is announced once it is
+    // done.
     void SetInitialStorePointLater(const QString &caption, TStateWriter writer);
     // Finishes a store point begun later at once.
     void Settle();
@@ -120,9 +122,11 @@ private:
     TMemoryStream FScratch;
     int FUndoPos = 0;
     qint64 FMaxMemory = DefaultMaxMemory;
-    // A store point begun later: its writer until it has written, then the
-    // sharing of its snapshot, for the newest step.
+    // A store point begun later: its writer until it writes, its writing on
+    // a worker thread, then the sharing of its snapshot, for the newest step.
     TStateWriter FPendingWriter;
+    class TBackgroundWrite;
+    std::shared_ptr<TBackgroundWrite> FPendingWrite;
     std::unique_ptr<TSnapshotSplit> FPendingSplit;
     std::unique_ptr<QTimer> FSettleTimer;
     // Tells the posted first turn of a store point begun later from one of

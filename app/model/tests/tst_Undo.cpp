@@ -8,7 +8,11 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -454,4 +458,45 @@ TEST(UndoList, UsingTheListFinishesTheStepBegunLaterAndANewStartDropsIt)
     pending.reset();
     QCoreApplication::processEvents();
     EXPECT_EQ(droppedWrites, 0);
+}
+
+// A long state is written on a worker thread while the window goes on; used
+// first, the list writes it on its own thread. Dropped while its worker still
+// writes, the step is not waited for, and the worker's bytes go unused.
+TEST(UndoList, AStepBegunLaterIsWrittenOnAWorkerUnlessTheListIsUsedFirst)
+{
+    ByteHistory h;
+    h.Current = QByteArray(100'000, 'x');
+    std::atomic<Qt::HANDLE> writtenOn {nullptr};
+    const auto writer = [&writtenOn, state = h.Current](TStream *s) {
+        writtenOn = QThread::currentThreadId();
+        s->WriteBuffer(state.constData(), state.size());
+    };
+    h.Undo.SetInitialStorePointLater(QString(), writer);
+    SettleInEventLoop(h.Undo);
+    ASSERT_FALSE(h.Undo.Settling());
+    EXPECT_NE(writtenOn.load(), QThread::currentThreadId());
+    EXPECT_EQ(h.Undo.Steps(0)->Size(), h.Current.size());
+
+    h.Undo.SetInitialStorePointLater(QString(), writer);
+    h.Undo.SetStorePoint(QStringLiteral("Text verändert"));
+    EXPECT_EQ(writtenOn.load(), QThread::currentThreadId());
+    EXPECT_EQ(h.Undo.UndoCount(), 2);
+
+    QSemaphore started, release;
+    h.Undo.SetInitialStorePointLater(QString(), [&](TStream *s) {
+        started.release();
+        release.acquire();
+        s->WriteBuffer("spät", 5);
+    });
+    while (!started.tryAcquire(1, 5))
+        QCoreApplication::processEvents();
+    h.Current = "neu";
+    h.Undo.SetStorePoint(QStringLiteral("Neu"), true);
+    EXPECT_FALSE(h.Undo.Settling());
+    release.release();
+    QThreadPool::globalInstance()->waitForDone();
+    SettleInEventLoop(h.Undo);
+    ASSERT_EQ(h.Undo.UndoCount(), 1);
+    EXPECT_EQ(h.Undo.Steps(0)->Size(), 3);
 }
