@@ -22,10 +22,20 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
 const int kSizes[] = {1000, 10000, 100000};
+// The warm-up before each benchmark, which its name then carries.
+constexpr double kWarmUpSeconds = 0.5;
+
+std::string WarmUpName()
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "/min_warmup_time:%0.3f", kWarmUpSeconds);
+    return name;
+}
 
 TSettingsSandbox *Sandbox = nullptr;
 TFormMain *Window = nullptr;
@@ -112,7 +122,7 @@ void Sizes(benchmark::internal::Benchmark *b)
     for (int entries : kSizes)
         b->Arg(entries);
     b->Unit(benchmark::kMillisecond);
-    b->MinWarmUpTime(0.5); // named "…/min_warmup_time:0.500"
+    b->MinWarmUpTime(kWarmUpSeconds);
 }
 
 BENCHMARK(BM_BareRead)->Apply(Sizes);
@@ -145,7 +155,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     auto time = [&](const char *name, int entries) {
-        return reporter.Times[std::string(name) + "/" + std::to_string(entries) + "/min_warmup_time:0.500" +
+        return reporter.Times[std::string(name) + "/" + std::to_string(entries) + WarmUpName() +
                               (std::string(name) == "BM_OpenDocument" ? "/manual_time" : "")];
     };
     for (int entries : kSizes) {

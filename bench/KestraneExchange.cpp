@@ -3,6 +3,7 @@
 // same requests over the socket in the same run. The sub-task's two fixed
 // pauses are set to nothing: they wait, they cost nothing.
 #include "BenchTimeReporter.h"
+#include "QuietSynchronizerForm.h"
 
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
@@ -78,14 +79,6 @@ protected:
 
 private:
     QSemaphore FReady;
-};
-
-class TQuietForm : public ITrackSynchronizerForm
-{
-public:
-    void ShowNotification(const QString &) override {}
-    void TakeOverTaskLinks(TTaskItemLinkList &links) override { links.Clear(); }
-    TFont OwnerFont() const override { return TFont(); }
 };
 
 // The worker, its copy of the entries and the links it hands over are

@@ -5,6 +5,7 @@
 // was kept from its event loop while it ran.
 #include "BenchTimeReporter.h"
 #include "EventLoopGap.h"
+#include "QuietSynchronizerForm.h"
 
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "Kestrane.Tools.Viduzav.Main.Form.h"
@@ -55,14 +56,6 @@ void ExportTasks(TMinutesData &document)
         task->Save();
     }
 }
-
-class TQuietForm : public ITrackSynchronizerForm
-{
-public:
-    void ShowNotification(const QString &) override {}
-    void TakeOverTaskLinks(TTaskItemLinkList &links) override { links.Clear(); }
-    TFont OwnerFont() const override { return TFont(); }
-};
 
 void BM_SynchronisationPass(benchmark::State &state)
 {
