@@ -9,6 +9,7 @@
 #include "Kestrane.Tools.Viduzav.TaskManagement.Classes.h"
 #include "Kestrane.Tools.Viduzav.TaskManagement.Synchronizer.Kestrane.h"
 #include "SmartUtils.h"
+#include "os/KnownFolders.h"
 #include "os/WindowClasses.h"
 #include "rtl/AnsiCodePage.h"
 #include "testing/SettingsSandbox.h"
@@ -114,10 +115,10 @@ void BM_BareRoundTrip(benchmark::State &state)
     const QByteArray request = KestraneExchange::WriteRequestFile(guids);
     for (auto _ : state) {
         state.PauseTiming();
-        const QString fileName = SmartUtils::GetTempFileName();
+        QString fileName;
         {
-            QFile file(fileName);
-            file.open(QIODevice::WriteOnly);
+            QFile file;
+            fileName = KnownFolders::OpenTempFile(SmartUtils::GetTempPath(), "tmp", file);
             file.write(request);
         }
         state.ResumeTiming();

@@ -661,12 +661,16 @@ QString DateToUnifiedStr(TDateTime value, bool withTime)
                           TFormatSettings::Invariant());
 }
 
-TDateTime UnifiedStrToDate(const QString &s)
+namespace {
+
+// "YYYYMMDD" or "YYYYMMDDHHNNSS" in any view of characters.
+template<class View>
+TDateTime UnifiedDate(View s)
 {
-    if (s == QLatin1String("00000000000000"))
+    if (s == QLatin1StringView("00000000000000"))
         return 0;
     auto field = [&s](int from, int length, bool &ok) {
-        const QStringView part = QStringView(s).mid(from, length);
+        const View part = s.mid(from, length);
         int number = 0;
         for (const QChar c : part) {
             ok = ok && c >= u'0' && c <= u'9';
@@ -689,6 +693,12 @@ TDateTime UnifiedStrToDate(const QString &s)
     }
     return date;
 }
+
+} // namespace
+
+TDateTime UnifiedStrToDate(const QString &s) { return UnifiedDate(QStringView(s)); }
+
+TDateTime UnifiedStrToDate(QLatin1StringView s) { return UnifiedDate(s); }
 
 void SetDateTimeFormat()
 {

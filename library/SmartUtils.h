@@ -156,6 +156,7 @@ PENDRAL_EXPORT bool IsNotNullDate(TDateTime value);
 PENDRAL_EXPORT bool IsValidDate(TDateTime value);
 PENDRAL_EXPORT QString DateToUnifiedStr(TDateTime value, bool withTime);
 PENDRAL_EXPORT TDateTime UnifiedStrToDate(const QString &s);
+PENDRAL_EXPORT TDateTime UnifiedStrToDate(QLatin1StringView s);
 // Makes the program-wide format settings German-style ("." and ":").
 PENDRAL_EXPORT void SetDateTimeFormat();
 // Kept for callers that refresh the time-zone state; the bias is read from

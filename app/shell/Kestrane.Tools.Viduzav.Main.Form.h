@@ -84,6 +84,7 @@ public:
     void ShowNotification(const QString &text) override;
     void TakeOverTaskLinks(TTaskItemLinkList &links) override;
     TFont OwnerFont() const override;
+    TBadgeSizes *OwnerBadgeSizes() override { return &FBadgeSizes; }
 
     void UpdateViews();
     // Stops the workers and the synchronisation waiting to start. A stopped
@@ -406,6 +407,8 @@ private:
 
     bool FIsStarting = true;
     std::unique_ptr<TThread> FAfterLoadingThread;
+    // Before the worker, which uses it until it ends.
+    TBadgeSizes FBadgeSizes;
     std::unique_ptr<TThread> FTaskTrackingThread;
     // The context of the synchronisation that starts once the window shows
     // the opened document; freeing it cancels the start.

@@ -5,6 +5,7 @@
 #include "Kestrane.Tools.Viduzav.Classes.h"
 #include "SmartComps.h"
 #include "SmartUtils.h"
+#include "os/KnownFolders.h"
 #include "os/WindowClasses.h"
 #include "rtl/AnsiCodePage.h"
 #include "rtl/Canvas.h"
@@ -13,9 +14,13 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -68,12 +73,49 @@ int FieldOf(QByteArrayView suffix)
     }
 }
 
-void AppendNumber(QByteArray &bytes, int number)
+// The slots of a run's lowered GUIDs: an open-addressing table of views,
+// filled once and never grown, as a node per GUID costs more than the few
+// compares of a probe.
+class TSlotIndex
 {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    bytes.append(digits, end - digits);
-}
+public:
+    explicit TSlotIndex(qsizetype count) : FEntries(std::bit_ceil(size_t(std::max<qsizetype>(count, 4)) * 2)) {}
+
+    // The slot of the key; -1 when it has none.
+    int Find(QByteArrayView key) const
+    {
+        for (size_t at = Start(key);; at = (at + 1) & Mask()) {
+            const TEntry &entry = FEntries[at];
+            if (entry.Slot < 0 || entry.Key == key)
+                return entry.Slot;
+        }
+    }
+    // The slot of the key when it has one already; else the key gets the
+    // slot given.
+    int FindOrInsert(QByteArrayView key, int slot)
+    {
+        for (size_t at = Start(key);; at = (at + 1) & Mask()) {
+            TEntry &entry = FEntries[at];
+            if (entry.Slot < 0) {
+                entry = {key, slot};
+                return slot;
+            }
+            if (entry.Key == key)
+                return entry.Slot;
+        }
+    }
+
+private:
+    struct TEntry
+    {
+        QByteArrayView Key;
+        int Slot = -1;
+    };
+    size_t Mask() const { return FEntries.size() - 1; }
+    size_t Start(QByteArrayView key) const { return size_t(qHash(key, 0)) & Mask(); }
+
+    std::vector<TEntry> FEntries; // at most half of them used, so a probe ends
+};
 
 constexpr TColor DoneColor = RGB(158, 193, 28);
 constexpr TColor OverDueColor = RGB(226, 29, 28);
@@ -98,8 +140,7 @@ void SetColors(TTaskItemLink &link, TColor fill, TColor text)
     link.SetColorText(text);
 }
 
-// A badge text and its width on the worker's canvas, measured at its
-// first use.
+// A badge text and its width, known at its first use.
 struct TBadge
 {
     QString Text;
@@ -107,19 +148,19 @@ struct TBadge
 };
 
 // The badges of a run: the texts translated once, an open task's text
-// built once per state and percentage, each text measured once on the
-// worker's canvas.
+// built once per state and percentage, and each size taken from what
+// earlier runs measured in the badges' font or measured once on the
+// worker's canvas, which is made only then.
 class TBadges
 {
 public:
-    explicit TBadges(TCanvas *canvas) : FCanvas(canvas)
+    explicit TBadges(TTrackSynchronizerTaskItemsThread &owner) : FOwner(owner), FFont(owner.OwnerFont())
     {
         for (int state = 0; state < StateCount; ++state)
             FUpperStates[state] = UpperAsciiLetters(KestraneExchange::StateText(state));
-        if (FCanvas) {
-            FCanvas->Font.Size = 8;
-            FHeight = FCanvas->TextHeight(QStringLiteral("jÜ")) + 4;
-        }
+        FFont.Size = 8;
+        if (TBadgeSizes *sizes = FOwner.OwnerBadgeSizes())
+            FKnown = sizes->Known(FFont);
     }
 
     // "<STATE> [<percent>%]"
@@ -135,16 +176,22 @@ public:
         return *known;
     }
 
-    // Gives the link the badge's text and, on a canvas, its size.
+    // Gives the link the badge's text and size.
     void Put(TTaskItemLink &link, TBadge &badge)
     {
         link.SetText(badge.Text);
-        if (!FCanvas)
-            return;
         if (badge.Width < 0)
-            badge.Width = FCanvas->TextWidth(badge.Text) + 10;
-        link.SetHeight(FHeight);
+            badge.Width = WidthOf(badge.Text);
+        link.SetHeight(Height());
         link.SetWidth(badge.Width);
+    }
+
+    // Keeps what this run measured for the runs to come.
+    void KeepSizes()
+    {
+        if (FMeasured)
+            if (TBadgeSizes *sizes = FOwner.OwnerBadgeSizes())
+                sizes->Store(FFont, FKnown);
     }
 
     TBadge WaitsForCheck {Translate(QStringLiteral("ERLEDIGT - WARTET AUF KONTROLLE"))};
@@ -154,11 +201,39 @@ public:
     TBadge None;
 
 private:
+    TCanvas &Canvas()
+    {
+        if (!FCanvas) {
+            FCanvas = FOwner.OwnerCanvas();
+            FCanvas->Font = FFont;
+        }
+        FMeasured = true;
+        return *FCanvas;
+    }
+    int Height()
+    {
+        if (FKnown.Height < 0)
+            FKnown.Height = Canvas().TextHeight(QStringLiteral("jÜ")) + 4;
+        return FKnown.Height;
+    }
+    int WidthOf(const QString &text)
+    {
+        const auto known = FKnown.Widths.constFind(text);
+        if (known != FKnown.Widths.cend())
+            return *known;
+        const int width = Canvas().TextWidth(text) + 10;
+        FKnown.Widths.insert(text, width);
+        return width;
+    }
+
     static constexpr int StateCount = 8;
     QString FUpperStates[StateCount];
     QHash<quint64, TBadge> FOpen;
-    TCanvas *FCanvas;
-    int FHeight = 0;
+    TTrackSynchronizerTaskItemsThread &FOwner;
+    TFont FFont;
+    TBadgeSizes::TKnown FKnown;
+    TCanvas *FCanvas = nullptr;
+    bool FMeasured = false;
 };
 
 // The badge of one answered task, by its workflow, state and percentage;
@@ -307,20 +382,22 @@ void TTrackKestraneTaskItemsThread::Execute()
     guids.reserve(items->Count());
     for (int i = 0; i < items->Count(); ++i)
         guids.append(items->Items(i)->GUID());
+    const KestraneExchange::TTaskNames tasks(guids);
 
     // The file lives in the user's own temporary folder, made for this run
     // alone (mode 0600), and goes when the run ends.
-    TRemoveFile exchange {SmartUtils::GetTempFileName()};
+    QFile file;
+    TRemoveFile exchange {KnownFolders::OpenTempFile(SmartUtils::GetTempPath(), QStringLiteral("tmp"), file)};
     if (exchange.FileName.isEmpty())
         throw EInOutError(QStringLiteral("Die Austauschdatei kann nicht angelegt werden."));
     {
-        // Written into the file made for it: nothing else knows its name
-        // yet, and it lives only for the run.
-        QFile file(exchange.FileName);
-        const QByteArray request = KestraneExchange::WriteRequestFile(guids);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(request) != request.size())
+        // Written through the file as it was made, not reopened: nothing
+        // else knows its name yet, and it lives only for the run.
+        const QByteArray request = KestraneExchange::WriteRequestFile(tasks);
+        if (file.write(request) != request.size() || !file.flush())
             throw EInOutError(
                 QStringLiteral("Die Austauschdatei \"%1\" kann nicht geschrieben werden.").arg(exchange.FileName));
+        file.close();
     }
 
     const auto terminated = [owner] { return owner->Terminated(); };
@@ -332,11 +409,11 @@ void TTrackKestraneTaskItemsThread::Execute()
                   FSendBoundMs, terminated);
     if (owner->Terminated() || !owner->Pause(FPauseMs))
         return;
-    const KestraneExchange::TAnswer answer = KestraneExchange::ReadAnswer(ReadExchangeFile(exchange.FileName), guids);
+    const KestraneExchange::TAnswer answer = KestraneExchange::ReadAnswer(ReadExchangeFile(exchange.FileName), tasks);
 
     using KestraneExchange::TTaskField;
     const TDateTime today = UTC::Today();
-    TBadges badges(OwnerCanvas());
+    TBadges badges(*owner);
     for (int task = 0; task < guids.size(); ++task) {
         if (!answer.HasValue(task, TTaskField::Id))
             continue;
@@ -350,6 +427,7 @@ void TTrackKestraneTaskItemsThread::Execute()
         };
         SetBadge(*link, workflow, state, percent, dueDate, today, badges);
     }
+    badges.KeepSizes();
 }
 
 // ---- Broadcast ---------------------------------------------------------------------
@@ -385,20 +463,63 @@ QByteArray KestraneExchange::RequestText(const QString &exchangeFileName)
     return "DE.KESTRANE.TOOLS.MINUTES.BROADCAST:TASKS.SYNCHRONIZE=" + StringToAnsi(exchangeFileName);
 }
 
-QByteArray KestraneExchange::WriteRequestFile(const QStringList &guids)
+KestraneExchange::TTaskNames::TTaskNames(const QStringList &guids, bool utf8) : FGuids(guids)
 {
-    QByteArray bytes;
-    bytes.reserve(guids.size() * (guids.isEmpty() ? 0 : guids.first().size() + 16) + 32);
-    for (int i = 0; i < guids.size(); ++i) {
-        bytes += "Task.";
-        AppendNumber(bytes, i);
-        bytes += '=';
-        AppendAnsi(bytes, guids.at(i));
-        bytes += "\r\n";
+    FSpellings.reserve(guids.isEmpty() ? 0 : guids.size() * guids.first().size() + 16);
+    FEnds.reserve(size_t(guids.size()));
+    // The GUIDs' texts lie apart on the heap and are seldom in the cache by
+    // now: asking for the next ones while one is converted lets their loads
+    // overlap instead of waiting for each in turn.
+    constexpr qsizetype Ahead = 8;
+    for (qsizetype i = 0; i < guids.size(); ++i) {
+        if (i + Ahead < guids.size()) {
+            const QString &next = guids.at(i + Ahead);
+            __builtin_prefetch(next.constData());
+            __builtin_prefetch(next.constData() + next.size());
+        }
+        if (utf8)
+            FSpellings += guids.at(i).toUtf8();
+        else
+            AppendAnsi(FSpellings, guids.at(i));
+        FEnds.push_back(FSpellings.size());
     }
-    bytes += "Task.Count=";
-    AppendNumber(bytes, int(guids.size()));
-    bytes += "\r\n";
+}
+
+QByteArrayView KestraneExchange::TTaskNames::Spelling(qsizetype task) const
+{
+    const qsizetype start = task == 0 ? 0 : FEnds[size_t(task - 1)];
+    return QByteArrayView(FSpellings.constData() + start, FEnds[size_t(task)] - start);
+}
+
+QByteArray KestraneExchange::WriteRequestFile(const TTaskNames &tasks)
+{
+    // Written straight into a buffer of the right size: a line is a handful
+    // of short pieces, and appending each on its own costs more than its
+    // bytes.
+    constexpr QByteArrayView Task = "Task.";
+    constexpr QByteArrayView LineEnd = "\r\n";
+    constexpr QByteArrayView Count = "Task.Count=";
+    constexpr qsizetype MaxDigits = 11;
+    QByteArray bytes(tasks.AllSpellings().size() + tasks.Count() * (Task.size() + MaxDigits + 1 + LineEnd.size()) +
+                         Count.size() + MaxDigits + LineEnd.size(),
+                     Qt::Uninitialized);
+    char *out = bytes.data();
+    const auto put = [&out](QByteArrayView piece) {
+        memcpy(out, piece.data(), size_t(piece.size()));
+        out += piece.size();
+    };
+    const auto putNumber = [&out](qsizetype number) { out = std::to_chars(out, out + MaxDigits, number).ptr; };
+    for (qsizetype i = 0; i < tasks.Count(); ++i) {
+        put(Task);
+        putNumber(i);
+        *out++ = '=';
+        put(tasks.Spelling(i));
+        put(LineEnd);
+    }
+    put(Count);
+    putNumber(tasks.Count());
+    put(LineEnd);
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 
@@ -426,12 +547,14 @@ int KestraneExchange::TAnswer::IntValue(int task, TTaskField field) const
     return error == std::errc() && end == digits.end() && !digits.isEmpty() ? number : 0;
 }
 
-KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, const QStringList &guids)
+KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks)
 {
     if (bytes.size() > MaxFileSize)
         throw EInOutError(QStringLiteral("Die Austauschdatei ist zu groß."));
     TAnswer answer;
-    // A byte-order mark names the encoding; the text is then kept as UTF-8.
+    // A byte-order mark names the encoding; the text is then kept as UTF-8,
+    // and the GUIDs are spelled in it.
+    std::optional<TTaskNames> inUtf8;
     if (const auto bom = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*bom);
         QString text = decoder(bytes);
@@ -439,45 +562,30 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
             text.remove(0, 1);
         answer.FBytes = text.toUtf8();
         answer.FUtf8 = true;
+        inUtf8.emplace(tasks.Guids(), true);
     } else {
         answer.FBytes = bytes;
     }
+    const TTaskNames &spelled = inUtf8 ? *inUtf8 : tasks;
 
     // The run's GUIDs as the file spells them, and lowered: the slot of
     // each.
-    QByteArray spelledBytes;
-    spelledBytes.reserve(guids.isEmpty() ? 0 : guids.size() * (guids.first().size() + 2));
-    std::vector<qsizetype> keyEnds;
-    keyEnds.reserve(size_t(guids.size()));
-    for (const QString &guid : guids) {
-        if (answer.FUtf8)
-            spelledBytes += guid.toUtf8();
-        else
-            AppendAnsi(spelledBytes, guid);
-        keyEnds.push_back(spelledBytes.size());
-    }
-    QByteArray loweredBytes(spelledBytes.size(), Qt::Uninitialized);
-    LowerAsciiInto(spelledBytes.constData(), spelledBytes.size(), loweredBytes.data());
+    const QByteArray &spellings = spelled.AllSpellings();
+    QByteArray loweredBytes(spellings.size(), Qt::Uninitialized);
+    LowerAsciiInto(spellings.constData(), spellings.size(), loweredBytes.data());
     std::vector<QByteArrayView> keys, spelledKeys;
-    keys.reserve(keyEnds.size());
-    spelledKeys.reserve(keyEnds.size());
-    QHash<QByteArrayView, int> slotOfKey;
-    slotOfKey.reserve(guids.size());
-    answer.FSlotOfTask.reserve(keyEnds.size());
-    qsizetype keyStart = 0;
-    for (const qsizetype keyEnd : keyEnds) {
-        const QByteArrayView key(loweredBytes.constData() + keyStart, keyEnd - keyStart);
-        const QByteArrayView spelled(spelledBytes.constData() + keyStart, keyEnd - keyStart);
-        keyStart = keyEnd;
-        const auto known = slotOfKey.constFind(key);
-        if (known != slotOfKey.cend()) {
-            answer.FSlotOfTask.push_back(*known);
-            continue;
+    keys.reserve(size_t(tasks.Count()));
+    spelledKeys.reserve(size_t(tasks.Count()));
+    TSlotIndex slotOfKey(tasks.Count());
+    answer.FSlotOfTask.reserve(size_t(tasks.Count()));
+    for (qsizetype task = 0; task < tasks.Count(); ++task) {
+        const QByteArrayView spelling = spelled.Spelling(task);
+        const QByteArrayView key(loweredBytes.constData() + (spelling.data() - spellings.constData()), spelling.size());
+        const int slot = slotOfKey.FindOrInsert(key, int(keys.size()));
+        if (size_t(slot) == keys.size()) {
+            keys.push_back(key);
+            spelledKeys.push_back(spelling);
         }
-        const int slot = int(keys.size());
-        keys.push_back(key);
-        spelledKeys.push_back(spelled);
-        slotOfKey.insert(key, slot);
         answer.FSlotOfTask.push_back(slot);
     }
     answer.FValues.resize(keys.size() * TaskFieldCount);
@@ -492,9 +600,17 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
     const char *const allEnd = all + answer.FBytes.size();
     QByteArray lowered;
     int lastSlot = -1;
-    const auto spelledAs = [&](QByteArrayView name, int &field) {
-        for (const int guess : {lastSlot, lastSlot + 1}) {
+    const auto guesses = [&lastSlot, &keys] {
+        std::array<int, 2> both {lastSlot, lastSlot + 1};
+        for (int &guess : both) {
             if (guess < 0 || size_t(guess) >= keys.size())
+                guess = -1;
+        }
+        return both;
+    };
+    const auto spelledAs = [&](QByteArrayView name, int &field) {
+        for (const int guess : guesses()) {
+            if (guess < 0)
                 continue;
             const QByteArrayView spelled = spelledKeys[size_t(guess)];
             if (name.size() > spelled.size() && name[spelled.size()] == '.' && name.startsWith(spelled) &&
@@ -503,31 +619,62 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
         }
         return -1;
     };
+    // When no GUID holds a "=" or a line break, a line that starts with a
+    // guessed GUID and "." names it, and its name ends at the "=" after the
+    // field: the line is read from its start, and only its value is searched
+    // for the line's end. Gives the "=", or null for a line to be split
+    // first.
+    const bool plainNames = !spellings.contains('=') && !spellings.contains('\n');
+    constexpr qsizetype LongestField = 8; // "WORKFLOW"
+    const auto guessedAt = [&](const char *start, int &slot, int &field) -> const char * {
+        for (const int guess : guesses()) {
+            if (guess < 0)
+                continue;
+            const QByteArrayView spelled = spelledKeys[size_t(guess)];
+            if (allEnd - start <= spelled.size() || start[spelled.size()] != '.' ||
+                memcmp(start, spelled.data(), size_t(spelled.size())) != 0)
+                continue;
+            const char *fieldStart = start + spelled.size() + 1;
+            const auto equals = static_cast<const char *>(
+                memchr(fieldStart, '=', size_t(std::min<qsizetype>(allEnd - fieldStart, LongestField + 1))));
+            if (equals && (field = FieldOf(QByteArrayView(fieldStart, equals))) >= 0) {
+                slot = guess;
+                return equals;
+            }
+        }
+        return nullptr;
+    };
+    const auto lineEnd = [allEnd](const char *from) {
+        const auto end = static_cast<const char *>(memchr(from, '\n', size_t(allEnd - from)));
+        return end ? end : allEnd;
+    };
     for (const char *start = all; start < allEnd;) {
-        const char *end = static_cast<const char *>(memchr(start, '\n', size_t(allEnd - start)));
-        if (!end)
-            end = allEnd;
+        int slot = -1;
+        int field = -1;
+        const char *equals = plainNames ? guessedAt(start, slot, field) : nullptr;
+        const char *end = lineEnd(equals ? equals + 1 : start);
         QByteArrayView line(start, end);
         start = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
-        const char *equals = static_cast<const char *>(memchr(line.data(), '=', size_t(line.size())));
-        if (!equals || equals == line.data())
-            continue;
-        const QByteArrayView name(line.data(), equals);
-        int field = -1;
-        int slot = spelledAs(name, field);
-        if (slot < 0) {
-            const qsizetype dot = name.lastIndexOf('.');
-            field = dot < 0 ? -1 : FieldOf(name.sliced(dot + 1));
-            if (field < 0)
+        if (!equals) {
+            equals = static_cast<const char *>(memchr(line.data(), '=', size_t(line.size())));
+            if (!equals || equals == line.data())
                 continue;
-            lowered.resize(dot);
-            LowerAsciiInto(name.data(), dot, lowered.data());
-            const auto known = slotOfKey.constFind(QByteArrayView(lowered));
-            if (known == slotOfKey.cend())
-                continue;
-            slot = *known;
+            const QByteArrayView name(line.data(), equals);
+            if (!plainNames)
+                slot = spelledAs(name, field);
+            if (slot < 0) {
+                const qsizetype dot = name.lastIndexOf('.');
+                field = dot < 0 ? -1 : FieldOf(name.sliced(dot + 1));
+                if (field < 0)
+                    continue;
+                lowered.resize(dot);
+                LowerAsciiInto(name.data(), dot, lowered.data());
+                slot = slotOfKey.Find(QByteArrayView(lowered));
+                if (slot < 0)
+                    continue;
+            }
         }
         lastSlot = slot;
         // The first line of a name counts.

@@ -63,9 +63,30 @@ namespace KestraneExchange {
 QString ProductWindowClass();
 // The request that points the product at the exchange file.
 QByteArray RequestText(const QString &exchangeFileName);
+// The GUIDs of a run's tasks, spelled as the exchange file spells them (in
+// the 8-bit code page, or in UTF-8 for a file that says so) once for both
+// the request and the reading of the answer.
+class TTaskNames
+{
+public:
+    explicit TTaskNames(const QStringList &guids, bool utf8 = false);
+    const QStringList &Guids() const { return FGuids; }
+    qsizetype Count() const { return FGuids.size(); }
+    // The task's GUID as the file spells it.
+    QByteArrayView Spelling(qsizetype task) const;
+    // Every GUID's spelling, one after the other.
+    const QByteArray &AllSpellings() const { return FSpellings; }
+
+private:
+    QStringList FGuids;
+    QByteArray FSpellings;
+    std::vector<qsizetype> FEnds;
+};
+
 // The program's lines of the exchange file: "Task.<i>=<GUID>" for every
 // entry and "Task.Count=<n>", CR LF ended, in the 8-bit code page.
-QByteArray WriteRequestFile(const QStringList &guids);
+QByteArray WriteRequestFile(const TTaskNames &tasks);
+inline QByteArray WriteRequestFile(const QStringList &guids) { return WriteRequestFile(TTaskNames(guids)); }
 
 // The lines the product writes for each task, "<GUID>.<FIELD>=<value>".
 enum class TTaskField { Id, Workflow, Percent, State, DueDate, Link };
@@ -88,12 +109,16 @@ public:
     bool HasValue(int task, TTaskField field) const { return !Raw(task, field).isEmpty(); }
     // The value of a line that holds only ASCII (digits of a date), which
     // reads alike in every encoding the file can have.
-    QString AsciiValue(int task, TTaskField field) const { return QString::fromLatin1(Raw(task, field)); }
+    QLatin1StringView AsciiValue(int task, TTaskField field) const
+    {
+        const QByteArrayView raw = Raw(task, field);
+        return QLatin1StringView(raw.data(), raw.size());
+    }
     // The lines kept.
     int Count() const { return FCount; }
 
 private:
-    friend TAnswer ReadAnswer(const QByteArray &bytes, const QStringList &guids);
+    friend TAnswer ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks);
     // Null when the file has no line for it.
     QByteArrayView Raw(int task, TTaskField field) const;
 
@@ -110,7 +135,11 @@ constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 // Reads the file's bytes for the tasks of the GUIDs: the 8-bit code page
 // unless a byte-order mark names another encoding. Raises for more than
 // MaxFileSize bytes.
-TAnswer ReadAnswer(const QByteArray &bytes, const QStringList &guids);
+TAnswer ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks);
+inline TAnswer ReadAnswer(const QByteArray &bytes, const QStringList &guids)
+{
+    return ReadAnswer(bytes, TTaskNames(guids));
+}
 
 // The product's state texts by state code; empty for an unknown code.
 QString StateText(int state);

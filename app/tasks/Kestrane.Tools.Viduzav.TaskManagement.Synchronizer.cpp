@@ -22,6 +22,21 @@ void TTrackSynchronizerSubTask::Execute() {}
 
 TCanvas *TTrackSynchronizerSubTask::OwnerCanvas() const { return FOwnerThread ? FOwnerThread->OwnerCanvas() : nullptr; }
 
+// ---- TBadgeSizes -------------------------------------------------------------------
+
+TBadgeSizes::TKnown TBadgeSizes::Known(const TFont &font) const
+{
+    QMutexLocker lock(&FLock);
+    return font == FFont ? FKnown : TKnown();
+}
+
+void TBadgeSizes::Store(const TFont &font, const TKnown &known)
+{
+    QMutexLocker lock(&FLock);
+    FFont = font;
+    FKnown = known;
+}
+
 // ---- TTrackSynchronizerTaskItemsThread ----------------------------------------------
 
 TTrackSynchronizerTaskItemsThread::TTrackSynchronizerTaskItemsThread(ITrackSynchronizerForm *form,
@@ -34,6 +49,7 @@ TTrackSynchronizerTaskItemsThread::TTrackSynchronizerTaskItemsThread(ITrackSynch
     Q_ASSERT(form); // the worker reports to a window and hands its links to it
     FMinutesItems->Assign(minutesItems);
     FOwnerFont = form->OwnerFont();
+    FBadgeSizes = form->OwnerBadgeSizes();
 }
 
 TTrackSynchronizerTaskItemsThread::~TTrackSynchronizerTaskItemsThread()

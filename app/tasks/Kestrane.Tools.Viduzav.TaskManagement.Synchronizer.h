@@ -4,6 +4,8 @@
 #include "rtl/Graphics.h"
 #include "rtl/Threads.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <memory>
@@ -12,6 +14,30 @@ class TCanvas;
 class TMinutesItemsList;
 class TTaskItemLinkList;
 class TTrackSynchronizerTaskItemsThread;
+
+// The sizes of badges measured in earlier runs, for one font: the main
+// window keeps them, so that a run measures only the texts no run has
+// measured in that font before (shaping a text costs more than all else a
+// badge needs). Safe to use from any thread.
+class TBadgeSizes
+{
+public:
+    struct TKnown
+    {
+        int Height = -1; // -1 while unmeasured
+        QHash<QString, int> Widths;
+    };
+    // What is known for the font; nothing for another font than the one
+    // last stored.
+    TKnown Known(const TFont &font) const;
+    // Keeps what a run knows in the font, in place of what was kept.
+    void Store(const TFont &font, const TKnown &known);
+
+private:
+    mutable QMutex FLock;
+    TFont FFont;
+    TKnown FKnown;
+};
 
 // The main window as the synchronisation worker sees it. Every call comes on
 // the main thread, synchronised from the worker.
@@ -26,6 +52,9 @@ public:
     virtual void TakeOverTaskLinks(TTaskItemLinkList &links) = 0;
     // The font badge texts are measured in.
     virtual TFont OwnerFont() const = 0;
+    // The badge sizes the window keeps across runs; none when it keeps none.
+    // It outlives every worker of the window.
+    virtual TBadgeSizes *OwnerBadgeSizes() { return nullptr; }
 };
 
 // One outside task system's part of a synchronisation run. Execute runs on
@@ -76,6 +105,8 @@ public:
     TTaskItemLinkList *ItemConnectorList() const { return FItemConnectorList.get(); }
     using TThread::Terminated;
     TCanvas *OwnerCanvas();
+    const TFont &OwnerFont() const { return FOwnerFont; }
+    TBadgeSizes *OwnerBadgeSizes() const { return FBadgeSizes; }
     // The library's friendly sleep, for the sub-tasks' own pauses; false
     // when it ended because the worker is to stop.
     bool Pause(int milliseconds) { return FriendlySleep(milliseconds); }
@@ -100,6 +131,7 @@ private:
     std::unique_ptr<TTaskItemLinkList> FItemConnectorList;
     ITrackSynchronizerForm *FForm;
     TFont FOwnerFont;
+    TBadgeSizes *FBadgeSizes = nullptr;
     // Made on the worker thread at first use.
     std::unique_ptr<TCanvas> FOwnerCanvas;
 };

@@ -284,6 +284,10 @@ TEST(SmartUtilsDates, UnifiedTexts)
     EXPECT_EQ(DateToUnifiedStr(halfPastTwelve, false), S("20240101"));
     EXPECT_TRUE(IsNullDate(0.99));
     EXPECT_TRUE(IsValidDate(1.0));
+    // The bytes of a file read alike.
+    for (const char *text : {"20240229", "20230229", "00000000", "00000000000000", "2024x229", "2024", "20240101126000",
+                             "20240101123000", "2024010112300", ""})
+        EXPECT_EQ(UnifiedStrToDate(QLatin1StringView(text)), UnifiedStrToDate(QString::fromLatin1(text))) << text;
 }
 
 TEST(SmartUtilsDates, UtcBiasFollowsTheSystemAtEachCall)

@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
+
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -133,14 +135,24 @@ bool MakeUserFolder(const QString &folder)
 
 QString CreateTempFile(const QString &folder, const QString &prefix)
 {
-    // QTemporaryFile opens with O_CREAT | O_EXCL and mode 0600, so the name
-    // cannot be taken over between choosing and creating it.
-    QTemporaryFile file(WithSlash(folder) + prefix + QStringLiteral("XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
+    QFile file;
+    return OpenTempFile(folder, prefix, file);
+}
+
+QString OpenTempFile(const QString &folder, const QString &prefix, QFile &file)
+{
+    // mkostemp creates the file with O_CREAT | O_EXCL and mode 0600, so the
+    // name cannot be taken over between choosing and creating it.
+    QByteArray name = QFile::encodeName(QDir(folder).absoluteFilePath(prefix)) + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
         return {};
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return QFileInfo(file.fileName()).absoluteFilePath();
+    if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlink(name.constData());
+        return {};
+    }
+    return QFile::decodeName(name);
 }
 
 } // namespace KnownFolders

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QFile;
+
 // Folders the system asks the operating system for. Every folder is returned
 // with a trailing "/".
 namespace KnownFolders {
@@ -20,6 +22,12 @@ KVPLATFORM_EXPORT QString UserTempFolder();
 // folder, exclusively and readable only by the user (mode 0600). Returns its
 // full name, or an empty text when no file could be created.
 KVPLATFORM_EXPORT QString CreateTempFile(const QString &folder, const QString &prefix);
+// As CreateTempFile, with the new file opened in the given QFile for
+// reading and writing; the file stays closed on failure. Writing through it
+// spares reopening, and a reopen for writing would truncate the file: ext4
+// takes a truncated file for one being replaced and writes it to disk when
+// it is closed.
+KVPLATFORM_EXPORT QString OpenTempFile(const QString &folder, const QString &prefix, QFile &file);
 
 // Creates every missing level of the folder for the user alone (mode 0700)
 // and checks that it can be read; false when either fails.

@@ -36,11 +36,13 @@ public:
         font.SetHeight(-12);
         return font;
     }
+    TBadgeSizes *OwnerBadgeSizes() override { return BadgeSizes; }
 
     QStringList Notifications;
     int HandOvers = 0;
     bool OnMainThread = true;
     TTaskItemLinkList Links;
+    TBadgeSizes *BadgeSizes = nullptr; // none kept unless a test gives one
 };
 
 // The day the synchronisation tests run on, 14 March 2031 at 9:05 UTC, and

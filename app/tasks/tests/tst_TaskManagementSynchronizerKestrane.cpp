@@ -157,6 +157,49 @@ TEST_F(KestraneTasksTest, TheProductsAnswerBecomesBadges)
     EXPECT_FALSE(links.HasGUID(withoutId));
 }
 
+TEST_F(KestraneTasksTest, BadgeSizesAreMeasuredOnceInAFontAndKeptForTheNextRuns)
+{
+    const QString guid = AddTask(QStringLiteral("eins"));
+    Product().Answer(guid,
+                     {{QStringLiteral("ID"), QStringLiteral("M-1")},
+                      {QStringLiteral("WORKFLOW"), QStringLiteral("32")},
+                      {QStringLiteral("STATE"), QStringLiteral("1")},
+                      {QStringLiteral("PERCENT"), QStringLiteral("20")}});
+    const QString text = QStringLiteral("IN BEARBEITUNG [20%]");
+    TBadgeSizes sizes;
+    Form.BadgeSizes = &sizes;
+    TFont badgeFont = Form.OwnerFont();
+    badgeFont.Size = 8;
+    TCanvas canvas;
+    canvas.Font = badgeFont;
+    const int width = canvas.TextWidth(text) + 10;
+    const int height = canvas.TextHeight(QStringLiteral("jÜ")) + 4;
+
+    // The first run measures and keeps what it measured.
+    const TTaskItemLink *link = Synchronize().Items(0);
+    EXPECT_EQ(link->Width(), width);
+    EXPECT_EQ(link->Height(), height);
+    TBadgeSizes::TKnown known = sizes.Known(badgeFont);
+    EXPECT_EQ(known.Height, height);
+    EXPECT_EQ(known.Widths.value(text), width);
+
+    // A later run takes the kept sizes as they are.
+    sizes.Store(badgeFont, {7, {{text, 999}}});
+    link = Synchronize().Items(0);
+    EXPECT_EQ(link->Width(), 999);
+    EXPECT_EQ(link->Height(), 7);
+
+    // Sizes kept for another font are not this font's.
+    TFont larger = badgeFont;
+    larger.Size = 20;
+    sizes.Store(larger, {7, {{text, 999}}});
+    link = Synchronize().Items(0);
+    EXPECT_EQ(link->Width(), width);
+    EXPECT_EQ(link->Height(), height);
+    EXPECT_EQ(sizes.Known(badgeFont).Widths.value(text), width);
+    EXPECT_EQ(sizes.Known(larger).Widths.value(text, -1), -1);
+}
+
 TEST_F(KestraneTasksTest, TheExchangeFileIsTheUsersOwnAndGoesAfterTheRun)
 {
     const QString a = AddTask(QStringLiteral("eins"));
@@ -313,6 +356,20 @@ TEST(KestraneExchange, EachLineGoesToTheTaskAndFieldItNames)
     EXPECT_EQ(answer.Value(3, TTaskField::Id), QStringLiteral("7")); // the GUID in the code page
     EXPECT_EQ(answer.Count(), 4);
     EXPECT_TRUE(answer.Value(4, TTaskField::Id).isEmpty()); // no such task
+}
+
+TEST(KestraneExchange, AGuidHoldingAnEqualsSignNamesNoLineAndTheOthersStillRead)
+{
+    using KestraneExchange::TTaskField;
+    // A name ends at the first "=", so "a=b.ID" is the name "a".
+    const QStringList guids {QStringLiteral("a=b"), QStringLiteral("C"), QStringLiteral("a")};
+    const KestraneExchange::TAnswer answer =
+        KestraneExchange::ReadAnswer("a=b.ID=1\r\nc.ID=2\r\nC.ID=3\r\nA.LINK=x\r\n", guids);
+    EXPECT_FALSE(answer.HasValue(0, TTaskField::Id));
+    EXPECT_EQ(answer.Value(1, TTaskField::Id), QStringLiteral("2"));
+    EXPECT_FALSE(answer.HasValue(2, TTaskField::Id));
+    EXPECT_EQ(answer.Value(2, TTaskField::Link), QStringLiteral("x"));
+    EXPECT_EQ(answer.Count(), 2);
 }
 
 TEST(KestraneExchange, ImportLinksKeepTheirFormAgainstOddNames)

@@ -6,6 +6,7 @@
 
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (answer.Count() > qsizetype(size))
             __builtin_trap(); // each line needs at least its own bytes
+        // The reader guesses from the order of the tasks; what a task reads
+        // must not depend on it.
+        QStringList reversed = guids;
+        std::reverse(reversed.begin(), reversed.end());
+        const KestraneExchange::TAnswer inReverse = KestraneExchange::ReadAnswer(bytes, reversed);
+        for (int task = 0; task < guids.size(); ++task) {
+            for (int field = 0; field < KestraneExchange::TaskFieldCount; ++field) {
+                const auto which = KestraneExchange::TTaskField(field);
+                if (answer.Value(task, which) != inReverse.Value(int(guids.size()) - 1 - task, which))
+                    __builtin_trap();
+            }
+        }
     } catch (const Exception &) {}
     return 0;
 }
