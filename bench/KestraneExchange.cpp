@@ -2,7 +2,6 @@
 // from a product on the local socket, beside the bare round trips of the
 // same requests over the socket in the same run. The sub-task's two fixed
 // pauses are set to nothing: they wait, they cost nothing.
-#include "BenchTimeReporter.h"
 #include "QuietSynchronizerForm.h"
 
 #include "Kestrane.Tools.Viduzav.Classes.h"
@@ -21,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -82,56 +82,75 @@ private:
     QSemaphore FReady;
 };
 
-// The worker, its copy of the entries and the links it hands over are
-// not the sub-task's work (the Outlook sub-task shares them): they are made
-// and dropped outside the timed part. The worker's canvas is made at the
-// sub-task's first use, inside it.
-void BM_ProductSubTask(benchmark::State &state)
+// What the benchmark's last run timed, in seconds, for the figures printed
+// at the end.
+struct TTimes
 {
-    TQuietForm form;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto worker = std::make_unique<TTrackSynchronizerTaskItemsThread>(&form, *Entries);
-        auto subTask = std::make_unique<TTrackKestraneTaskItemsThread>();
-        subTask->SetPauseMs(0);
-        worker->Add(std::move(subTask));
-        state.ResumeTiming();
-        worker->SubTasks(0)->Execute();
-        state.PauseTiming();
-        if (worker->ItemConnectorList()->Count() != kTasks)
-            state.SkipWithError("not every task was answered");
-        worker.reset();
-        state.ResumeTiming();
-    }
-}
+    double SubTask = 0;
+    double Bare = 0;
+    qint64 Runs = 0;
+} Times;
 
-// The same request over the socket: the request file as the sub-task
-// writes it, the product's answer into it, nothing read back.
-void BM_BareRoundTrip(benchmark::State &state)
+// The sub-task and a bare round trip of the same request over the socket,
+// in each iteration one after the other and in turns first, so that both
+// meet the machine and the product in the same state: a product thread that
+// has just been busy answers sooner than one that has waited, and timing
+// the round trips back to back apart from the sub-task would measure only
+// the former. The sub-task's worker, its copy of the entries and the links
+// it hands over are not its own work (the Outlook sub-task shares them):
+// they are made and dropped outside the timed part, as are the bare round
+// trip's request file and its removal. The worker's canvas is made at the
+// sub-task's first use, inside it.
+void BM_SubTaskAndBareRoundTrip(benchmark::State &state)
 {
+    using Clock = std::chrono::steady_clock;
+    TQuietForm form;
     QStringList guids;
     for (int i = 0; i < Entries->Count(); ++i)
         guids << Entries->Items(i)->GUID();
     const QByteArray request = KestraneExchange::WriteRequestFile(guids);
+    Times = {};
     for (auto _ : state) {
-        state.PauseTiming();
+        auto worker = std::make_unique<TTrackSynchronizerTaskItemsThread>(&form, *Entries);
+        auto subTask = std::make_unique<TTrackKestraneTaskItemsThread>();
+        subTask->SetPauseMs(0);
+        worker->Add(std::move(subTask));
         QString fileName;
         {
             QFile file;
             fileName = KnownFolders::OpenTempFile(SmartUtils::GetTempPath(), "tmp", file);
             file.write(request);
         }
-        state.ResumeTiming();
-        if (!SendBroadcast(KestraneExchange::ProductWindowClass(), KestraneExchange::RequestText(fileName), 30000))
-            state.SkipWithError("the product did not take the request");
-        state.PauseTiming();
+        const auto runSubTask = [&] {
+            const Clock::time_point start = Clock::now();
+            worker->SubTasks(0)->Execute();
+            Times.SubTask += std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        const auto runBare = [&] {
+            const Clock::time_point start = Clock::now();
+            const bool taken =
+                SendBroadcast(KestraneExchange::ProductWindowClass(), KestraneExchange::RequestText(fileName), 30000);
+            Times.Bare += std::chrono::duration<double>(Clock::now() - start).count();
+            if (!taken)
+                state.SkipWithError("the product did not take the request");
+        };
+        if (Times.Runs++ % 2 == 0) {
+            runSubTask();
+            runBare();
+        } else {
+            runBare();
+            runSubTask();
+        }
+        if (worker->ItemConnectorList()->Count() != kTasks)
+            state.SkipWithError("not every task was answered");
+        worker.reset();
         QFile::remove(fileName);
-        state.ResumeTiming();
     }
+    state.counters["sub-task ms"] = benchmark::Counter(Times.SubTask * 1e3 / double(Times.Runs));
+    state.counters["bare ms"] = benchmark::Counter(Times.Bare * 1e3 / double(Times.Runs));
 }
 
-BENCHMARK(BM_ProductSubTask)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareRoundTrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubTaskAndBareRoundTrip)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -152,12 +171,11 @@ int main(int argc, char **argv)
     product.Announce();
 
     benchmark::Initialize(&argc, argv);
-    TTimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    const double subTask = reporter.Times["BM_ProductSubTask"];
-    const double bare = reporter.Times["BM_BareRoundTrip"];
+    const double subTask = Times.Runs > 0 ? Times.SubTask / double(Times.Runs) : 0.0;
+    const double bare = Times.Runs > 0 ? Times.Bare / double(Times.Runs) : 0.0;
     std::printf("%d tasks: sub-task %.1f ms / bare round trips %.1f ms = %.2f (aim at most 1.5)\n", kTasks,
                 subTask * 1e3, bare * 1e3, bare > 0 ? subTask / bare : 0.0);
     return 0;

@@ -37,6 +37,13 @@ QTimeZone &ZoneSlot()
     return zone;
 }
 
+// The zone a test fixed; invalid for the system's own.
+QTimeZone FixedTimeZone()
+{
+    QMutexLocker locker(&ClockLock());
+    return ZoneSlot();
+}
+
 // The release date of this version, as day, month and year.
 const char kReleaseDate[] = "01.09.2023";
 
@@ -102,8 +109,8 @@ void SetLocalTimeZone(const QTimeZone &zone)
 
 QTimeZone LocalTimeZone()
 {
-    QMutexLocker locker(&ClockLock());
-    return ZoneSlot().isValid() ? ZoneSlot() : QTimeZone::systemTimeZone();
+    const QTimeZone fixed = FixedTimeZone();
+    return fixed.isValid() ? fixed : QTimeZone::systemTimeZone();
 }
 
 TDateTime Now()
@@ -122,7 +129,12 @@ TDateTime TzUTCToSpecificLocalDateTime(TDateTime utc)
 {
     if (utc < 1)
         return utc;
-    return QDateTimeToDateTime(DateTimeToQDateTime(utc, Qt::UTC).toTimeZone(LocalTimeZone()));
+    // The system's own zone is the C library's local time, whose rules stay
+    // loaded; asking for the system's zone by name again finds out its name
+    // from the system each time, which costs more than the conversion.
+    const QDateTime moment = DateTimeToQDateTime(utc, Qt::UTC);
+    const QTimeZone fixed = FixedTimeZone();
+    return QDateTimeToDateTime(fixed.isValid() ? moment.toTimeZone(fixed) : moment.toLocalTime());
 }
 
 TDateTime TzUTCToCustomDateTime(const TTimeZone *zone, TDateTime utc)

@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -26,51 +27,122 @@ namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// Copies the bytes with their ASCII letters lowered, eight at a time: a
-// byte gets 0x20 added when it is below 0x80 and between "A" and "Z".
-void LowerAsciiInto(const char *in, qsizetype left, char *out)
+// Eight bytes as one number, the first byte lowest.
+quint64 WordAt(const char *at) { return qFromLittleEndian<quint64>(at); }
+
+// The eight bytes with their ASCII letters lowered: a byte gets 0x20 added
+// when it is below 0x80 and between "A" and "Z".
+quint64 LowerWord(quint64 word)
 {
     constexpr quint64 Ones = 0x0101010101010101ull;
-    for (; left >= 8; left -= 8, in += 8, out += 8) {
-        quint64 word;
-        memcpy(&word, in, 8);
-        const quint64 heptets = word & (0x7F * Ones);
-        const quint64 aboveZ = heptets + (0x7F - 'Z') * Ones;
-        const quint64 fromA = heptets + (0x80 - 'A') * Ones;
-        const quint64 upper = ~word & (fromA ^ aboveZ) & (0x80 * Ones);
-        word |= upper >> 2;
-        memcpy(out, &word, 8);
-    }
+    const quint64 heptets = word & (0x7F * Ones);
+    const quint64 aboveZ = heptets + (0x7F - 'Z') * Ones;
+    const quint64 fromA = heptets + (0x80 - 'A') * Ones;
+    const quint64 upper = ~word & (fromA ^ aboveZ) & (0x80 * Ones);
+    return word | upper >> 2;
+}
+
+// Copies the bytes with their ASCII letters lowered, eight at a time.
+void LowerAsciiInto(const char *in, qsizetype left, char *out)
+{
+    for (; left >= 8; left -= 8, in += 8, out += 8)
+        qToLittleEndian(LowerWord(WordAt(in)), out);
     for (; left > 0; --left)
         *out++ = LowerAscii(*in++);
 }
 
-// True when the bytes, their ASCII letters lowered, are the lowered name.
-bool IsLoweredName(QByteArrayView bytes, const char *loweredName, qsizetype length)
+// True when the n bytes at a and b are the same. GUIDs are a few dozen
+// bytes and compared once per line: word by word here is cheaper than a
+// call that first works out how to compare.
+bool SameBytes(const char *a, const char *b, qsizetype n)
 {
-    if (bytes.size() != length)
-        return false;
-    for (qsizetype i = 0; i < length; ++i) {
-        if (LowerAscii(bytes[i]) != loweredName[i])
+    if (n < 8)
+        return memcmp(a, b, size_t(n)) == 0;
+    for (qsizetype at = 0; at + 8 <= n; at += 8) {
+        if (WordAt(a + at) != WordAt(b + at))
             return false;
     }
-    return true;
+    return WordAt(a + n - 8) == WordAt(b + n - 8);
 }
+
+// A field's name as a word of up to eight lowered bytes, the first byte
+// lowest, and which of the word's bytes it fills.
+struct TFieldName
+{
+    quint64 Bytes = 0;
+    quint64 Mask = 0;
+    qsizetype Length = 0;
+    int Field = -1;
+};
+
+template<qsizetype N>
+constexpr TFieldName FieldName(const char (&name)[N], KestraneExchange::TTaskField field)
+{
+    static_assert(N - 1 <= 8);
+    TFieldName word {0, 0, N - 1, int(field)};
+    for (qsizetype i = 0; i < N - 1; ++i) {
+        word.Bytes |= quint64(quint8(name[i])) << (8 * i);
+        word.Mask |= quint64(0xFF) << (8 * i);
+    }
+    return word;
+}
+
+using KestraneExchange::TTaskField;
+constexpr TFieldName FieldNames[] = {
+    FieldName("id", TTaskField::Id),           FieldName("workflow", TTaskField::Workflow),
+    FieldName("percent", TTaskField::Percent), FieldName("state", TTaskField::State),
+    FieldName("duedate", TTaskField::DueDate), FieldName("link", TTaskField::Link),
+};
 
 // The field a name's last part names, compared without regard to case;
 // -1 for none of the product's.
 int FieldOf(QByteArrayView suffix)
 {
-    using KestraneExchange::TTaskField;
-    const auto is = [suffix]<qsizetype N>(const char(&name)[N]) { return IsLoweredName(suffix, name, N - 1); };
-    switch (suffix.size()) {
-    case 2: return is("id") ? int(TTaskField::Id) : -1;
-    case 4: return is("link") ? int(TTaskField::Link) : -1;
-    case 5: return is("state") ? int(TTaskField::State) : -1;
-    case 7: return is("percent") ? int(TTaskField::Percent) : is("duedate") ? int(TTaskField::DueDate) : -1;
-    case 8: return is("workflow") ? int(TTaskField::Workflow) : -1;
-    default: return -1;
+    if (suffix.isEmpty() || suffix.size() > 8)
+        return -1;
+    char padded[8] = {};
+    memcpy(padded, suffix.data(), size_t(suffix.size()));
+    const quint64 word = LowerWord(WordAt(padded));
+    for (const TFieldName &name : FieldNames) {
+        if (name.Length == suffix.size() && (word & name.Mask) == name.Bytes)
+            return name.Field;
     }
+    return -1;
+}
+
+// The field whose name and "=" start at the bytes, compared as FieldOf
+// does; sets equals to its "=". Needs nine bytes to read ("WORKFLOW="); -1
+// for none of the product's.
+int FieldAt(const char *at, const char *&equals)
+{
+    const quint64 word = LowerWord(WordAt(at));
+    for (const TFieldName &name : FieldNames) {
+        if ((word & name.Mask) == name.Bytes && at[name.Length] == '=') {
+            equals = at + name.Length;
+            return name.Field;
+        }
+    }
+    return -1;
+}
+
+// The line break at or after from, or end. Looked for a word at a time: a
+// word holds one where a byte XORed with "\n" is zero, and the lowest byte
+// the test marks is the first such.
+const char *LineBreakFrom(const char *from, const char *end)
+{
+    constexpr quint64 Ones = 0x0101010101010101ull;
+    const char *at = from;
+    for (; end - at >= 8; at += 8) {
+        const quint64 word = WordAt(at) ^ ('\n' * Ones);
+        const quint64 zeros = (word - Ones) & ~word & (0x80 * Ones);
+        if (zeros)
+            return at + std::countr_zero(zeros) / 8;
+    }
+    for (; at < end; ++at) {
+        if (*at == '\n')
+            return at;
+    }
+    return end;
 }
 
 // The slots of a run's lowered GUIDs: an open-addressing table of views,
@@ -236,6 +308,27 @@ private:
     bool FMeasured = false;
 };
 
+// The due dates of a run's tasks: many share one, and the last text read
+// is kept with its date.
+class TDueDates
+{
+public:
+    TDateTime Of(QLatin1StringView text)
+    {
+        if (!FKnown || text != FText) {
+            FText = text;
+            FDate = SmartUtils::UnifiedStrToDate(text);
+            FKnown = true;
+        }
+        return FDate;
+    }
+
+private:
+    QLatin1StringView FText;
+    TDateTime FDate = 0;
+    bool FKnown = false;
+};
+
 // The badge of one answered task, by its workflow, state and percentage;
 // an open task's due date is asked for only then.
 template<class DueDate>
@@ -390,10 +483,10 @@ void TTrackKestraneTaskItemsThread::Execute()
     TRemoveFile exchange {KnownFolders::OpenTempFile(SmartUtils::GetTempPath(), QStringLiteral("tmp"), file)};
     if (exchange.FileName.isEmpty())
         throw EInOutError(QStringLiteral("Die Austauschdatei kann nicht angelegt werden."));
+    const QByteArray request = KestraneExchange::WriteRequestFile(tasks);
     {
         // Written through the file as it was made, not reopened: nothing
         // else knows its name yet, and it lives only for the run.
-        const QByteArray request = KestraneExchange::WriteRequestFile(tasks);
         if (file.write(request) != request.size() || !file.flush())
             throw EInOutError(
                 QStringLiteral("Die Austauschdatei \"%1\" kann nicht geschrieben werden.").arg(exchange.FileName));
@@ -409,11 +502,13 @@ void TTrackKestraneTaskItemsThread::Execute()
                   FSendBoundMs, terminated);
     if (owner->Terminated() || !owner->Pause(FPauseMs))
         return;
-    const KestraneExchange::TAnswer answer = KestraneExchange::ReadAnswer(ReadExchangeFile(exchange.FileName), tasks);
+    const KestraneExchange::TAnswer answer =
+        KestraneExchange::ReadAnswer(ReadExchangeFile(exchange.FileName), tasks, request);
 
     using KestraneExchange::TTaskField;
     const TDateTime today = UTC::Today();
     TBadges badges(*owner);
+    TDueDates dueDates;
     for (int task = 0; task < guids.size(); ++task) {
         if (!answer.HasValue(task, TTaskField::Id))
             continue;
@@ -422,8 +517,8 @@ void TTrackKestraneTaskItemsThread::Execute()
         const int percent = answer.IntValue(task, TTaskField::Percent);
         const int state = answer.IntValue(task, TTaskField::State);
         link->SetLink(answer.Value(task, TTaskField::Link));
-        const auto dueDate = [&answer, task] {
-            return SmartUtils::UnifiedStrToDate(answer.AsciiValue(task, TTaskField::DueDate));
+        const auto dueDate = [&answer, &dueDates, task] {
+            return dueDates.Of(answer.AsciiValue(task, TTaskField::DueDate));
         };
         SetBadge(*link, workflow, state, percent, dueDate, today, badges);
     }
@@ -538,8 +633,18 @@ QString KestraneExchange::TAnswer::Value(int task, TTaskField field) const
 
 int KestraneExchange::TAnswer::IntValue(int task, TTaskField field) const
 {
-    // A decimal number with an optional sign, blanks around it allowed.
-    QByteArrayView digits = Raw(task, field).trimmed();
+    // Mostly a few plain digits, read as they stand; else a decimal number
+    // with an optional sign, blanks around it allowed.
+    QByteArrayView digits = Raw(task, field);
+    if (!digits.isEmpty() && digits.size() <= 9) {
+        int plain = 0;
+        qsizetype at = 0;
+        for (; at < digits.size() && digits[at] >= '0' && digits[at] <= '9'; ++at)
+            plain = plain * 10 + (digits[at] - '0');
+        if (at == digits.size())
+            return plain;
+    }
+    digits = digits.trimmed();
     if (digits.startsWith('+') && !digits.sliced(1).startsWith('-'))
         digits = digits.sliced(1);
     int number = 0;
@@ -547,7 +652,8 @@ int KestraneExchange::TAnswer::IntValue(int task, TTaskField field) const
     return error == std::errc() && end == digits.end() && !digits.isEmpty() ? number : 0;
 }
 
-KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks)
+KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks,
+                                                       QByteArrayView request)
 {
     if (bytes.size() > MaxFileSize)
         throw EInOutError(QStringLiteral("Die Austauschdatei ist zu groß."));
@@ -596,8 +702,10 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
     // asked, with the GUIDs as they were asked for: the last line's task and
     // the one after it are tried as spelled before the line's GUID is
     // lowered and looked up.
-    const char *const all = answer.FBytes.constData();
-    const char *const allEnd = all + answer.FBytes.size();
+    const char *const allEnd = answer.FBytes.constData() + answer.FBytes.size();
+    const char *all = answer.FBytes.constData();
+    if (!answer.FUtf8 && request.endsWith('\n') && answer.FBytes.startsWith(request))
+        all += request.size();
     QByteArray lowered;
     int lastSlot = -1;
     const auto guesses = [&lastSlot, &keys] {
@@ -631,28 +739,23 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
             if (guess < 0)
                 continue;
             const QByteArrayView spelled = spelledKeys[size_t(guess)];
-            if (allEnd - start <= spelled.size() || start[spelled.size()] != '.' ||
-                memcmp(start, spelled.data(), size_t(spelled.size())) != 0)
+            if (allEnd - start < spelled.size() + 1 + LongestField + 1 || start[spelled.size()] != '.' ||
+                !SameBytes(start, spelled.data(), spelled.size()))
                 continue;
             const char *fieldStart = start + spelled.size() + 1;
-            const auto equals = static_cast<const char *>(
-                memchr(fieldStart, '=', size_t(std::min<qsizetype>(allEnd - fieldStart, LongestField + 1))));
-            if (equals && (field = FieldOf(QByteArrayView(fieldStart, equals))) >= 0) {
+            const char *equals = nullptr;
+            if ((field = FieldAt(fieldStart, equals)) >= 0) {
                 slot = guess;
                 return equals;
             }
         }
         return nullptr;
     };
-    const auto lineEnd = [allEnd](const char *from) {
-        const auto end = static_cast<const char *>(memchr(from, '\n', size_t(allEnd - from)));
-        return end ? end : allEnd;
-    };
     for (const char *start = all; start < allEnd;) {
         int slot = -1;
         int field = -1;
         const char *equals = plainNames ? guessedAt(start, slot, field) : nullptr;
-        const char *end = lineEnd(equals ? equals + 1 : start);
+        const char *end = LineBreakFrom(equals ? equals + 1 : start, allEnd);
         QByteArrayView line(start, end);
         start = end + 1;
         if (line.endsWith('\r'))

@@ -118,7 +118,7 @@ public:
     int Count() const { return FCount; }
 
 private:
-    friend TAnswer ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks);
+    friend TAnswer ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks, QByteArrayView request);
     // Null when the file has no line for it.
     QByteArrayView Raw(int task, TTaskField field) const;
 
@@ -133,9 +133,11 @@ private:
 // The largest exchange file that is read.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 // Reads the file's bytes for the tasks of the GUIDs: the 8-bit code page
-// unless a byte-order mark names another encoding. Raises for more than
-// MaxFileSize bytes.
-TAnswer ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks);
+// unless a byte-order mark names another encoding. The product writes its
+// answer after the program's request: when the file starts with the
+// request, its lines, which name no task's field, are passed over. Raises
+// for more than MaxFileSize bytes.
+TAnswer ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks, QByteArrayView request = {});
 inline TAnswer ReadAnswer(const QByteArray &bytes, const QStringList &guids)
 {
     return ReadAnswer(bytes, TTaskNames(guids));

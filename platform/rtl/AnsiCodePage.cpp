@@ -23,11 +23,22 @@ int AnsiByteOf(char16_t c)
 QString AnsiToString(QByteArrayView bytes)
 {
     QString result(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(result.data());
-    const char *in = bytes.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(in[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? HighControls[b - 0x80] : char16_t(b);
+    char16_t *__restrict out = reinterpret_cast<char16_t *>(result.data());
+    const unsigned char *__restrict in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    // Every byte is widened as it is; only the few between 0x80 and 0x9F
+    // stand for other characters, and only a text with a byte from 0x80 on
+    // is looked through for them.
+    unsigned char all = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        all |= in[i];
+        out[i] = char16_t(in[i]);
+    }
+    if (all < 0x80)
+        return result;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (in[i] >= 0x80 && in[i] < 0xA0)
+            out[i] = HighControls[in[i] - 0x80];
     }
     return result;
 }

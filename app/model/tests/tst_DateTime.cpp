@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 static void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
@@ -63,6 +65,24 @@ TEST_F(DateTimeTest, ClockGivesUTCAndTodayIsTheLocalDate)
     EXPECT_DOUBLE_EQ(UTC::TzUTCToSpecificLocalDateTime(0.5), 0.5);
     EXPECT_DOUBLE_EQ(UTC::TzSpecificLocalDateTimeToUTC(0.5), 0.5);
     EXPECT_DOUBLE_EQ(UTC::TzUTCToCustomDateTime(nullptr, 0), 0);
+}
+
+TEST_F(DateTimeTest, WithoutAFixedZoneTheSystemsZoneConvertsBothWays)
+{
+    UTC::SetLocalTimeZone(QTimeZone());
+    const QByteArray savedTZ = qgetenv("TZ");
+    const bool hadTZ = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Asia/Kolkata"); // a zone the machine is unlikely to be in, half an hour off
+    tzset();
+    EXPECT_DOUBLE_EQ(UTC::TzUTCToSpecificLocalDateTime(At(2023, 1, 10, 8)), At(2023, 1, 10, 13, 30));
+    EXPECT_NEAR(UTC::TzSpecificLocalDateTimeToUTC(At(2023, 1, 10, 13, 30)), At(2023, 1, 10, 8), 1e-9);
+    SetNow(QDateTime(QDate(2023, 10, 5), QTime(19, 0), Qt::UTC));
+    EXPECT_DOUBLE_EQ(UTC::Today(), At(2023, 10, 6));
+    if (hadTZ)
+        qputenv("TZ", savedTZ);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 TEST_F(DateTimeTest, SmartDateTimeTextsOnScreenAndInPrint)

@@ -320,7 +320,8 @@ TEST(KestraneExchange, TheAnswerIsReadInItsEncodingWithTheFirstLineOfANameCounti
     // clang-format off
     const struct { QByteArray Text; int Number; } numbers[] = {
         {" 35",   35}, {"+7", 7}, {"-3", -3}, {"007", 7}, {"drei", 0}, {"", 0}, {"+", 0}, {"+-1", 0},
-        {"0x1F",  0},  {"12a", 0}, {"1 2", 0}, {"2147483647", 2147483647}, {"2147483648", 0},
+        {"0x1F",  0},  {"12a", 0}, {"1 2", 0}, {"123456789", 123456789}, {"2147483647", 2147483647},
+        {"2147483648", 0}, {"1\r", 1},
     };
     // clang-format on
     for (const auto &n : numbers)
@@ -356,6 +357,79 @@ TEST(KestraneExchange, EachLineGoesToTheTaskAndFieldItNames)
     EXPECT_EQ(answer.Value(3, TTaskField::Id), QStringLiteral("7")); // the GUID in the code page
     EXPECT_EQ(answer.Count(), 4);
     EXPECT_TRUE(answer.Value(4, TTaskField::Id).isEmpty()); // no such task
+}
+
+TEST(KestraneExchange, EveryFieldReadsAlikeInAnyCaseAtAnyLengthAndAtTheFilesEnd)
+{
+    using KestraneExchange::TTaskField;
+    const QStringList guids {QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000000A}"), QStringLiteral("b")};
+    const QByteArray first = guids.first().toLatin1();
+    // clang-format off
+    const struct { const char *Name; TTaskField Field; } fields[] = {
+        {"ID", TTaskField::Id},           {"iD", TTaskField::Id},
+        {"WORKFLOW", TTaskField::Workflow}, {"workFlow", TTaskField::Workflow},
+        {"PERCENT", TTaskField::Percent}, {"State", TTaskField::State},
+        {"duedate", TTaskField::DueDate}, {"LINK", TTaskField::Link}, {"lInK", TTaskField::Link},
+    };
+    // clang-format on
+    for (const auto &f : fields) {
+        for (const int length : {0, 1, 7, 8, 9, 15, 16, 17, 40}) {
+            QByteArray value;
+            for (int i = 0; i < length; ++i)
+                value += "0123456789a=.\rb"[i % 15];
+            for (const char *lineEnd : {"\r\n", "\n", ""}) {
+                // Each task's line in the order asked, and in the other
+                // order, the file's last line without a break or with one.
+                for (const bool inOrder : {true, false}) {
+                    const QByteArray name(f.Name);
+                    const QByteArray firstLine = first + '.' + name + "=x";
+                    const QByteArray bytes = inOrder
+                        ? QByteArray(firstLine + "\r\nb." + name + '=' + value + lineEnd)
+                        : QByteArray("B." + name + '=' + value + '\n' + firstLine + lineEnd);
+                    const KestraneExchange::TAnswer answer = KestraneExchange::ReadAnswer(bytes, guids);
+                    EXPECT_EQ(answer.Value(0, f.Field), QStringLiteral("x")) << bytes.constData();
+                    EXPECT_EQ(answer.Value(1, f.Field), QString::fromLatin1(value)) << bytes.constData();
+                    EXPECT_EQ(answer.Count(), 2) << bytes.constData();
+                }
+            }
+        }
+    }
+    // Names that only start like a field, or hold one, name none.
+    for (const char *line : {"b.IDS=1", "b.I=1", "b.WORKFLOWS=1", "b.WORKFLOW", "b.STAT=1", "b.STATE =1",
+                             "b.DUEDATEX=1", "b.LINK\r\n=1", "b..ID=1", "bb.ID=1"}) {
+        const QByteArray bytes = first + ".ID=1\r\n" + line + "\r\n" + first + ".LINK=x\r\n";
+        const KestraneExchange::TAnswer answer = KestraneExchange::ReadAnswer(bytes, guids);
+        EXPECT_EQ(answer.Count(), 2) << line;
+        EXPECT_EQ(answer.Value(0, TTaskField::Link), QStringLiteral("x")) << line;
+    }
+}
+
+TEST(KestraneExchange, TheProgramsOwnLinesBeforeTheAnswerArePassedOverAndChangeNothing)
+{
+    using KestraneExchange::TTaskField;
+    const QStringList guids {QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000000A}"), QStringLiteral("Task"),
+                             QStringLiteral("b")};
+    const KestraneExchange::TTaskNames names(guids);
+    const QByteArray request = KestraneExchange::WriteRequestFile(names);
+    const QByteArray answer = "Task.ID=4\r\nb.LINK=kestrane://db//TASK.OPEN=3\r\nTask.ID=5\r\n";
+    QByteArray changedRequest = request;
+    changedRequest[changedRequest.size() / 2] = '#';
+    // As the product leaves the file, as a product that writes it anew
+    // leaves it, and after lines that are not quite the program's.
+    const QByteArray files[] = {request + answer, answer, changedRequest + answer, request.chopped(2) + answer};
+    for (const QByteArray &bytes : files) {
+        const KestraneExchange::TAnswer read = KestraneExchange::ReadAnswer(bytes, names);
+        const KestraneExchange::TAnswer passedOver = KestraneExchange::ReadAnswer(bytes, names, request);
+        EXPECT_EQ(passedOver.Count(), read.Count()) << bytes.constData();
+        for (int task = 0; task < guids.size(); ++task) {
+            for (int field = 0; field < KestraneExchange::TaskFieldCount; ++field)
+                EXPECT_EQ(passedOver.Value(task, TTaskField(field)), read.Value(task, TTaskField(field)))
+                    << bytes.constData();
+        }
+    }
+    const KestraneExchange::TAnswer read = KestraneExchange::ReadAnswer(request + answer, names, request);
+    EXPECT_EQ(read.IntValue(1, TTaskField::Id), 4);
+    EXPECT_EQ(read.Value(2, TTaskField::Link), QStringLiteral("kestrane://db//TASK.OPEN=3"));
 }
 
 TEST(KestraneExchange, AGuidHoldingAnEqualsSignNamesNoLineAndTheOthersStillRead)
