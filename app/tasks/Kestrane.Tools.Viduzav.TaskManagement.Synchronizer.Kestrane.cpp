@@ -16,7 +16,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -315,18 +314,16 @@ class TDueDates
 public:
     TDateTime Of(QLatin1StringView text)
     {
-        if (!FKnown || text != FText) {
+        if (!FText || text != *FText) {
             FText = text;
             FDate = SmartUtils::UnifiedStrToDate(text);
-            FKnown = true;
         }
         return FDate;
     }
 
 private:
-    QLatin1StringView FText;
+    std::optional<QLatin1StringView> FText; // none before the first
     TDateTime FDate = 0;
-    bool FKnown = false;
 };
 
 // The badge of one answered task, by its workflow, state and percentage;
@@ -679,22 +676,20 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
     const QByteArray &spellings = spelled.AllSpellings();
     QByteArray loweredBytes(spellings.size(), Qt::Uninitialized);
     LowerAsciiInto(spellings.constData(), spellings.size(), loweredBytes.data());
-    std::vector<QByteArrayView> keys, spelledKeys;
-    keys.reserve(size_t(tasks.Count()));
+    // The spelling of each slot's first task.
+    std::vector<QByteArrayView> spelledKeys;
     spelledKeys.reserve(size_t(tasks.Count()));
     TSlotIndex slotOfKey(tasks.Count());
     answer.FSlotOfTask.reserve(size_t(tasks.Count()));
     for (qsizetype task = 0; task < tasks.Count(); ++task) {
         const QByteArrayView spelling = spelled.Spelling(task);
         const QByteArrayView key(loweredBytes.constData() + (spelling.data() - spellings.constData()), spelling.size());
-        const int slot = slotOfKey.FindOrInsert(key, int(keys.size()));
-        if (size_t(slot) == keys.size()) {
-            keys.push_back(key);
+        const int slot = slotOfKey.FindOrInsert(key, int(spelledKeys.size()));
+        if (size_t(slot) == spelledKeys.size())
             spelledKeys.push_back(spelling);
-        }
         answer.FSlotOfTask.push_back(slot);
     }
-    answer.FValues.resize(keys.size() * TaskFieldCount);
+    answer.FValues.resize(spelledKeys.size() * TaskFieldCount);
 
     // One pass over the lines, each given to the task and field it names:
     // "<GUID>.<FIELD>", split at the last "." as no field has one. The
@@ -708,35 +703,17 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
         all += request.size();
     QByteArray lowered;
     int lastSlot = -1;
-    const auto guesses = [&lastSlot, &keys] {
-        std::array<int, 2> both {lastSlot, lastSlot + 1};
-        for (int &guess : both) {
-            if (guess < 0 || size_t(guess) >= keys.size())
-                guess = -1;
-        }
-        return both;
-    };
-    const auto spelledAs = [&](QByteArrayView name, int &field) {
-        for (const int guess : guesses()) {
-            if (guess < 0)
-                continue;
-            const QByteArrayView spelled = spelledKeys[size_t(guess)];
-            if (name.size() > spelled.size() && name[spelled.size()] == '.' && name.startsWith(spelled) &&
-                (field = FieldOf(name.sliced(spelled.size() + 1))) >= 0)
-                return guess;
-        }
-        return -1;
-    };
     // When no GUID holds a "=" or a line break, a line that starts with a
     // guessed GUID and "." names it, and its name ends at the "=" after the
     // field: the line is read from its start, and only its value is searched
     // for the line's end. Gives the "=", or null for a line to be split
-    // first.
+    // first. With such a GUID every line is split, as the first "=" may lie
+    // inside a GUID.
     const bool plainNames = !spellings.contains('=') && !spellings.contains('\n');
     constexpr qsizetype LongestField = 8; // "WORKFLOW"
     const auto guessedAt = [&](const char *start, int &slot, int &field) -> const char * {
-        for (const int guess : guesses()) {
-            if (guess < 0)
+        for (const int guess : {lastSlot, lastSlot + 1}) {
+            if (guess < 0 || size_t(guess) >= spelledKeys.size())
                 continue;
             const QByteArrayView spelled = spelledKeys[size_t(guess)];
             if (allEnd - start < spelled.size() + 1 + LongestField + 1 || start[spelled.size()] != '.' ||
@@ -765,19 +742,15 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
             if (!equals || equals == line.data())
                 continue;
             const QByteArrayView name(line.data(), equals);
-            if (!plainNames)
-                slot = spelledAs(name, field);
-            if (slot < 0) {
-                const qsizetype dot = name.lastIndexOf('.');
-                field = dot < 0 ? -1 : FieldOf(name.sliced(dot + 1));
-                if (field < 0)
-                    continue;
-                lowered.resize(dot);
-                LowerAsciiInto(name.data(), dot, lowered.data());
-                slot = slotOfKey.Find(QByteArrayView(lowered));
-                if (slot < 0)
-                    continue;
-            }
+            const qsizetype dot = name.lastIndexOf('.');
+            field = dot < 0 ? -1 : FieldOf(name.sliced(dot + 1));
+            if (field < 0)
+                continue;
+            lowered.resize(dot);
+            LowerAsciiInto(name.data(), dot, lowered.data());
+            slot = slotOfKey.Find(QByteArrayView(lowered));
+            if (slot < 0)
+                continue;
         }
         lastSlot = slot;
         // The first line of a name counts.
