@@ -11,6 +11,8 @@
 #include <QStringList>
 
 #include <cmath>
+#include <ctime>
+#include <optional>
 
 #ifndef KV_VERSION
 #define KV_VERSION "6.0.0"
@@ -42,6 +44,20 @@ QTimeZone FixedTimeZone()
 {
     QMutexLocker locker(&ClockLock());
     return ZoneSlot();
+}
+
+// The offset of the C library's local time from UTC at the moment, as the
+// zone is set now; none when the library cannot tell.
+std::optional<qint64> LocalOffsetSeconds(qint64 secondsSinceEpoch)
+{
+    const time_t moment = time_t(secondsSinceEpoch);
+    if (qint64(moment) != secondsSinceEpoch)
+        return std::nullopt;
+    ::tzset(); // a changed TZ or zone file counts, as for Qt's local time
+    tm local {};
+    if (!::localtime_r(&moment, &local))
+        return std::nullopt;
+    return qint64(local.tm_gmtoff);
 }
 
 // The release date of this version, as day, month and year.
@@ -129,12 +145,18 @@ TDateTime TzUTCToSpecificLocalDateTime(TDateTime utc)
 {
     if (utc < 1)
         return utc;
-    // The system's own zone is the C library's local time, whose rules stay
-    // loaded; asking for the system's zone by name again finds out its name
-    // from the system each time, which costs more than the conversion.
     const QDateTime moment = DateTimeToQDateTime(utc, Qt::UTC);
     const QTimeZone fixed = FixedTimeZone();
-    return QDateTimeToDateTime(fixed.isValid() ? moment.toTimeZone(fixed) : moment.toLocalTime());
+    if (fixed.isValid())
+        return QDateTimeToDateTime(moment.toTimeZone(fixed));
+    // The system's own zone is the C library's local time, whose rules stay
+    // loaded (asking for the system's zone by name finds out its name from
+    // the system each time). The wall clock is the moment moved by the
+    // zone's offset then: asked for once, where a local date and time asks
+    // the library again for each of its parts.
+    if (const std::optional<qint64> offset = LocalOffsetSeconds(moment.toSecsSinceEpoch()))
+        return QDateTimeToDateTime(moment.addSecs(*offset));
+    return QDateTimeToDateTime(moment.toLocalTime());
 }
 
 TDateTime TzUTCToCustomDateTime(const TTimeZone *zone, TDateTime utc)

@@ -3,7 +3,7 @@
 #include "GnuGetTextEx.h"
 #include "Kestrane.Tools.Viduzav.Classes.h"
 
-TTaskItemLink::TTaskItemLink(const QString &guid) : FGUID(guid) {}
+TTaskItemLink::TTaskItemLink(QString guid) : FGUID(std::move(guid)) {}
 
 TTaskItemLink::~TTaskItemLink() = default;
 
@@ -21,7 +21,7 @@ void TTaskItemLink::Assign(const TTaskItemLink *Src)
     FText = Src->FText;
     FState = Src->FState;
     FCompleted = Src->FCompleted;
-    FLink = Src->FLink;
+    SetLink(Src->Link());
     FOverDue = Src->FOverDue;
 }
 

@@ -18,7 +18,7 @@ enum TTaskItemState { tisNotDone, tisCanceled, tisInProgress, tisDone };
 class TTaskItemLink
 {
 public:
-    explicit TTaskItemLink(const QString &guid);
+    explicit TTaskItemLink(QString guid);
     TTaskItemLink(const TTaskItemLink &) = delete;
     TTaskItemLink &operator=(const TTaskItemLink &) = delete;
     virtual ~TTaskItemLink();
@@ -45,8 +45,9 @@ public:
     void SetState(TTaskItemState value) { FState = value; }
     bool Completed() const { return FCompleted; }
     void SetCompleted(bool value) { FCompleted = value; }
-    const QString &Link() const { return FLink; }
-    void SetLink(const QString &value) { FLink = value; }
+    // The address that opens the task in its home system.
+    virtual QString Link() const { return FLink; }
+    virtual void SetLink(QString value) { FLink = std::move(value); }
     bool OverDue() const { return FOverDue; }
     void SetOverDue(bool value) { FOverDue = value; }
 

@@ -16,11 +16,15 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -53,10 +57,10 @@ void LowerAsciiInto(const char *in, qsizetype left, char *out)
 // True when the n bytes at a and b are the same. GUIDs are a few dozen
 // bytes and compared once per line: word by word here is cheaper than a
 // call that first works out how to compare.
-bool SameBytes(const char *a, const char *b, qsizetype n)
+Q_ALWAYS_INLINE bool SameBytes(const char *a, const char *b, qsizetype n)
 {
     if (n < 8)
-        return memcmp(a, b, size_t(n)) == 0;
+        return n == 0 || memcmp(a, b, size_t(n)) == 0;
     for (qsizetype at = 0; at + 8 <= n; at += 8) {
         if (WordAt(a + at) != WordAt(b + at))
             return false;
@@ -144,34 +148,44 @@ const char *LineBreakFrom(const char *from, const char *end)
     return end;
 }
 
-// The slots of a run's lowered GUIDs: an open-addressing table of views,
-// filled once and never grown, as a node per GUID costs more than the few
-// compares of a probe.
+// A value's place is kept in 32 bits: the text read is at most twice as
+// long as the file (UTF-8 of a UTF-16 file).
+static_assert(KestraneExchange::MaxFileSize * 2 < qint64(std::numeric_limits<quint32>::max()));
+
+// The slots of a run's lowered GUIDs: an open-addressing table, filled once
+// and never grown, as a node per GUID costs more than the few compares of a
+// probe. An entry is a slot and a part of its key's hash, which most probes
+// that miss end on without comparing keys.
 class TSlotIndex
 {
 public:
-    explicit TSlotIndex(qsizetype count) : FEntries(std::bit_ceil(size_t(std::max<qsizetype>(count, 4)) * 2)) {}
+    explicit TSlotIndex(qsizetype count) : FEntries(std::bit_ceil(size_t(std::max<qsizetype>(count, 4)) * 2))
+    {
+        FKeys.reserve(size_t(count));
+    }
 
     // The slot of the key; -1 when it has none.
     int Find(QByteArrayView key) const
     {
-        for (size_t at = Start(key);; at = (at + 1) & Mask()) {
+        const quint64 hash = HashOf(key);
+        for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
             const TEntry &entry = FEntries[at];
-            if (entry.Slot < 0 || entry.Key == key)
+            if (entry.Slot < 0 || (entry.Tag == Tag(hash) && FKeys[size_t(entry.Slot)] == key))
                 return entry.Slot;
         }
     }
-    // The slot of the key when it has one already; else the key gets the
-    // slot given.
-    int FindOrInsert(QByteArrayView key, int slot)
+    // The slot of the key, which gets the next one when it has none yet.
+    int FindOrInsert(QByteArrayView key)
     {
-        for (size_t at = Start(key);; at = (at + 1) & Mask()) {
+        const quint64 hash = HashOf(key);
+        for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
             TEntry &entry = FEntries[at];
             if (entry.Slot < 0) {
-                entry = {key, slot};
-                return slot;
+                entry = {Tag(hash), qint32(FKeys.size())};
+                FKeys.push_back(key);
+                return entry.Slot;
             }
-            if (entry.Key == key)
+            if (entry.Tag == Tag(hash) && FKeys[size_t(entry.Slot)] == key)
                 return entry.Slot;
         }
     }
@@ -179,13 +193,38 @@ public:
 private:
     struct TEntry
     {
-        QByteArrayView Key;
-        int Slot = -1;
+        quint32 Tag = 0;
+        qint32 Slot = -1;
     };
     size_t Mask() const { return FEntries.size() - 1; }
-    size_t Start(QByteArrayView key) const { return size_t(qHash(key, 0)) & Mask(); }
+    static quint32 Tag(quint64 hash) { return quint32(hash >> 32); }
+    // The key folded a word at a time and mixed, from a seed of the
+    // process: a GUID is a few words, for which the general hash costs
+    // several times as much. The last word is read where it ends, over
+    // bytes already folded in.
+    quint64 HashOf(QByteArrayView key) const
+    {
+        constexpr quint64 Odd = 0x9E3779B97F4A7C15ull;
+        const auto mix = [](quint64 h) {
+            h *= Odd;
+            return h ^ h >> 29;
+        };
+        quint64 h = FSeed ^ quint64(key.size());
+        const char *at = key.data();
+        const qsizetype size = key.size();
+        if (size < 8) {
+            char padded[8] = {};
+            memcpy(padded, at, size_t(size));
+            return mix(mix(h ^ WordAt(padded)));
+        }
+        for (qsizetype done = 0; done + 8 < size; done += 8)
+            h = mix(h ^ WordAt(at + done));
+        return mix(mix(h ^ WordAt(at + size - 8)));
+    }
 
     std::vector<TEntry> FEntries; // at most half of them used, so a probe ends
+    std::vector<QByteArrayView> FKeys; // by slot
+    quint64 FSeed = QHashSeed::globalSeed();
 };
 
 constexpr TColor DoneColor = RGB(158, 193, 28);
@@ -218,33 +257,31 @@ struct TBadge
     int Width = -1;
 };
 
-// The badges of a run: the texts translated once, an open task's text
-// built once per state and percentage, and each size taken from what
-// earlier runs measured in the badges' font or measured once on the
-// worker's canvas, which is made only then.
+// The badges of a run: each text translated when first given, an open
+// task's text built once per state and percentage, and each size taken
+// from what earlier runs measured in the badges' font or measured once on
+// the worker's canvas, which is made only then.
 class TBadges
 {
 public:
     explicit TBadges(TTrackSynchronizerTaskItemsThread &owner) : FOwner(owner), FFont(owner.OwnerFont())
     {
-        for (int state = 0; state < StateCount; ++state)
-            FUpperStates[state] = UpperAsciiLetters(KestraneExchange::StateText(state));
         FFont.Size = 8;
+        FOpenAt.fill(-1);
         if (TBadgeSizes *sizes = FOwner.OwnerBadgeSizes())
             FKnown = sizes->Known(FFont);
     }
 
-    // "<STATE> [<percent>%]"
+    // "<STATE> [<percent>%]"; a known state with a percentage from 0 to 100
+    // is found by position, anything else by a look-up.
     TBadge &Open(int state, int percent)
     {
-        const quint64 key = quint64(quint32(state)) << 32 | quint32(percent);
-        auto known = FOpen.find(key);
-        if (known == FOpen.end()) {
-            const QString upperState = state >= 0 && state < StateCount ? FUpperStates[state] : QString();
-            known = FOpen.insert(key,
-                                 {upperState + QStringLiteral(" [") + QString::number(percent) + QStringLiteral("%]")});
+        if (state >= 0 && state < StateCount && percent >= 0 && percent <= MaxPercent) {
+            const int at = FOpenAt[size_t(state * (MaxPercent + 1) + percent)];
+            if (at >= 0)
+                return FOpen[size_t(at)];
         }
-        return *known;
+        return NewOpen(state, percent);
     }
 
     // Gives the link the badge's text and size.
@@ -252,8 +289,8 @@ public:
     {
         link.SetText(badge.Text);
         if (badge.Width < 0)
-            badge.Width = WidthOf(badge.Text);
-        link.SetHeight(Height());
+            MeasureWidth(badge);
+        link.SetHeight(FKnown.Height >= 0 ? FKnown.Height : MeasureHeight());
         link.SetWidth(badge.Width);
     }
 
@@ -265,13 +302,57 @@ public:
                 sizes->Store(FFont, FKnown);
     }
 
-    TBadge WaitsForCheck {Translate(QStringLiteral("ERLEDIGT - WARTET AUF KONTROLLE"))};
-    TBadge WaitsForReview {Translate(QStringLiteral("ERLEDIGT - WARTET AUF WIRKSAMKEITSPRÜFUNG"))};
-    TBadge Done {Translate(QStringLiteral("ERLEDIGT"))};
-    TBadge Canceled {Translate(QStringLiteral("ABGEBROCHEN"))};
+    TBadge &WaitsForCheck()
+    {
+        return Once(FWaitsForCheck, [] { return Translate(QStringLiteral("ERLEDIGT - WARTET AUF KONTROLLE")); });
+    }
+    TBadge &WaitsForReview()
+    {
+        return Once(FWaitsForReview,
+                    [] { return Translate(QStringLiteral("ERLEDIGT - WARTET AUF WIRKSAMKEITSPRÜFUNG")); });
+    }
+    TBadge &Done()
+    {
+        return Once(FDone, [] { return Translate(QStringLiteral("ERLEDIGT")); });
+    }
+    TBadge &Canceled()
+    {
+        return Once(FCanceled, [] { return Translate(QStringLiteral("ABGEBROCHEN")); });
+    }
     TBadge None;
 
 private:
+    // The first time of a badge in a run (a few per run, against a look-up
+    // per task) is kept out of the way of the look-ups.
+    Q_NEVER_INLINE TBadge &NewOpen(int state, int percent)
+    {
+        const bool usual = state >= 0 && state < StateCount && percent >= 0 && percent <= MaxPercent;
+        int *at = usual ? &FOpenAt[size_t(state * (MaxPercent + 1) + percent)] : nullptr;
+        const quint64 key = quint64(quint32(state)) << 32 | quint32(percent);
+        if (!at)
+            at = &FOpenOthers.try_emplace(key, -1).first->second;
+        if (*at < 0) {
+            const QString upperState = usual ? UpperState(state) : QString();
+            *at = int(FOpen.size());
+            FOpen.push_back({upperState + QStringLiteral(" [") + QString::number(percent) + QStringLiteral("%]")});
+        }
+        return FOpen[size_t(*at)];
+    }
+    template<class Text>
+    static TBadge &Once(std::optional<TBadge> &badge, Text text)
+    {
+        if (!badge)
+            badge.emplace(TBadge {text()});
+        return *badge;
+    }
+    const QString &UpperState(int state)
+    {
+        std::optional<QString> &upper = FUpperStates[state];
+        if (!upper)
+            upper = UpperAsciiLetters(KestraneExchange::StateText(state));
+        return *upper;
+    }
+
     TCanvas &Canvas()
     {
         if (!FCanvas) {
@@ -281,25 +362,32 @@ private:
         FMeasured = true;
         return *FCanvas;
     }
-    int Height()
+    Q_NEVER_INLINE int MeasureHeight()
     {
-        if (FKnown.Height < 0)
-            FKnown.Height = Canvas().TextHeight(QStringLiteral("jÜ")) + 4;
+        FKnown.Height = Canvas().TextHeight(QStringLiteral("jÜ")) + 4;
         return FKnown.Height;
     }
-    int WidthOf(const QString &text)
+    Q_NEVER_INLINE void MeasureWidth(TBadge &badge)
     {
-        const auto known = FKnown.Widths.constFind(text);
-        if (known != FKnown.Widths.cend())
-            return *known;
-        const int width = Canvas().TextWidth(text) + 10;
-        FKnown.Widths.insert(text, width);
-        return width;
+        const auto known = FKnown.Widths.constFind(badge.Text);
+        if (known != FKnown.Widths.cend()) {
+            badge.Width = *known;
+            return;
+        }
+        badge.Width = Canvas().TextWidth(badge.Text) + 10;
+        FKnown.Widths.insert(badge.Text, badge.Width);
     }
 
     static constexpr int StateCount = 8;
-    QString FUpperStates[StateCount];
-    QHash<quint64, TBadge> FOpen;
+    std::optional<QString> FUpperStates[StateCount];
+    std::optional<TBadge> FWaitsForCheck;
+    std::optional<TBadge> FWaitsForReview;
+    std::optional<TBadge> FDone;
+    std::optional<TBadge> FCanceled;
+    static constexpr int MaxPercent = 100;
+    std::deque<TBadge> FOpen; // made in this run, which keeps their places
+    std::array<int, StateCount *(MaxPercent + 1)> FOpenAt; // the place in FOpen, or -1
+    std::unordered_map<quint64, int> FOpenOthers;
     TTrackSynchronizerTaskItemsThread &FOwner;
     TFont FFont;
     TBadgeSizes::TKnown FKnown;
@@ -314,7 +402,7 @@ class TDueDates
 public:
     TDateTime Of(QLatin1StringView text)
     {
-        if (!FText || text != *FText) {
+        if (!FText || FText->size() != text.size() || !SameBytes(FText->data(), text.data(), text.size())) {
             FText = text;
             FDate = SmartUtils::UnifiedStrToDate(text);
         }
@@ -325,6 +413,12 @@ private:
     std::optional<QLatin1StringView> FText; // none before the first
     TDateTime FDate = 0;
 };
+
+// Kept out of the way of the badges, which seldom need it.
+Q_NEVER_INLINE void ReportUnusualState(int state)
+{
+    SmartUtils::DebugOut(QStringLiteral("WF-TASK-STATE: %1").arg(state));
+}
 
 // The badge of one answered task, by its workflow, state and percentage;
 // an open task's due date is asked for only then.
@@ -345,28 +439,28 @@ void SetBadge(TTaskItemLink &link, int workflow, int state, int percent, DueDate
         else
             link.SetState(tisNotDone);
         if (state != 0 && state != 1 && state != 3)
-            SmartUtils::DebugOut(QStringLiteral("WF-TASK-STATE: %1").arg(state));
+            ReportUnusualState(state);
         link.SetOverDue(overdue);
         break;
     }
     case 48:
-        badges.Put(link, badges.WaitsForCheck);
+        badges.Put(link, badges.WaitsForCheck());
         SetColors(link, DoneColor, clWhite);
         link.SetState(tisDone);
         break;
     case 64:
-        badges.Put(link, badges.WaitsForReview);
+        badges.Put(link, badges.WaitsForReview());
         SetColors(link, DoneColor, clWhite);
         link.SetState(tisDone);
         break;
     case 81:
-        badges.Put(link, badges.Done);
+        badges.Put(link, badges.Done());
         SetColors(link, DoneColor, clWhite);
         link.SetState(tisDone);
         link.SetCompleted(true);
         break;
     case 82:
-        badges.Put(link, badges.Canceled);
+        badges.Put(link, badges.Canceled());
         SetColors(link, CanceledColor, clBlack);
         link.SetState(tisCanceled);
         break;
@@ -446,6 +540,33 @@ bool IsLinkableFileName(const QString &fileName)
 
 // ---- TKestraneTaskItemLink --------------------------------------------------------
 
+QString TKestraneTaskItemLink::Link() const
+{
+    if (FProductLinkSize == 0)
+        return TTaskItemLink::Link();
+    const QByteArrayView bytes(FProductLink, FProductLinkSize);
+    return FProductLinkUtf8 ? QString::fromUtf8(bytes) : AnsiToString(bytes);
+}
+
+void TKestraneTaskItemLink::SetLink(QString value)
+{
+    FProductLinkSize = 0;
+    TTaskItemLink::SetLink(std::move(value));
+}
+
+void TKestraneTaskItemLink::SetProductLink(QByteArrayView bytes, bool utf8)
+{
+    if (bytes.size() > KeptBytes) {
+        SetLink(utf8 ? QString::fromUtf8(bytes) : AnsiToString(bytes));
+        return;
+    }
+    TTaskItemLink::SetLink(QString());
+    if (!bytes.isEmpty())
+        memcpy(FProductLink, bytes.data(), size_t(bytes.size()));
+    FProductLinkSize = quint8(bytes.size());
+    FProductLinkUtf8 = utf8;
+}
+
 void TKestraneTaskItemLink::OpenLink()
 {
     try {
@@ -472,7 +593,10 @@ void TTrackKestraneTaskItemsThread::Execute()
     guids.reserve(items->Count());
     for (int i = 0; i < items->Count(); ++i)
         guids.append(items->Items(i)->GUID());
-    const KestraneExchange::TTaskNames tasks(guids);
+    // The spellings share the list of GUIDs until the answer is read; once
+    // they are gone, each GUID is handed on to its link as it is.
+    std::optional<KestraneExchange::TTaskNames> tasks(std::in_place, guids);
+    std::optional<KestraneExchange::TAnswerReader> reader(std::in_place, *tasks);
 
     // The file lives in the user's own temporary folder, made for this run
     // alone (mode 0600), and goes when the run ends.
@@ -480,7 +604,7 @@ void TTrackKestraneTaskItemsThread::Execute()
     TRemoveFile exchange {KnownFolders::OpenTempFile(SmartUtils::GetTempPath(), QStringLiteral("tmp"), file)};
     if (exchange.FileName.isEmpty())
         throw EInOutError(QStringLiteral("Die Austauschdatei kann nicht angelegt werden."));
-    const QByteArray request = KestraneExchange::WriteRequestFile(tasks);
+    const QByteArray request = KestraneExchange::WriteRequestFile(*tasks);
     {
         // Written through the file as it was made, not reopened: nothing
         // else knows its name yet, and it lives only for the run.
@@ -490,6 +614,8 @@ void TTrackKestraneTaskItemsThread::Execute()
         file.close();
     }
 
+    const TDateTime today = UTC::Today();
+    TBadges badges(*owner);
     const auto terminated = [owner] { return owner->Terminated(); };
     if (owner->Terminated() || !owner->Pause(FPauseMs))
         return;
@@ -499,21 +625,21 @@ void TTrackKestraneTaskItemsThread::Execute()
                   FSendBoundMs, terminated);
     if (owner->Terminated() || !owner->Pause(FPauseMs))
         return;
-    const KestraneExchange::TAnswer answer =
-        KestraneExchange::ReadAnswer(ReadExchangeFile(exchange.FileName), tasks, request);
+    const KestraneExchange::TAnswer answer = reader->Read(ReadExchangeFile(exchange.FileName), request);
+    reader.reset();
+    tasks.reset();
 
     using KestraneExchange::TTaskField;
-    const TDateTime today = UTC::Today();
-    TBadges badges(*owner);
     TDueDates dueDates;
     for (int task = 0; task < guids.size(); ++task) {
         if (!answer.HasValue(task, TTaskField::Id))
             continue;
-        TTaskItemLink *link = owner->ItemConnectorList()->Add(std::make_unique<TKestraneTaskItemLink>(guids.at(task)));
+        auto *link = static_cast<TKestraneTaskItemLink *>(
+            owner->ItemConnectorList()->Add(std::make_unique<TKestraneTaskItemLink>(std::move(guids[task]))));
         const int workflow = answer.IntValue(task, TTaskField::Workflow);
         const int percent = answer.IntValue(task, TTaskField::Percent);
         const int state = answer.IntValue(task, TTaskField::State);
-        link->SetLink(answer.Value(task, TTaskField::Link));
+        link->SetProductLink(answer.Raw(task, TTaskField::Link), answer.Utf8());
         const auto dueDate = [&answer, &dueDates, task] {
             return dueDates.Of(answer.AsciiValue(task, TTaskField::DueDate));
         };
@@ -557,8 +683,17 @@ QByteArray KestraneExchange::RequestText(const QString &exchangeFileName)
 
 KestraneExchange::TTaskNames::TTaskNames(const QStringList &guids, bool utf8) : FGuids(guids)
 {
-    FSpellings.reserve(guids.isEmpty() ? 0 : guids.size() * guids.first().size() + 16);
+    // A character is one byte in the code page: the spellings are written
+    // straight into bytes of their exact size.
+    qsizetype size = 0;
+    for (const QString &guid : guids)
+        size += guid.size();
+    if (utf8)
+        FSpellings.reserve(size + 16);
+    else
+        FSpellings.resize(size);
     FEnds.reserve(size_t(guids.size()));
+    qsizetype end = 0;
     // The GUIDs' texts lie apart on the heap and are seldom in the cache by
     // now: asking for the next ones while one is converted lets their loads
     // overlap instead of waiting for each in turn.
@@ -569,11 +704,13 @@ KestraneExchange::TTaskNames::TTaskNames(const QStringList &guids, bool utf8) : 
             __builtin_prefetch(next.constData());
             __builtin_prefetch(next.constData() + next.size());
         }
-        if (utf8)
+        if (utf8) {
             FSpellings += guids.at(i).toUtf8();
-        else
-            AppendAnsi(FSpellings, guids.at(i));
-        FEnds.push_back(FSpellings.size());
+            end = FSpellings.size();
+        } else {
+            end = WriteAnsi(FSpellings.data() + end, guids.at(i)) - FSpellings.constData();
+        }
+        FEnds.push_back(end);
     }
 }
 
@@ -619,7 +756,8 @@ QByteArrayView KestraneExchange::TAnswer::Raw(int task, TTaskField field) const
 {
     if (task < 0 || size_t(task) >= FSlotOfTask.size())
         return QByteArrayView();
-    return FValues[size_t(FSlotOfTask[size_t(task)]) * TaskFieldCount + size_t(field)];
+    const TSpan &span = FValues[size_t(FSlotOfTask[size_t(task)]) * TaskFieldCount + size_t(field)];
+    return span.Start == 0 ? QByteArrayView() : QByteArrayView(FBytes.constData() + span.Start - 1, span.Size);
 }
 
 QString KestraneExchange::TAnswer::Value(int task, TTaskField field) const
@@ -649,8 +787,46 @@ int KestraneExchange::TAnswer::IntValue(int task, TTaskField field) const
     return error == std::errc() && end == digits.end() && !digits.isEmpty() ? number : 0;
 }
 
-KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks,
-                                                       QByteArrayView request)
+// The slots of a run's tasks for GUIDs spelled one way: tasks of the same
+// GUID, in any letter case, share one.
+struct KestraneExchange::TAnswerReader::TIndex
+{
+    explicit TIndex(const TTaskNames &spelled);
+
+    QByteArray Lowered; // the spellings, lowered
+    TSlotIndex Slots;
+    std::vector<QByteArrayView> SpelledKeys; // the spelling of each slot's first task
+    std::vector<int> SlotOfTask;
+    // No GUID holds a "=" or a line break.
+    bool PlainNames = true;
+};
+
+KestraneExchange::TAnswerReader::TIndex::TIndex(const TTaskNames &spelled) : Slots(spelled.Count())
+{
+    const QByteArray &spellings = spelled.AllSpellings();
+    Lowered.resize(spellings.size());
+    LowerAsciiInto(spellings.constData(), spellings.size(), Lowered.data());
+    SpelledKeys.reserve(size_t(spelled.Count()));
+    SlotOfTask.reserve(size_t(spelled.Count()));
+    for (qsizetype task = 0; task < spelled.Count(); ++task) {
+        const QByteArrayView spelling = spelled.Spelling(task);
+        const QByteArrayView key(Lowered.constData() + (spelling.data() - spellings.constData()), spelling.size());
+        const int slot = Slots.FindOrInsert(key);
+        if (size_t(slot) == SpelledKeys.size())
+            SpelledKeys.push_back(spelling);
+        SlotOfTask.push_back(slot);
+    }
+    PlainNames = !spellings.contains('=') && !spellings.contains('\n');
+}
+
+KestraneExchange::TAnswerReader::TAnswerReader(const TTaskNames &tasks)
+    : FTasks(tasks)
+    , FIndex(std::make_unique<TIndex>(tasks))
+{}
+
+KestraneExchange::TAnswerReader::~TAnswerReader() = default;
+
+KestraneExchange::TAnswer KestraneExchange::TAnswerReader::Read(const QByteArray &bytes, QByteArrayView request) const
 {
     if (bytes.size() > MaxFileSize)
         throw EInOutError(QStringLiteral("Die Austauschdatei ist zu groß."));
@@ -658,6 +834,7 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
     // A byte-order mark names the encoding; the text is then kept as UTF-8,
     // and the GUIDs are spelled in it.
     std::optional<TTaskNames> inUtf8;
+    std::optional<TIndex> utf8Index;
     if (const auto bom = QStringConverter::encodingForData(bytes)) {
         QStringDecoder decoder(*bom);
         QString text = decoder(bytes);
@@ -665,30 +842,13 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
             text.remove(0, 1);
         answer.FBytes = text.toUtf8();
         answer.FUtf8 = true;
-        inUtf8.emplace(tasks.Guids(), true);
+        utf8Index.emplace(inUtf8.emplace(FTasks.Guids(), true));
     } else {
         answer.FBytes = bytes;
     }
-    const TTaskNames &spelled = inUtf8 ? *inUtf8 : tasks;
-
-    // The run's GUIDs as the file spells them, and lowered: the slot of
-    // each.
-    const QByteArray &spellings = spelled.AllSpellings();
-    QByteArray loweredBytes(spellings.size(), Qt::Uninitialized);
-    LowerAsciiInto(spellings.constData(), spellings.size(), loweredBytes.data());
-    // The spelling of each slot's first task.
-    std::vector<QByteArrayView> spelledKeys;
-    spelledKeys.reserve(size_t(tasks.Count()));
-    TSlotIndex slotOfKey(tasks.Count());
-    answer.FSlotOfTask.reserve(size_t(tasks.Count()));
-    for (qsizetype task = 0; task < tasks.Count(); ++task) {
-        const QByteArrayView spelling = spelled.Spelling(task);
-        const QByteArrayView key(loweredBytes.constData() + (spelling.data() - spellings.constData()), spelling.size());
-        const int slot = slotOfKey.FindOrInsert(key, int(spelledKeys.size()));
-        if (size_t(slot) == spelledKeys.size())
-            spelledKeys.push_back(spelling);
-        answer.FSlotOfTask.push_back(slot);
-    }
+    const TIndex &index = utf8Index ? *utf8Index : *FIndex;
+    const std::vector<QByteArrayView> &spelledKeys = index.SpelledKeys;
+    answer.FSlotOfTask = index.SlotOfTask;
     answer.FValues.resize(spelledKeys.size() * TaskFieldCount);
 
     // One pass over the lines, each given to the task and field it names:
@@ -709,7 +869,7 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
     // for the line's end. Gives the "=", or null for a line to be split
     // first. With such a GUID every line is split, as the first "=" may lie
     // inside a GUID.
-    const bool plainNames = !spellings.contains('=') && !spellings.contains('\n');
+    const bool plainNames = index.PlainNames;
     constexpr qsizetype LongestField = 8; // "WORKFLOW"
     const auto guessedAt = [&](const char *start, int &slot, int &field) -> const char * {
         for (const int guess : {lastSlot, lastSlot + 1}) {
@@ -748,15 +908,15 @@ KestraneExchange::TAnswer KestraneExchange::ReadAnswer(const QByteArray &bytes, 
                 continue;
             lowered.resize(dot);
             LowerAsciiInto(name.data(), dot, lowered.data());
-            slot = slotOfKey.Find(QByteArrayView(lowered));
+            slot = index.Slots.Find(QByteArrayView(lowered));
             if (slot < 0)
                 continue;
         }
         lastSlot = slot;
         // The first line of a name counts.
-        QByteArrayView &value = answer.FValues[size_t(slot) * TaskFieldCount + size_t(field)];
-        if (value.isNull()) {
-            value = QByteArrayView(equals + 1, line.end());
+        TAnswer::TSpan &value = answer.FValues[size_t(slot) * TaskFieldCount + size_t(field)];
+        if (value.Start == 0) {
+            value = {quint32(equals + 1 - answer.FBytes.constData()) + 1, quint32(line.end() - (equals + 1))};
             ++answer.FCount;
         }
     }

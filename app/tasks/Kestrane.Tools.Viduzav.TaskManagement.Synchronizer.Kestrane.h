@@ -9,15 +9,30 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
-// A link to a task in the management product.
+// A link to a task in the management product. A run makes one for every
+// task it is told about, and few are ever opened: the product's address is
+// kept as the exchange file spells it, in the link itself, and decoded when
+// it is asked for. A longer address is decoded at once.
 class TKestraneTaskItemLink : public TTaskItemLink
 {
 public:
     using TTaskItemLink::TTaskItemLink;
     // Hands the product's link to the desktop; on the main thread.
     void OpenLink() override;
+    QString Link() const override;
+    void SetLink(QString value) override;
+    // The address as the file spells it: in UTF-8, or else in the 8-bit code
+    // page.
+    void SetProductLink(QByteArrayView bytes, bool utf8);
+
+private:
+    static constexpr qsizetype KeptBytes = 62;
+    char FProductLink[KeptBytes];
+    quint8 FProductLinkSize = 0; // none kept
+    bool FProductLinkUtf8 = false;
 };
 
 // Asks the management product's running window for the state of every
@@ -116,28 +131,61 @@ public:
     }
     // The lines kept.
     int Count() const { return FCount; }
+    // The field as the file spells it (see Utf8); null when the file has no
+    // line for it. Valid as long as the answer.
+    QByteArrayView Raw(int task, TTaskField field) const;
+    // True when the values are in UTF-8, else in the 8-bit code page.
+    bool Utf8() const { return FUtf8; }
 
 private:
-    friend TAnswer ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks, QByteArrayView request);
-    // Null when the file has no line for it.
-    QByteArrayView Raw(int task, TTaskField field) const;
+    friend class TAnswerReader;
 
     QByteArray FBytes; // in the 8-bit code page, or UTF-8
     bool FUtf8 = false;
     int FCount = 0;
     // Tasks of the same GUID share their lines.
     std::vector<int> FSlotOfTask;
-    std::vector<QByteArrayView> FValues; // TaskFieldCount per slot
+    // Where a value lies in the bytes, which hold at most MaxFileSize.
+    struct TSpan
+    {
+        quint32 Start = 0; // one past its offset; 0 for no line
+        quint32 Size = 0;
+    };
+    std::vector<TSpan> FValues; // TaskFieldCount per slot
 };
 
 // The largest exchange file that is read.
 constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
-// Reads the file's bytes for the tasks of the GUIDs: the 8-bit code page
-// unless a byte-order mark names another encoding. The product writes its
-// answer after the program's request: when the file starts with the
-// request, its lines, which name no task's field, are passed over. Raises
-// for more than MaxFileSize bytes.
-TAnswer ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks, QByteArrayView request = {});
+
+// Reads exchange files for the tasks of a run. Which tasks share a GUID,
+// and where each GUID is found, is worked out once, with the reader.
+class TAnswerReader
+{
+public:
+    // The tasks must outlive the reader.
+    explicit TAnswerReader(const TTaskNames &tasks);
+    ~TAnswerReader();
+    TAnswerReader(const TAnswerReader &) = delete;
+    TAnswerReader &operator=(const TAnswerReader &) = delete;
+
+    // The file's bytes: the 8-bit code page unless a byte-order mark names
+    // another encoding. The product writes its answer after the program's
+    // request: when the file starts with the request, its lines, which name
+    // no task's field, are passed over. Raises for more than MaxFileSize
+    // bytes.
+    TAnswer Read(const QByteArray &bytes, QByteArrayView request = {}) const;
+
+private:
+    struct TIndex;
+    const TTaskNames &FTasks;
+    std::unique_ptr<TIndex> FIndex; // for the code page's spellings
+};
+
+// The same, with a reader of its own.
+inline TAnswer ReadAnswer(const QByteArray &bytes, const TTaskNames &tasks, QByteArrayView request = {})
+{
+    return TAnswerReader(tasks).Read(bytes, request);
+}
 inline TAnswer ReadAnswer(const QByteArray &bytes, const QStringList &guids)
 {
     return ReadAnswer(bytes, TTaskNames(guids));

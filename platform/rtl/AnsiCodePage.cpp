@@ -54,7 +54,12 @@ void AppendAnsi(QByteArray &bytes, QStringView text)
 {
     const qsizetype start = bytes.size();
     bytes.resize(start + text.size());
-    char *__restrict out = bytes.data() + start;
+    WriteAnsi(bytes.data() + start, text);
+}
+
+char *WriteAnsi(char *to, QStringView text)
+{
+    char *__restrict out = to;
     const char16_t *__restrict in = text.utf16();
     const qsizetype size = text.size();
     // Plain ASCII, the common case, is copied as it is; anything else goes
@@ -65,9 +70,10 @@ void AppendAnsi(QByteArray &bytes, QStringView text)
         out[i] = char(in[i]);
     }
     if (all < 0x80)
-        return;
+        return to + size;
     for (qsizetype i = 0; i < size; ++i) {
         const int b = AnsiByteOf(in[i]);
         out[i] = b < 0 ? '?' : char(b);
     }
+    return to + size;
 }

@@ -16,3 +16,5 @@ KVPLATFORM_EXPORT QString AnsiToString(QByteArrayView bytes);
 KVPLATFORM_EXPORT QByteArray StringToAnsi(QStringView text);
 // The same, appended to the bytes.
 KVPLATFORM_EXPORT void AppendAnsi(QByteArray &bytes, QStringView text);
+// The same, written to the text.size() bytes at out; gives their end.
+KVPLATFORM_EXPORT char *WriteAnsi(char *out, QStringView text);

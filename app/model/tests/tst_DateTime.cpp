@@ -76,6 +76,17 @@ TEST_F(DateTimeTest, WithoutAFixedZoneTheSystemsZoneConvertsBothWays)
     tzset();
     EXPECT_DOUBLE_EQ(UTC::TzUTCToSpecificLocalDateTime(At(2023, 1, 10, 8)), At(2023, 1, 10, 13, 30));
     EXPECT_NEAR(UTC::TzSpecificLocalDateTimeToUTC(At(2023, 1, 10, 13, 30)), At(2023, 1, 10, 8), 1e-9);
+    // A zone with summer time, the zone changed while the program runs, a
+    // moment's seconds and milliseconds kept, and a local date a day back.
+    qputenv("TZ", "Europe/Berlin");
+    const double second = 1.0 / 86400;
+    EXPECT_NEAR(UTC::TzUTCToSpecificLocalDateTime(At(2023, 1, 10, 8) + 30.25 * second),
+                At(2023, 1, 10, 9) + 30.25 * second, 1e-9);
+    EXPECT_NEAR(UTC::TzUTCToSpecificLocalDateTime(At(2023, 7, 10, 8) + 30.25 * second),
+                At(2023, 7, 10, 10) + 30.25 * second, 1e-9);
+    qputenv("TZ", "America/New_York");
+    EXPECT_DOUBLE_EQ(UTC::TzUTCToSpecificLocalDateTime(At(2023, 1, 10, 3)), At(2023, 1, 9, 22));
+    qputenv("TZ", "Asia/Kolkata");
     SetNow(QDateTime(QDate(2023, 10, 5), QTime(19, 0), Qt::UTC));
     EXPECT_DOUBLE_EQ(UTC::Today(), At(2023, 10, 6));
     if (hadTZ)

@@ -446,6 +446,71 @@ TEST(KestraneExchange, AGuidHoldingAnEqualsSignNamesNoLineAndTheOthersStillRead)
     EXPECT_EQ(answer.Count(), 2);
 }
 
+TEST(KestraneExchange, OneReaderReadsEveryFileAndFindsGuidsOfAnyLengthInAnyCase)
+{
+    using KestraneExchange::TTaskField;
+    // GUIDs of every length up to a whole one, so that each way a GUID's
+    // last bytes fall is looked up.
+    const QString whole = QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
+    QStringList guids;
+    for (int length = 1; length <= whole.size(); ++length)
+        guids << whole.left(length);
+    const KestraneExchange::TTaskNames names(guids);
+    const KestraneExchange::TAnswerReader reader(names);
+    QByteArray lowered;
+    QByteArray asSpelled;
+    for (const QString &guid : guids) {
+        lowered += guid.toLower().toLatin1() + ".ID=" + QByteArray::number(guid.size()) + "\r\n";
+        asSpelled += guid.toLatin1() + ".link=" + guid.toLatin1() + "\r\n";
+    }
+    // The same reader for a file in the code page, one with a byte-order
+    // mark, and the first again.
+    const QByteArray files[] = {lowered, "\xef\xbb\xbf" + asSpelled, lowered};
+    for (const QByteArray &bytes : files) {
+        const KestraneExchange::TAnswer answer = reader.Read(bytes);
+        ASSERT_EQ(answer.Count(), guids.size()) << bytes.left(40).constData();
+        for (int task = 0; task < guids.size(); ++task) {
+            if (bytes.startsWith("\xef"))
+                EXPECT_EQ(answer.Value(task, TTaskField::Link), guids[task]);
+            else
+                EXPECT_EQ(answer.IntValue(task, TTaskField::Id), guids[task].size())
+                    << guids[task].toLatin1().constData();
+        }
+    }
+}
+
+TEST(KestraneExchange, AProductLinkIsKeptAsSpelledAndReadsAsItsText)
+{
+    TKestraneTaskItemLink link(QStringLiteral("A"));
+    // In the code page and in UTF-8.
+    link.SetProductLink("kestrane://db//TASK=Gr\xfc\xdf\x80", false);
+    EXPECT_EQ(link.Link(), QStringLiteral("kestrane://db//TASK=Grüß€"));
+    link.SetProductLink("kestrane://db//TASK=Gr\xc3\xbc\xc3\x9f", true);
+    EXPECT_EQ(link.Link(), QStringLiteral("kestrane://db//TASK=Grüß"));
+    // Short and long addresses alike.
+    for (const int length : {0, 1, 61, 62, 63, 64, 300}) {
+        const QByteArray address = QByteArray("kestrane://db//TASK=").leftJustified(length, '7', true);
+        link.SetProductLink(address, false);
+        EXPECT_EQ(link.Link(), QString::fromLatin1(address)) << length;
+    }
+    // An address set as a text replaces the product's, and the other way
+    // round.
+    link.SetProductLink("kestrane://db//TASK=1", false);
+    link.SetLink(QStringLiteral("kestrane://db//TASK=2"));
+    EXPECT_EQ(link.Link(), QStringLiteral("kestrane://db//TASK=2"));
+    link.SetProductLink("kestrane://db//TASK=3", false);
+    EXPECT_EQ(link.Link(), QStringLiteral("kestrane://db//TASK=3"));
+    // A copy, plain or of the product's kind, reads the same address.
+    TTaskItemLink plain(QString {});
+    plain.Assign(&link);
+    EXPECT_EQ(plain.Link(), QStringLiteral("kestrane://db//TASK=3"));
+    TKestraneTaskItemLink other(QStringLiteral("B"));
+    other.SetProductLink("kestrane://db//TASK=4", false);
+    other.Assign(&plain);
+    EXPECT_EQ(other.Link(), QStringLiteral("kestrane://db//TASK=3"));
+    EXPECT_EQ(other.GUID(), QStringLiteral("A"));
+}
+
 TEST(KestraneExchange, ImportLinksKeepTheirFormAgainstOddNames)
 {
     EXPECT_EQ(
