@@ -28,8 +28,6 @@
 
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 // Eight bytes as one number, the first byte lowest.
 quint64 WordAt(const char *at) { return qFromLittleEndian<quint64>(at); }
 
@@ -45,15 +43,6 @@ quint64 LowerWord(quint64 word)
     return word | upper >> 2;
 }
 
-// Copies the bytes with their ASCII letters lowered, eight at a time.
-void LowerAsciiInto(const char *in, qsizetype left, char *out)
-{
-    for (; left >= 8; left -= 8, in += 8, out += 8)
-        qToLittleEndian(LowerWord(WordAt(in)), out);
-    for (; left > 0; --left)
-        *out++ = LowerAscii(*in++);
-}
-
 // True when the n bytes at a and b are the same. GUIDs are a few dozen
 // bytes and compared once per line: word by word here is cheaper than a
 // call that first works out how to compare.
@@ -66,6 +55,26 @@ Q_ALWAYS_INLINE bool SameBytes(const char *a, const char *b, qsizetype n)
             return false;
     }
     return WordAt(a + n - 8) == WordAt(b + n - 8);
+}
+
+// True when the n bytes at a and b are the same with their ASCII letters
+// lowered.
+bool SameLoweredBytes(const char *a, const char *b, qsizetype n)
+{
+    if (n < 8) {
+        char paddedA[8] = {};
+        char paddedB[8] = {};
+        if (n > 0) {
+            memcpy(paddedA, a, size_t(n));
+            memcpy(paddedB, b, size_t(n));
+        }
+        return LowerWord(WordAt(paddedA)) == LowerWord(WordAt(paddedB));
+    }
+    for (qsizetype at = 0; at + 8 <= n; at += 8) {
+        if (LowerWord(WordAt(a + at)) != LowerWord(WordAt(b + at)))
+            return false;
+    }
+    return LowerWord(WordAt(a + n - 8)) == LowerWord(WordAt(b + n - 8));
 }
 
 // A field's name as a word of up to eight lowered bytes, the first byte
@@ -152,10 +161,11 @@ const char *LineBreakFrom(const char *from, const char *end)
 // long as the file (UTF-8 of a UTF-16 file).
 static_assert(KestraneExchange::MaxFileSize * 2 < qint64(std::numeric_limits<quint32>::max()));
 
-// The slots of a run's lowered GUIDs: an open-addressing table, filled once
-// and never grown, as a node per GUID costs more than the few compares of a
-// probe. An entry is a slot and a part of its key's hash, which most probes
-// that miss end on without comparing keys.
+// The slots of a run's GUIDs, compared with their ASCII letters lowered:
+// an open-addressing table, filled once and never grown, as a node per GUID
+// costs more than the few compares of a probe. An entry is a slot and a part
+// of its key's hash, which most probes that miss end on without comparing
+// keys; each slot keeps the spelling that first took it.
 class TSlotIndex
 {
 public:
@@ -170,7 +180,7 @@ public:
         const quint64 hash = HashOf(key);
         for (size_t at = hash & Mask();; at = (at + 1) & Mask()) {
             const TEntry &entry = FEntries[at];
-            if (entry.Slot < 0 || (entry.Tag == Tag(hash) && FKeys[size_t(entry.Slot)] == key))
+            if (entry.Slot < 0 || (entry.Tag == Tag(hash) && IsKey(entry.Slot, key)))
                 return entry.Slot;
         }
     }
@@ -185,10 +195,14 @@ public:
                 FKeys.push_back(key);
                 return entry.Slot;
             }
-            if (entry.Tag == Tag(hash) && FKeys[size_t(entry.Slot)] == key)
+            if (entry.Tag == Tag(hash) && IsKey(entry.Slot, key))
                 return entry.Slot;
         }
     }
+    // The slots given.
+    int Count() const { return int(FKeys.size()); }
+    // The spelling that first took the slot.
+    QByteArrayView Key(int slot) const { return FKeys[size_t(slot)]; }
 
 private:
     struct TEntry
@@ -198,7 +212,12 @@ private:
     };
     size_t Mask() const { return FEntries.size() - 1; }
     static quint32 Tag(quint64 hash) { return quint32(hash >> 32); }
-    // The key folded a word at a time and mixed, from a seed of the
+    bool IsKey(int slot, QByteArrayView key) const
+    {
+        const QByteArrayView own = FKeys[size_t(slot)];
+        return own.size() == key.size() && SameLoweredBytes(own.data(), key.data(), key.size());
+    }
+    // The lowered key folded a word at a time and mixed, from a seed of the
     // process: a GUID is a few words, for which the general hash costs
     // several times as much. The last word is read where it ends, over
     // bytes already folded in.
@@ -214,12 +233,13 @@ private:
         const qsizetype size = key.size();
         if (size < 8) {
             char padded[8] = {};
-            memcpy(padded, at, size_t(size));
-            return mix(mix(h ^ WordAt(padded)));
+            if (size > 0)
+                memcpy(padded, at, size_t(size));
+            return mix(mix(h ^ LowerWord(WordAt(padded))));
         }
         for (qsizetype done = 0; done + 8 < size; done += 8)
-            h = mix(h ^ WordAt(at + done));
-        return mix(mix(h ^ WordAt(at + size - 8)));
+            h = mix(h ^ LowerWord(WordAt(at + done)));
+        return mix(mix(h ^ LowerWord(WordAt(at + size - 8))));
     }
 
     std::vector<TEntry> FEntries; // at most half of them used, so a probe ends
@@ -793,9 +813,7 @@ struct KestraneExchange::TAnswerReader::TIndex
 {
     explicit TIndex(const TTaskNames &spelled);
 
-    QByteArray Lowered; // the spellings, lowered
     TSlotIndex Slots;
-    std::vector<QByteArrayView> SpelledKeys; // the spelling of each slot's first task
     std::vector<int> SlotOfTask;
     // No GUID holds a "=" or a line break.
     bool PlainNames = true;
@@ -803,19 +821,10 @@ struct KestraneExchange::TAnswerReader::TIndex
 
 KestraneExchange::TAnswerReader::TIndex::TIndex(const TTaskNames &spelled) : Slots(spelled.Count())
 {
-    const QByteArray &spellings = spelled.AllSpellings();
-    Lowered.resize(spellings.size());
-    LowerAsciiInto(spellings.constData(), spellings.size(), Lowered.data());
-    SpelledKeys.reserve(size_t(spelled.Count()));
     SlotOfTask.reserve(size_t(spelled.Count()));
-    for (qsizetype task = 0; task < spelled.Count(); ++task) {
-        const QByteArrayView spelling = spelled.Spelling(task);
-        const QByteArrayView key(Lowered.constData() + (spelling.data() - spellings.constData()), spelling.size());
-        const int slot = Slots.FindOrInsert(key);
-        if (size_t(slot) == SpelledKeys.size())
-            SpelledKeys.push_back(spelling);
-        SlotOfTask.push_back(slot);
-    }
+    for (qsizetype task = 0; task < spelled.Count(); ++task)
+        SlotOfTask.push_back(Slots.FindOrInsert(spelled.Spelling(task)));
+    const QByteArray &spellings = spelled.AllSpellings();
     PlainNames = !spellings.contains('=') && !spellings.contains('\n');
 }
 
@@ -847,21 +856,20 @@ KestraneExchange::TAnswer KestraneExchange::TAnswerReader::Read(const QByteArray
         answer.FBytes = bytes;
     }
     const TIndex &index = utf8Index ? *utf8Index : *FIndex;
-    const std::vector<QByteArrayView> &spelledKeys = index.SpelledKeys;
+    const TSlotIndex &guidSlots = index.Slots;
     answer.FSlotOfTask = index.SlotOfTask;
-    answer.FValues.resize(spelledKeys.size() * TaskFieldCount);
+    answer.FValues.resize(size_t(guidSlots.Count()) * TaskFieldCount);
 
     // One pass over the lines, each given to the task and field it names:
     // "<GUID>.<FIELD>", split at the last "." as no field has one. The
     // product writes a task's lines together and the tasks in the order
     // asked, with the GUIDs as they were asked for: the last line's task and
     // the one after it are tried as spelled before the line's GUID is
-    // lowered and looked up.
+    // looked up.
     const char *const allEnd = answer.FBytes.constData() + answer.FBytes.size();
     const char *all = answer.FBytes.constData();
     if (!answer.FUtf8 && request.endsWith('\n') && answer.FBytes.startsWith(request))
         all += request.size();
-    QByteArray lowered;
     int lastSlot = -1;
     // When no GUID holds a "=" or a line break, a line that starts with a
     // guessed GUID and "." names it, and its name ends at the "=" after the
@@ -873,9 +881,9 @@ KestraneExchange::TAnswer KestraneExchange::TAnswerReader::Read(const QByteArray
     constexpr qsizetype LongestField = 8; // "WORKFLOW"
     const auto guessedAt = [&](const char *start, int &slot, int &field) -> const char * {
         for (const int guess : {lastSlot, lastSlot + 1}) {
-            if (guess < 0 || size_t(guess) >= spelledKeys.size())
+            if (guess < 0 || guess >= guidSlots.Count())
                 continue;
-            const QByteArrayView spelled = spelledKeys[size_t(guess)];
+            const QByteArrayView spelled = guidSlots.Key(guess);
             if (allEnd - start < spelled.size() + 1 + LongestField + 1 || start[spelled.size()] != '.' ||
                 !SameBytes(start, spelled.data(), spelled.size()))
                 continue;
@@ -906,9 +914,7 @@ KestraneExchange::TAnswer KestraneExchange::TAnswerReader::Read(const QByteArray
             field = dot < 0 ? -1 : FieldOf(name.sliced(dot + 1));
             if (field < 0)
                 continue;
-            lowered.resize(dot);
-            LowerAsciiInto(name.data(), dot, lowered.data());
-            slot = index.Slots.Find(QByteArrayView(lowered));
+            slot = guidSlots.Find(name.first(dot));
             if (slot < 0)
                 continue;
         }

@@ -1,5 +1,9 @@
 #include "rtl/AnsiCodePage.h"
 
+#include <QtEndian>
+
+#include <cstring>
+
 namespace {
 // Unicode code points of the bytes 0x80 to 0x9F; the rest of the code page is
 // Latin-1.
@@ -62,16 +66,28 @@ char *WriteAnsi(char *to, QStringView text)
     char *__restrict out = to;
     const char16_t *__restrict in = text.utf16();
     const qsizetype size = text.size();
-    // Plain ASCII, the common case, is copied as it is; anything else goes
-    // through the table.
+    // Plain ASCII, the common case, is copied as it is, four characters at
+    // a time while they are; anything else goes through the table.
+    qsizetype start = 0;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    for (; start + 4 <= size; start += 4) {
+        quint64 four;
+        memcpy(&four, in + start, sizeof four);
+        if (four & 0xFF80FF80FF80FF80ull)
+            break;
+        const quint32 bytes = quint32(four & 0xFF) | quint32(four >> 8 & 0xFF00) | quint32(four >> 16 & 0xFF0000) |
+            quint32(four >> 24 & 0xFF000000);
+        memcpy(out + start, &bytes, sizeof bytes);
+    }
+#endif
     char16_t all = 0;
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = start; i < size; ++i) {
         all |= in[i];
         out[i] = char(in[i]);
     }
     if (all < 0x80)
         return to + size;
-    for (qsizetype i = 0; i < size; ++i) {
+    for (qsizetype i = start; i < size; ++i) {
         const int b = AnsiByteOf(in[i]);
         out[i] = b < 0 ? '?' : char(b);
     }

@@ -83,6 +83,21 @@ TEST(AnsiCodePage, Windows1252BothWays)
     for (int i = 0; i < 256; ++i)
         all[i] = char(i);
     EXPECT_EQ(StringToAnsi(AnsiToString(all)), all);
+    // A character outside ASCII, or outside the code page, in every place of
+    // texts of every length up to a few words of characters.
+    for (int length = 0; length <= 13; ++length) {
+        const QString ascii = QStringLiteral("Task.0={A1b2}").left(length);
+        EXPECT_EQ(StringToAnsi(ascii), ascii.toLatin1());
+        for (int at = 0; at < length; ++at) {
+            for (const QChar odd : {QChar(u'ä'), QChar(u'€'), QChar(u'Ω')}) {
+                QString text = ascii;
+                text[at] = odd;
+                QByteArray expected = ascii.toLatin1();
+                expected[at] = odd == u'ä' ? '\xe4' : odd == u'€' ? '\x80' : '?';
+                EXPECT_EQ(StringToAnsi(text), expected) << length << " " << at;
+            }
+        }
+    }
 }
 
 namespace {
