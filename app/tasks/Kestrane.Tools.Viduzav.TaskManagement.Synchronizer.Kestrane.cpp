@@ -43,39 +43,36 @@ quint64 LowerWord(quint64 word)
     return word | upper >> 2;
 }
 
-// True when the n bytes at a and b are the same. GUIDs are a few dozen
-// bytes and compared once per line: word by word here is cheaper than a
-// call that first works out how to compare.
-Q_ALWAYS_INLINE bool SameBytes(const char *a, const char *b, qsizetype n)
+// The fewer than eight bytes as one word, padded with zeros.
+quint64 ShortWordAt(const char *at, qsizetype n)
 {
-    if (n < 8)
-        return n == 0 || memcmp(a, b, size_t(n)) == 0;
-    for (qsizetype at = 0; at + 8 <= n; at += 8) {
-        if (WordAt(a + at) != WordAt(b + at))
-            return false;
-    }
-    return WordAt(a + n - 8) == WordAt(b + n - 8);
+    char padded[8] = {};
+    if (n > 0)
+        memcpy(padded, at, size_t(n));
+    return WordAt(padded);
 }
 
-// True when the n bytes at a and b are the same with their ASCII letters
-// lowered.
-bool SameLoweredBytes(const char *a, const char *b, qsizetype n)
+quint64 SameWord(quint64 word) { return word; }
+
+// True when the n bytes at a and b are alike, word by word as the view
+// sees them; the last word is read where the bytes end. GUIDs are a few
+// dozen bytes and compared once per line: this is cheaper than a call that
+// first works out how to compare.
+template<quint64 (*View)(quint64)>
+Q_ALWAYS_INLINE bool SameWords(const char *a, const char *b, qsizetype n)
 {
-    if (n < 8) {
-        char paddedA[8] = {};
-        char paddedB[8] = {};
-        if (n > 0) {
-            memcpy(paddedA, a, size_t(n));
-            memcpy(paddedB, b, size_t(n));
-        }
-        return LowerWord(WordAt(paddedA)) == LowerWord(WordAt(paddedB));
-    }
+    if (n < 8)
+        return View(ShortWordAt(a, n)) == View(ShortWordAt(b, n));
     for (qsizetype at = 0; at + 8 <= n; at += 8) {
-        if (LowerWord(WordAt(a + at)) != LowerWord(WordAt(b + at)))
+        if (View(WordAt(a + at)) != View(WordAt(b + at)))
             return false;
     }
-    return LowerWord(WordAt(a + n - 8)) == LowerWord(WordAt(b + n - 8));
+    return View(WordAt(a + n - 8)) == View(WordAt(b + n - 8));
 }
+
+// The same bytes, or the same with their ASCII letters lowered.
+Q_ALWAYS_INLINE bool SameBytes(const char *a, const char *b, qsizetype n) { return SameWords<SameWord>(a, b, n); }
+bool SameLoweredBytes(const char *a, const char *b, qsizetype n) { return SameWords<LowerWord>(a, b, n); }
 
 // A field's name as a word of up to eight lowered bytes, the first byte
 // lowest, and which of the word's bytes it fills.
@@ -112,9 +109,8 @@ int FieldOf(QByteArrayView suffix)
 {
     if (suffix.isEmpty() || suffix.size() > 8)
         return -1;
-    char padded[8] = {};
-    memcpy(padded, suffix.data(), size_t(suffix.size()));
-    const quint64 word = LowerWord(WordAt(padded));
+    const quint64 word =
+        LowerWord(suffix.size() < 8 ? ShortWordAt(suffix.data(), suffix.size()) : WordAt(suffix.data()));
     for (const TFieldName &name : FieldNames) {
         if (name.Length == suffix.size() && (word & name.Mask) == name.Bytes)
             return name.Field;
@@ -231,12 +227,8 @@ private:
         quint64 h = FSeed ^ quint64(key.size());
         const char *at = key.data();
         const qsizetype size = key.size();
-        if (size < 8) {
-            char padded[8] = {};
-            if (size > 0)
-                memcpy(padded, at, size_t(size));
-            return mix(mix(h ^ LowerWord(WordAt(padded))));
-        }
+        if (size < 8)
+            return mix(mix(h ^ LowerWord(ShortWordAt(at, size))));
         for (qsizetype done = 0; done + 8 < size; done += 8)
             h = mix(h ^ LowerWord(WordAt(at + done)));
         return mix(mix(h ^ LowerWord(WordAt(at + size - 8))));
@@ -296,11 +288,8 @@ public:
     // is found by position, anything else by a look-up.
     TBadge &Open(int state, int percent)
     {
-        if (state >= 0 && state < StateCount && percent >= 0 && percent <= MaxPercent) {
-            const int at = FOpenAt[size_t(state * (MaxPercent + 1) + percent)];
-            if (at >= 0)
-                return FOpen[size_t(at)];
-        }
+        if (const int *at = OpenAt(state, percent); at && *at >= 0)
+            return FOpen[size_t(*at)];
         return NewOpen(state, percent);
     }
 
@@ -346,17 +335,24 @@ private:
     // per task) is kept out of the way of the look-ups.
     Q_NEVER_INLINE TBadge &NewOpen(int state, int percent)
     {
-        const bool usual = state >= 0 && state < StateCount && percent >= 0 && percent <= MaxPercent;
-        int *at = usual ? &FOpenAt[size_t(state * (MaxPercent + 1) + percent)] : nullptr;
-        const quint64 key = quint64(quint32(state)) << 32 | quint32(percent);
-        if (!at)
-            at = &FOpenOthers.try_emplace(key, -1).first->second;
+        int *at = OpenAt(state, percent);
+        const bool usual = at != nullptr;
+        if (!usual)
+            at = &FOpenOthers.try_emplace(quint64(quint32(state)) << 32 | quint32(percent), -1).first->second;
         if (*at < 0) {
             const QString upperState = usual ? UpperState(state) : QString();
             *at = int(FOpen.size());
             FOpen.push_back({upperState + QStringLiteral(" [") + QString::number(percent) + QStringLiteral("%]")});
         }
         return FOpen[size_t(*at)];
+    }
+    // The place of a known state's badge with a percentage from 0 to 100;
+    // null for any other.
+    int *OpenAt(int state, int percent)
+    {
+        if (state < 0 || state >= StateCount || percent < 0 || percent > MaxPercent)
+            return nullptr;
+        return &FOpenAt[size_t(state * (MaxPercent + 1) + percent)];
     }
     template<class Text>
     static TBadge &Once(std::optional<TBadge> &badge, Text text)
@@ -654,8 +650,9 @@ void TTrackKestraneTaskItemsThread::Execute()
     for (int task = 0; task < guids.size(); ++task) {
         if (!answer.HasValue(task, TTaskField::Id))
             continue;
-        auto *link = static_cast<TKestraneTaskItemLink *>(
-            owner->ItemConnectorList()->Add(std::make_unique<TKestraneTaskItemLink>(std::move(guids[task]))));
+        auto made = std::make_unique<TKestraneTaskItemLink>(std::move(guids[task]));
+        TKestraneTaskItemLink *link = made.get();
+        owner->ItemConnectorList()->Add(std::move(made));
         const int workflow = answer.IntValue(task, TTaskField::Workflow);
         const int percent = answer.IntValue(task, TTaskField::Percent);
         const int state = answer.IntValue(task, TTaskField::State);

@@ -1,7 +1,5 @@
 #include "rtl/AnsiCodePage.h"
 
-#include <QtEndian>
-
 #include <cstring>
 
 namespace {
