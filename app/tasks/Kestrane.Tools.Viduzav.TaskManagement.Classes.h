@@ -30,7 +30,7 @@ public:
     virtual void Assign(const TTaskItemLink *Src);
 
     const QString &GUID() const { return FGUID; }
-    void SetGUID(const QString &value) { FGUID = value; }
+    void SetGUID(QString value) { FGUID = std::move(value); }
     int Width() const { return FWidth; }
     void SetWidth(int value) { FWidth = value; }
     int Height() const { return FHeight; }

@@ -12,7 +12,9 @@
 #include "rtl/Classes.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <algorithm>
@@ -493,15 +495,40 @@ void SetBadge(TTaskItemLink &link, int workflow, int state, int percent, DueDate
 }
 
 // Removes the exchange file however the run ends: it holds the document's
-// task list and the product's answers.
-struct TRemoveFile
+// task list and the product's answers. Once the file has been read, it is
+// removed on a free thread of the pool while the answer is turned into
+// links, as dropping a file of a few hundred kilobytes costs the file
+// system about as long as reading it; the run still ends only once the
+// file is gone.
+class TRemoveFile
 {
-    QString FileName;
+public:
+    explicit TRemoveFile(QString fileName) : FFileName(std::move(fileName)) {}
+    TRemoveFile(const TRemoveFile &) = delete;
+    TRemoveFile &operator=(const TRemoveFile &) = delete;
     ~TRemoveFile()
     {
-        if (!FileName.isEmpty())
-            QFile::remove(FileName);
+        if (FRemoved)
+            FRemoved->acquire();
+        else if (!FFileName.isEmpty())
+            QFile::remove(FFileName);
     }
+
+    const QString &FileName() const { return FFileName; }
+    // With no thread of the pool free, the file is removed at the end.
+    void RemoveAlongside()
+    {
+        auto removed = std::make_shared<QSemaphore>();
+        if (QThreadPool::globalInstance()->tryStart([name = FFileName, removed] {
+                QFile::remove(name);
+                removed->release();
+            }))
+            FRemoved = std::move(removed);
+    }
+
+private:
+    QString FFileName;
+    std::shared_ptr<QSemaphore> FRemoved; // released once removed alongside
 };
 
 QByteArray ReadExchangeFile(const QString &fileName)
@@ -612,13 +639,12 @@ void TTrackKestraneTaskItemsThread::Execute()
     // The spellings share the list of GUIDs until the answer is read; once
     // they are gone, each GUID is handed on to its link as it is.
     std::optional<KestraneExchange::TTaskNames> tasks(std::in_place, guids);
-    std::optional<KestraneExchange::TAnswerReader> reader(std::in_place, *tasks);
 
     // The file lives in the user's own temporary folder, made for this run
     // alone (mode 0600), and goes when the run ends.
     QFile file;
-    TRemoveFile exchange {KnownFolders::OpenTempFile(SmartUtils::GetTempPath(), QStringLiteral("tmp"), file)};
-    if (exchange.FileName.isEmpty())
+    TRemoveFile exchange(KnownFolders::OpenTempFile(SmartUtils::GetTempPath(), QStringLiteral("tmp"), file));
+    if (exchange.FileName().isEmpty())
         throw EInOutError(QStringLiteral("Die Austauschdatei kann nicht angelegt werden."));
     const QByteArray request = KestraneExchange::WriteRequestFile(*tasks);
     {
@@ -626,22 +652,41 @@ void TTrackKestraneTaskItemsThread::Execute()
         // else knows its name yet, and it lives only for the run.
         if (file.write(request) != request.size() || !file.flush())
             throw EInOutError(
-                QStringLiteral("Die Austauschdatei \"%1\" kann nicht geschrieben werden.").arg(exchange.FileName));
+                QStringLiteral("Die Austauschdatei \"%1\" kann nicht geschrieben werden.").arg(exchange.FileName()));
         file.close();
     }
 
-    const TDateTime today = UTC::Today();
-    TBadges badges(*owner);
+    // What reading the answer needs, and the work that does not depend on
+    // it, is done while the product works on the request; when no window
+    // took the request, it is done after. A link is made for every task,
+    // and a task the product does not answer drops its own.
+    std::optional<KestraneExchange::TAnswerReader> reader;
+    std::optional<TBadges> badges;
+    TDateTime today = 0;
+    std::vector<std::unique_ptr<TKestraneTaskItemLink>> links;
+    const auto prepare = [&] {
+        if (reader)
+            return;
+        reader.emplace(*tasks);
+        today = UTC::Today();
+        badges.emplace(*owner);
+        links.reserve(size_t(guids.size()));
+        for (qsizetype task = 0; task < guids.size(); ++task)
+            links.push_back(std::make_unique<TKestraneTaskItemLink>(QString()));
+    };
     const auto terminated = [owner] { return owner->Terminated(); };
     if (owner->Terminated() || !owner->Pause(FPauseMs))
         return;
     // Whether a window took it or not: the file then holds the answer or
     // only the program's lines.
-    SendBroadcast(KestraneExchange::ProductWindowClass(), KestraneExchange::RequestText(exchange.FileName),
-                  FSendBoundMs, terminated);
+    SendBroadcast(KestraneExchange::ProductWindowClass(), KestraneExchange::RequestText(exchange.FileName()),
+                  FSendBoundMs, terminated, prepare);
     if (owner->Terminated() || !owner->Pause(FPauseMs))
         return;
-    const KestraneExchange::TAnswer answer = reader->Read(ReadExchangeFile(exchange.FileName), request);
+    prepare();
+    const QByteArray bytes = ReadExchangeFile(exchange.FileName());
+    exchange.RemoveAlongside();
+    const KestraneExchange::TAnswer answer = reader->Read(bytes, request);
     reader.reset();
     tasks.reset();
 
@@ -650,9 +695,9 @@ void TTrackKestraneTaskItemsThread::Execute()
     for (int task = 0; task < guids.size(); ++task) {
         if (!answer.HasValue(task, TTaskField::Id))
             continue;
-        auto made = std::make_unique<TKestraneTaskItemLink>(std::move(guids[task]));
-        TKestraneTaskItemLink *link = made.get();
-        owner->ItemConnectorList()->Add(std::move(made));
+        TKestraneTaskItemLink *link = links[size_t(task)].get();
+        link->SetGUID(std::move(guids[task]));
+        owner->ItemConnectorList()->Add(std::move(links[size_t(task)]));
         const int workflow = answer.IntValue(task, TTaskField::Workflow);
         const int percent = answer.IntValue(task, TTaskField::Percent);
         const int state = answer.IntValue(task, TTaskField::State);
@@ -660,16 +705,21 @@ void TTrackKestraneTaskItemsThread::Execute()
         const auto dueDate = [&answer, &dueDates, task] {
             return dueDates.Of(answer.AsciiValue(task, TTaskField::DueDate));
         };
-        SetBadge(*link, workflow, state, percent, dueDate, today, badges);
+        SetBadge(*link, workflow, state, percent, dueDate, today, *badges);
     }
-    badges.KeepSizes();
+    badges->KeepSizes();
 }
 
 // ---- Broadcast ---------------------------------------------------------------------
 
 bool SendBroadcast(const QString &windowClass, const QByteArray &text, int timeoutMs,
-                   const std::function<bool()> &cancelled)
+                   const std::function<bool()> &cancelled, const std::function<void()> &whileWaiting)
 {
+    bool waitedYet = false;
+    const std::function<void()> firstWait = [&] {
+        if (whileWaiting && !std::exchange(waitedYet, true))
+            whileWaiting();
+    };
     TBroadcastData data {text, windowClass, false};
     TCopyDataMessage message;
     message.Msg = WM_COPYDATA;
@@ -680,7 +730,8 @@ bool SendBroadcast(const QString &windowClass, const QByteArray &text, int timeo
         if (cancelled && cancelled())
             break;
         message.WParam = window.ProcessId;
-        const std::optional<qint64> result = WindowClasses::SendCopyData(window, message, timeoutMs, cancelled);
+        const std::optional<qint64> result =
+            WindowClasses::SendCopyData(window, message, timeoutMs, cancelled, firstWait);
         if (result && *result > 0) {
             data.Success = true;
             break;

@@ -69,8 +69,10 @@ struct TBroadcastData
 // Offers the text to the windows of the class, one after the other, until
 // one takes it (a result above 0); true when one did. Each window is given
 // at most timeoutMs, and the offer ends early when cancelled() turns true.
+// whileWaiting() runs once, while the first window that was handed the text
+// works on it.
 bool SendBroadcast(const QString &windowClass, const QByteArray &text, int timeoutMs,
-                   const std::function<bool()> &cancelled = {});
+                   const std::function<bool()> &cancelled = {}, const std::function<void()> &whileWaiting = {});
 
 namespace KestraneExchange {
 

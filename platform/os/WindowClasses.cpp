@@ -189,7 +189,7 @@ QList<TWindowHandle> FindWindows(const QString &className, int timeoutMs, const 
 }
 
 std::optional<qint64> SendCopyData(const TWindowHandle &window, const TCopyDataMessage &message, int timeoutMs,
-                                   const std::function<bool()> &cancelled)
+                                   const std::function<bool()> &cancelled, const std::function<void()> &whileWaiting)
 {
     // More than a receiver takes would only be refused.
     if (quint64(message.Data.size()) > MaxDataSize)
@@ -208,6 +208,8 @@ std::optional<qint64> SendCopyData(const TWindowHandle &window, const TCopyDataM
     });
     if (!written)
         return std::nullopt;
+    if (whileWaiting)
+        whileWaiting();
     // Exactly one reply: fewer bytes before the other side closes, or more
     // than a reply, is no answer.
     const bool answered = Await(clock, timeoutMs, cancelled, [&](int slice) {

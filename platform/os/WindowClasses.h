@@ -78,9 +78,12 @@ KVPLATFORM_EXPORT QList<TWindowHandle> FindWindows(const QString &className, int
 // Sends the message and waits for the receiver's result, at most timeoutMs
 // in all and only while cancelled() is false (asked every PollMs). No value
 // when the window is gone, is another user's, gives up, answers too late or
-// answers anything but one reply.
+// answers anything but one reply. Once the message has been handed to the
+// receiver, whileWaiting() runs before the wait for its result: the sender's
+// own work that does not need the result is done while the receiver works.
 KVPLATFORM_EXPORT std::optional<qint64> SendCopyData(const TWindowHandle &window, const TCopyDataMessage &message,
-                                                     int timeoutMs, const std::function<bool()> &cancelled = {});
+                                                     int timeoutMs, const std::function<bool()> &cancelled = {},
+                                                     const std::function<void()> &whileWaiting = {});
 
 } // namespace WindowClasses
 

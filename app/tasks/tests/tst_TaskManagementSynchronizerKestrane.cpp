@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -238,6 +240,45 @@ TEST_F(KestraneTasksTest, AWindowThatTakesTheRequestEndsTheBroadcast)
         EXPECT_LT(clock.elapsed(), 1000); // a wrong answer ends the wait at once
         EXPECT_EQ(first.Requests + second.Requests, before + 2);
     }
+}
+
+TEST_F(KestraneTasksTest, TheWorkDoneWhileWaitingRunsOnceHoweverManyWindowsAreAsked)
+{
+    TFakeProduct &first = Product(424201);
+    TFakeProduct &second = Product(424202);
+    first.SetReply(TFakeProduct::Decline);
+    second.SetReply(TFakeProduct::Decline);
+    int runs = 0;
+    EXPECT_FALSE(SendBroadcast(KestraneExchange::ProductWindowClass(), "text", 2000, {}, [&] { ++runs; }));
+    EXPECT_EQ(first.Requests + second.Requests, 2);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(KestraneTasksTest, ARunWhosePoolIsBusyNeitherWaitsForItNorLeavesItsFile)
+{
+    const QString guid = AddTask(QStringLiteral("eins"));
+    TFakeProduct &product = Product();
+    product.Answer(guid,
+                   {{QStringLiteral("ID"), QStringLiteral("1")}, {QStringLiteral("WORKFLOW"), QStringLiteral("81")}});
+    // Every thread of the pool is held, for at most a few seconds.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    QSemaphore started;
+    QSemaphore release;
+    const int threads = pool->maxThreadCount();
+    for (int i = 0; i < threads; ++i) {
+        pool->start([&] {
+            started.release();
+            release.tryAcquire(1, 4000);
+        });
+    }
+    ASSERT_TRUE(started.tryAcquire(threads, 4000));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Synchronize().Count(), 1);
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(TempFiles().isEmpty());
+    release.release(threads);
+    pool->waitForDone();
 }
 
 TEST_F(KestraneTasksTest, AProductThatIsLateOrSilentHoldsTheRunOnlyForTheBound)

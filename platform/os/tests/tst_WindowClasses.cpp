@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -39,6 +40,10 @@ public:
     }
     std::atomic<int> Messages {0};
     TCopyDataMessage Last;
+    // What the program answers, on its own thread; set before Announce.
+    std::function<qint64(const TCopyDataMessage &message)> Answer = [](const TCopyDataMessage &message) {
+        return qint64(message.Data.size()) + 1000;
+    };
 
 protected:
     void run() override
@@ -47,7 +52,7 @@ protected:
         server.OnMessage = [this](const TCopyDataMessage &message) {
             Last = message;
             ++Messages;
-            return qint64(message.Data.size()) + 1000;
+            return Answer(message);
         };
         if (server.Listen())
             FSocketPath = server.SocketPath();
@@ -153,4 +158,29 @@ TEST(WindowClasses, FramesAreCheckedBeforeTheyAreTrusted)
     EXPECT_EQ(result, -42);
     EXPECT_FALSE(WindowClasses::DecodeReply(WindowClasses::EncodeReply(1) + 'x', result));
     EXPECT_FALSE(WindowClasses::DecodeReply("KVCX12345678", result));
+}
+
+TEST(WindowClasses, TheSendersOwnWorkRunsWhileTheReceiverWorksOnTheMessage)
+{
+    TSettingsSandbox sandbox;
+    TAnnouncingProgram program(QStringLiteral("TFormCenterMain"));
+    // The receiver answers only once the sender's work has run: were that
+    // work run after the wait for the answer, the send would time out.
+    QSemaphore senderWorked;
+    program.Answer = [&](const TCopyDataMessage &) { return senderWorked.tryAcquire(1, 5000) ? 7 : -1; };
+    ASSERT_FALSE(program.Announce().isEmpty());
+    const QList<TWindowHandle> windows = WindowClasses::FindWindows(QStringLiteral("TFormCenterMain"));
+    ASSERT_EQ(windows.size(), 1);
+    int runs = 0;
+    const auto work = [&] {
+        ++runs;
+        senderWorked.release();
+    };
+    EXPECT_EQ(WindowClasses::SendCopyData(windows[0], TCopyDataMessage(), 2000, {}, work), 7);
+    EXPECT_EQ(runs, 1);
+
+    // A window that is gone is handed nothing, and nothing runs.
+    const TWindowHandle gone {QStringLiteral("TFormCenterMain"), windows[0].SocketPath + QStringLiteral("0"), 1};
+    EXPECT_FALSE(WindowClasses::SendCopyData(gone, TCopyDataMessage(), 500, {}, work));
+    EXPECT_EQ(runs, 1);
 }
