@@ -269,6 +269,7 @@ struct TBadge
 {
     QString Text;
     int Width = -1;
+    bool Given = false; // to a link in this run
 };
 
 // The badges of a run: each text translated when first given, an open
@@ -298,6 +299,7 @@ public:
     // Gives the link the badge's text and size.
     void Put(TTaskItemLink &link, TBadge &badge)
     {
+        badge.Given = true;
         link.SetText(badge.Text);
         if (badge.Width < 0)
             MeasureWidth(badge);
@@ -305,12 +307,33 @@ public:
         link.SetWidth(badge.Width);
     }
 
-    // Keeps what this run measured for the runs to come.
+    // Makes the open badges the last run gave ready, with their sizes:
+    // most runs give the same again.
+    void MakeReady()
+    {
+        for (const int at : std::as_const(FKnown.OpenBadges)) {
+            TBadge &badge = Open(at / (MaxPercent + 1), at % (MaxPercent + 1));
+            if (badge.Width < 0)
+                MeasureWidth(badge);
+        }
+    }
+
+    // Keeps what this run measured, and which open badges it gave, for the
+    // runs to come.
     void KeepSizes()
     {
-        if (FMeasured)
-            if (TBadgeSizes *sizes = FOwner.OwnerBadgeSizes())
-                sizes->Store(FFont, FKnown);
+        TBadgeSizes *sizes = FOwner.OwnerBadgeSizes();
+        if (!sizes)
+            return;
+        QList<int> given;
+        for (int at = 0; at < int(FOpenAt.size()); ++at) {
+            if (FOpenAt[size_t(at)] >= 0 && FOpen[size_t(FOpenAt[size_t(at)])].Given)
+                given.append(at);
+        }
+        if (!FMeasured && given == FKnown.OpenBadges)
+            return;
+        FKnown.OpenBadges = std::move(given);
+        sizes->Store(FFont, FKnown);
     }
 
     TBadge &WaitsForCheck()
@@ -670,6 +693,7 @@ void TTrackKestraneTaskItemsThread::Execute()
         reader.emplace(*tasks);
         today = UTC::Today();
         badges.emplace(*owner);
+        badges->MakeReady();
         links.reserve(size_t(guids.size()));
         for (qsizetype task = 0; task < guids.size(); ++task)
             links.push_back(std::make_unique<TKestraneTaskItemLink>(QString()));
@@ -692,7 +716,17 @@ void TTrackKestraneTaskItemsThread::Execute()
 
     using KestraneExchange::TTaskField;
     TDueDates dueDates;
+    // The links were made before the wait and are seldom in the cache by
+    // now: asking for the next ones while one is filled lets their loads
+    // overlap instead of waiting for each in turn.
+    constexpr int Ahead = 4;
+    const auto prefetch = [](const void *object, size_t size) {
+        for (size_t at = 0; at < size; at += 64)
+            __builtin_prefetch(static_cast<const char *>(object) + at, 1);
+    };
     for (int task = 0; task < guids.size(); ++task) {
+        if (task + Ahead < guids.size())
+            prefetch(links[size_t(task + Ahead)].get(), sizeof(TKestraneTaskItemLink));
         if (!answer.HasValue(task, TTaskField::Id))
             continue;
         TKestraneTaskItemLink *link = links[size_t(task)].get();

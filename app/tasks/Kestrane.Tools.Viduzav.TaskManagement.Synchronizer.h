@@ -26,6 +26,10 @@ public:
     {
         int Height = -1; // -1 while unmeasured
         QHash<QString, int> Widths;
+        // The open tasks' badges the last run gave, as state * 101 +
+        // percentage in rising order, which the next run makes ready
+        // while it waits.
+        QList<int> OpenBadges;
     };
     // What is known for the font; nothing for another font than the one
     // last stored.

@@ -70,6 +70,23 @@ protected:
         FWorker->SubTasks(0)->Execute();
         return *FWorker->ItemConnectorList();
     }
+    // The product's lines for an open task in the state, done to the
+    // percentage.
+    static void AnswerOpen(TFakeProduct &product, const QString &guid, const char *state, const char *percent)
+    {
+        product.Answer(guid,
+                       {{QStringLiteral("ID"), QStringLiteral("M-1")},
+                        {QStringLiteral("WORKFLOW"), QStringLiteral("32")},
+                        {QStringLiteral("STATE"), QString::fromLatin1(state)},
+                        {QStringLiteral("PERCENT"), QString::fromLatin1(percent)}});
+    }
+    // The font the badges are measured in.
+    TFont BadgeFont() const
+    {
+        TFont font = Form.OwnerFont();
+        font.Size = 8;
+        return font;
+    }
     QStringList TempFiles() const { return QDir(Sandbox.Path(QStringLiteral("temp"))).entryList(QDir::Files); }
 
     TSettingsSandbox Sandbox;
@@ -161,17 +178,11 @@ TEST_F(KestraneTasksTest, TheProductsAnswerBecomesBadges)
 
 TEST_F(KestraneTasksTest, BadgeSizesAreMeasuredOnceInAFontAndKeptForTheNextRuns)
 {
-    const QString guid = AddTask(QStringLiteral("eins"));
-    Product().Answer(guid,
-                     {{QStringLiteral("ID"), QStringLiteral("M-1")},
-                      {QStringLiteral("WORKFLOW"), QStringLiteral("32")},
-                      {QStringLiteral("STATE"), QStringLiteral("1")},
-                      {QStringLiteral("PERCENT"), QStringLiteral("20")}});
+    AnswerOpen(Product(), AddTask(QStringLiteral("eins")), "1", "20");
     const QString text = QStringLiteral("IN BEARBEITUNG [20%]");
     TBadgeSizes sizes;
     Form.BadgeSizes = &sizes;
-    TFont badgeFont = Form.OwnerFont();
-    badgeFont.Size = 8;
+    const TFont badgeFont = BadgeFont();
     TCanvas canvas;
     canvas.Font = badgeFont;
     const int width = canvas.TextWidth(text) + 10;
@@ -200,6 +211,37 @@ TEST_F(KestraneTasksTest, BadgeSizesAreMeasuredOnceInAFontAndKeptForTheNextRuns)
     EXPECT_EQ(link->Height(), height);
     EXPECT_EQ(sizes.Known(badgeFont).Widths.value(text), width);
     EXPECT_EQ(sizes.Known(larger).Widths.value(text, -1), -1);
+}
+
+TEST_F(KestraneTasksTest, TheOpenBadgesOfTheLastRunAreMadeReadyAndOnlyThoseGivenAreKept)
+{
+    TFakeProduct &product = Product();
+    TBadgeSizes sizes;
+    Form.BadgeSizes = &sizes;
+    const TFont badgeFont = BadgeFont();
+    TCanvas canvas;
+    canvas.Font = badgeFont;
+    const QString first = QStringLiteral("IN BEARBEITUNG [20%]");
+    const QString second = QStringLiteral("WARTET AUF JEMAND ANDEREN [50%]");
+
+    AnswerOpen(product, AddTask(QStringLiteral("eins")), "1", "20");
+    EXPECT_EQ(Synchronize().Items(0)->Text(), first);
+    EXPECT_EQ(sizes.Known(badgeFont).OpenBadges, QList<int>({1 * 101 + 20}));
+
+    // The next run makes that badge ready before the answer, measuring what
+    // no run measured, but gives and keeps only what the answer asks for.
+    TBadgeSizes::TKnown known = sizes.Known(badgeFont);
+    known.Widths.clear();
+    sizes.Store(badgeFont, known);
+    AnswerOpen(product, AddTask(QStringLiteral("zwei")), "3", "50");
+    Entries.Delete(0);
+    const TTaskItemLinkList &links = Synchronize();
+    ASSERT_EQ(links.Count(), 1);
+    EXPECT_EQ(links.Items(0)->Text(), second);
+    EXPECT_EQ(links.Items(0)->Width(), canvas.TextWidth(second) + 10);
+    known = sizes.Known(badgeFont);
+    EXPECT_EQ(known.OpenBadges, QList<int>({3 * 101 + 50}));
+    EXPECT_EQ(known.Widths.value(first), canvas.TextWidth(first) + 10);
 }
 
 TEST_F(KestraneTasksTest, TheExchangeFileIsTheUsersOwnAndGoesAfterTheRun)
