@@ -45,7 +45,7 @@ quint64 LowerWord(quint64 word)
     return word | upper >> 2;
 }
 
-// The fewer than eight bytes as one word, padded with zeros.
+// Up to eight bytes as one word, padded with zeros.
 quint64 ShortWordAt(const char *at, qsizetype n)
 {
     char padded[8] = {};
@@ -111,8 +111,7 @@ int FieldOf(QByteArrayView suffix)
 {
     if (suffix.isEmpty() || suffix.size() > 8)
         return -1;
-    const quint64 word =
-        LowerWord(suffix.size() < 8 ? ShortWordAt(suffix.data(), suffix.size()) : WordAt(suffix.data()));
+    const quint64 word = LowerWord(ShortWordAt(suffix.data(), suffix.size()));
     for (const TFieldName &name : FieldNames) {
         if (name.Length == suffix.size() && (word & name.Mask) == name.Bytes)
             return name.Field;
@@ -301,21 +300,16 @@ public:
     {
         badge.Given = true;
         link.SetText(badge.Text);
-        if (badge.Width < 0)
-            MeasureWidth(badge);
         link.SetHeight(FKnown.Height >= 0 ? FKnown.Height : MeasureHeight());
-        link.SetWidth(badge.Width);
+        link.SetWidth(Sized(badge).Width);
     }
 
     // Makes the open badges the last run gave ready, with their sizes:
     // most runs give the same again.
     void MakeReady()
     {
-        for (const int at : std::as_const(FKnown.OpenBadges)) {
-            TBadge &badge = Open(at / (MaxPercent + 1), at % (MaxPercent + 1));
-            if (badge.Width < 0)
-                MeasureWidth(badge);
-        }
+        for (const int at : std::as_const(FKnown.OpenBadges))
+            Sized(Open(at / (MaxPercent + 1), at % (MaxPercent + 1)));
     }
 
     // Keeps what this run measured, and which open badges it gave, for the
@@ -407,6 +401,13 @@ private:
     {
         FKnown.Height = Canvas().TextHeight(QStringLiteral("jÜ")) + 4;
         return FKnown.Height;
+    }
+    // The badge with its width, measured when not known yet.
+    TBadge &Sized(TBadge &badge)
+    {
+        if (badge.Width < 0)
+            MeasureWidth(badge);
+        return badge;
     }
     Q_NEVER_INLINE void MeasureWidth(TBadge &badge)
     {
